@@ -1,11 +1,6 @@
 #include "Streaming.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -15,7 +10,7 @@
 #include <thread>
 
 #include "LineFormat.hpp"
-#include "settings/ReplacementFile.hpp"
+#include "platform/Files.hpp"
 
 namespace Convert {
 
@@ -30,8 +25,8 @@ std::string DisplayName(const std::string& path) {
 }
 
 void WriteAll(int fd, std::string_view data) {
-    if (const int error = Dialog::WriteAll(fd, data); error != 0) {
-        throw IoError{"Schreiben fehlgeschlagen: " + Dialog::SystemReason(error)};
+    if (const int error = Platform::WriteAll(fd, data); error != 0) {
+        throw IoError{"Schreiben fehlgeschlagen: " + Platform::SystemReason(error)};
     }
 }
 
@@ -147,15 +142,13 @@ class Reader {
         current_ = index;
         const std::string& path = inputs_[index];
         if (path == "-") {
-            fd_ = STDIN_FILENO;
-        } else {
-            fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd_ < 0)
-                throw IoError{DisplayName(path) +
-                              " kann nicht gelesen werden: " + Dialog::SystemReason(errno)};
+            fd_ = Platform::StandardInput;
+        } else if (const int error = Platform::OpenForReading(path, fd_); error != 0) {
+            fd_ = -1;
+            throw IoError{DisplayName(path) +
+                          " kann nicht gelesen werden: " + Platform::SystemReason(error)};
         }
-        struct stat info {};
-        regular_ = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+        regular_ = Platform::IsRegularFile(fd_);
         end_ = false;
         carry_.clear();
         nextLine_ = 1;
@@ -163,7 +156,7 @@ class Reader {
     }
 
     void Close() {
-        if (fd_ > STDIN_FILENO) ::close(fd_);
+        if (fd_ > Platform::StandardInput) Platform::CloseFile(fd_);
         fd_ = -1;
     }
 
@@ -171,19 +164,15 @@ class Reader {
     std::size_t ReadInto(std::string& text, std::size_t count) {
         const std::size_t old = text.size();
         text.resize(old + count);
-        for (;;) {
-            const ssize_t n = ::read(fd_, text.data() + old, count);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                const int error = errno;
-                text.resize(old);
-                throw IoError{"Lesefehler in " + DisplayName(inputs_[current_]) + ": " +
-                              Dialog::SystemReason(error)};
-            }
-            text.resize(old + static_cast<std::size_t>(n));
-            if (n == 0) end_ = true;
-            return static_cast<std::size_t>(n);
+        std::size_t got = 0;
+        if (const int error = Platform::ReadSome(fd_, text.data() + old, count, got); error != 0) {
+            text.resize(old);
+            throw IoError{"Lesefehler in " + DisplayName(inputs_[current_]) + ": " +
+                          Platform::SystemReason(error)};
         }
+        text.resize(old + got);
+        if (got == 0) end_ = true;
+        return got;
     }
 
     bool FillChunk(Job& job) {
@@ -263,9 +252,7 @@ class Reader {
 std::uint64_t TotalSize(const std::vector<std::string>& inputs) {
     std::uint64_t total = 0;
     for (const std::string& path : inputs) {
-        struct stat info {};
-        if (path != "-" && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            total += static_cast<std::uint64_t>(info.st_size);
+        if (path != "-") total += Platform::RegularFileSize(path);
     }
     return total;
 }

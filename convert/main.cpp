@@ -1,11 +1,7 @@
 // korvan-convert: converts point files between Gauss-Krüger (Bessel) and WGS84 with the
 // conversions and the parameter set of the windows.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -17,6 +13,7 @@
 #include "Parameters.hpp"
 #include "Streaming.hpp"
 #include "geoid/ShiftParameters.hpp"
+#include "platform/Files.hpp"
 #include "settings/ReplacementFile.hpp"
 #include "settings/Settings.hpp"
 
@@ -33,22 +30,22 @@ constexpr std::string_view kProgram = "korvan-convert";
 
 void Print(int fd, std::string_view text) {
     // Nothing sensible is left to do when the message channel itself fails.
-    static_cast<void>(Dialog::WriteAll(fd, text));
+    static_cast<void>(Platform::WriteAll(fd, text));
 }
 
 void Complain(std::string_view message) {
-    Print(STDERR_FILENO, std::string(kProgram) + ": " + std::string(message) + "\n");
+    Print(Platform::StandardError, std::string(kProgram) + ": " + std::string(message) + "\n");
 }
 
 std::string OutputFailure(const std::string& path, const Dialog::ReplacementFile::Failure& f) {
     return path + " kann nicht geschrieben werden (" + f.step +
-           "): " + Dialog::SystemReason(f.error);
+           "): " + Platform::SystemReason(f.error);
 }
 
 // Removes a half-written output file when the user interrupts, then ends as the signal would.
 extern "C" void OnInterrupt(int signal) {
     const char* temporary = Dialog::PendingReplacementFile();
-    if (temporary[0] != '\0') ::unlink(temporary);
+    if (temporary[0] != '\0') Platform::RemoveFile(temporary);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -80,16 +77,16 @@ int Run(const std::vector<std::string>& args) {
     const auto parsed = Convert::ParseCommandLine(args, reason);
     if (!parsed) {
         Complain(reason);
-        Print(STDERR_FILENO, Convert::UsageText());
+        Print(Platform::StandardError, Convert::UsageText());
         return kUsageOrFileError;
     }
     const Convert::CommandLine& cl = *parsed;
     if (cl.help) {
-        Print(STDOUT_FILENO, Convert::HelpText());
+        Print(Platform::StandardOutput, Convert::HelpText());
         return kAllConverted;
     }
     if (cl.version) {
-        Print(STDOUT_FILENO, std::string(kProgram) + " " KORVAN_VERSION "\n");
+        Print(Platform::StandardOutput, std::string(kProgram) + " " KORVAN_VERSION "\n");
         return kAllConverted;
     }
 
@@ -100,10 +97,10 @@ int Run(const std::vector<std::string>& args) {
         const std::string text = "Datum-Shift-Parameter Bessel -> WGS84\nHerkunft:   " + origin +
                                  "\n" + Convert::ParameterTable(conversion.parameters);
         if (!cl.direction) {
-            Print(STDOUT_FILENO, text);
+            Print(Platform::StandardOutput, text);
             return kAllConverted;
         }
-        Print(STDERR_FILENO, text);
+        Print(Platform::StandardError, text);
     }
     conversion.direction = *cl.direction;
     conversion.format = cl.format;
@@ -112,16 +109,16 @@ int Run(const std::vector<std::string>& args) {
     // Every input must be readable before anything is written.
     for (const std::string& path : cl.inputs) {
         if (path == "-") continue;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            Complain(path + " kann nicht gelesen werden: " + Dialog::SystemReason(errno));
+        int fd = -1;
+        if (const int error = Platform::OpenForReading(path, fd); error != 0) {
+            Complain(path + " kann nicht gelesen werden: " + Platform::SystemReason(error));
             return kUsageOrFileError;
         }
-        ::close(fd);
+        Platform::CloseFile(fd);
     }
 
     std::optional<Dialog::ReplacementFile> file;
-    int outputFd = STDOUT_FILENO;
+    int outputFd = Platform::StandardOutput;
     if (!cl.output.empty()) {
         file.emplace(cl.output);
         if (file->Error()) {
@@ -129,15 +126,13 @@ int Run(const std::vector<std::string>& args) {
             return kUsageOrFileError;
         }
         outputFd = file->Descriptor();
-        std::signal(SIGINT, OnInterrupt);
-        std::signal(SIGTERM, OnInterrupt);
-        std::signal(SIGHUP, OnInterrupt);
+        Platform::OnTerminationRequest(OnInterrupt);
     }
 
     Convert::StreamOptions options;
     options.threads =
         cl.threads > 0 ? cl.threads : std::max(1u, std::thread::hardware_concurrency());
-    options.progress = ::isatty(STDERR_FILENO) == 1 && !cl.inputs.empty() &&
+    options.progress = Platform::IsTerminal(Platform::StandardError) && !cl.inputs.empty() &&
                        std::none_of(cl.inputs.begin(), cl.inputs.end(),
                                     [](const std::string& p) { return p == "-"; });
     options.programName = kProgram;

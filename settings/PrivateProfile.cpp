@@ -1,14 +1,11 @@
 #include "PrivateProfile.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <vector>
 
+#include "platform/Files.hpp"
 #include "settings/PlainText.hpp"
 #include "settings/ReplacementFile.hpp"
-#include "settings/SettingsFile.hpp"
 
 namespace Dialog {
 
@@ -101,29 +98,8 @@ std::string Failure(const std::string& path, std::string_view step, int error) {
     reason += "\" konnte nicht gespeichert werden (";
     reason += step;
     reason += "): ";
-    reason += SystemReason(error);
+    reason += Platform::SystemReason(error);
     return reason;
-}
-
-// Reads the whole file. Gives the errno of the failure, 0 on success.
-int ReadWholeFile(const std::string& path, std::string& text) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    text.clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            return error;
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return 0;
 }
 
 std::optional<std::string> CheckNames(std::string_view section, std::string_view key,
@@ -193,7 +169,7 @@ std::string ReadProfileString(std::string_view section, std::string_view key,
                               std::string_view defaultText, const std::string& path) {
     std::string text;
     std::string value(defaultText);
-    if (ReadWholeFile(path, text) == 0) {
+    if (Platform::ReadWholeFile(path, text) == 0) {
         if (auto found = FindProfileValue(text, section, key)) value = std::move(*found);
     }
     if (value.size() > MaxValueLength) value.resize(MaxValueLength);
@@ -216,7 +192,7 @@ std::optional<std::string> WriteProfileStrings(
     }
 
     std::string oldText;
-    const int readError = ReadWholeFile(path, oldText);
+    const int readError = Platform::ReadWholeFile(path, oldText);
     if (readError != 0 && readError != ENOENT) return Failure(path, "Lesen", readError);
     std::string newText = oldText;
     for (const auto& [key, value] : entries) {

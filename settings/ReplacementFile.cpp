@@ -1,17 +1,12 @@
 #include "ReplacementFile.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <system_error>
 
-#include "settings/SettingsFile.hpp"
+#include "platform/Files.hpp"
 
 namespace Dialog {
 
@@ -38,7 +33,7 @@ std::string TemporaryName(const std::string& path) {
     static std::atomic<unsigned> counter{0};
     char digits[32];
     std::string name = path + ".new-";
-    auto r = std::to_chars(digits, digits + sizeof digits, static_cast<long>(::getpid()));
+    auto r = std::to_chars(digits, digits + sizeof digits, Platform::ProcessId());
     name.append(digits, r.ptr);
     name += '-';
     r = std::to_chars(digits, digits + sizeof digits, counter.fetch_add(1));
@@ -48,45 +43,31 @@ std::string TemporaryName(const std::string& path) {
 
 }  // namespace
 
-int WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-}
-
-std::string SystemReason(int error) {
-    return std::error_code(error, std::generic_category()).message();
-}
-
 const char* PendingReplacementFile() {
     return pendingSet.load() ? pendingPath.data() : "";
 }
 
 ReplacementFile::ReplacementFile(std::string target) : target_(std::move(target)) {
     // The new file keeps the permissions of the old one; a file created afresh gets the
-    // ordinary ones (0666 less the umask, which open applies).
-    struct stat old {};
-    const bool hadFile = ::stat(target_.c_str(), &old) == 0;
-    const mode_t mode = hadFile ? (old.st_mode & 07777) : 0666;
+    // ordinary ones (0666 less the process's mask).
+    const std::optional<unsigned> old = Platform::FilePermissions(target_);
+    const unsigned mode = old ? *old : 0666;
+    int error = 0;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         temporary_ = TemporaryName(target_);
-        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd_ < 0 && errno != EEXIST) break;
+        error = Platform::CreateNewFile(temporary_, mode, fd_);
+        if (error != 0 && error != EEXIST) break;
     }
     if (fd_ < 0) {
         temporary_.clear();
-        Fail("neue Datei anlegen", errno);
+        Fail("neue Datei anlegen", error);
         return;
     }
     SetPending(temporary_);
-    // open applied the umask to the old file's mode too; give it back exactly.
-    if (hadFile && ::fchmod(fd_, mode) != 0) Fail("Rechte setzen", errno);
+    // The mask applied to the old file's mode too; give it back exactly.
+    if (old) {
+        if (const int e = Platform::SetPermissions(fd_, mode); e != 0) Fail("Rechte setzen", e);
+    }
 }
 
 ReplacementFile::~ReplacementFile() {
@@ -101,34 +82,33 @@ bool ReplacementFile::Fail(std::string_view step, int error) {
 
 bool ReplacementFile::Write(std::string_view text) {
     if (fd_ < 0) return false;
-    if (const int error = WriteAll(fd_, text); error != 0) return Fail("Schreiben", error);
+    if (const int error = Platform::WriteAll(fd_, text); error != 0)
+        return Fail("Schreiben", error);
     return true;
 }
 
 bool ReplacementFile::Commit() {
     if (fd_ < 0) return false;
-    if (::fsync(fd_) != 0) return Fail("auf den Datenträger sichern", errno);
-    const int closeResult = ::close(fd_);
+    if (const int e = Platform::SyncFile(fd_); e != 0)
+        return Fail("auf den Datenträger sichern", e);
+    const int closeError = Platform::CloseFile(fd_);
     fd_ = -1;
-    if (closeResult != 0) return Fail("Schließen", errno);
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return Fail("Ersetzen", errno);
+    if (closeError != 0) return Fail("Schließen", closeError);
+    if (const int e = Platform::ReplaceFile(temporary_, target_); e != 0)
+        return Fail("Ersetzen", e);
     ClearPending();
     temporary_.clear();
     // Make the rename itself durable. The new file is in place already, so a folder that
     // cannot be synchronised (some file systems refuse) is no failure of the write.
-    const int folder = ::open(ParentFolder(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        (void)::fsync(folder);
-        ::close(folder);
-    }
+    Platform::SyncFolder(Platform::ParentFolder(target_));
     return true;
 }
 
 void ReplacementFile::Discard() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) Platform::CloseFile(fd_);
     fd_ = -1;
     if (!temporary_.empty()) {
-        ::unlink(temporary_.c_str());
+        Platform::RemoveFile(temporary_.c_str());
         ClearPending();
         temporary_.clear();
     }

@@ -10,13 +10,6 @@
 
 namespace Dialog {
 
-/// Writes all of `text` to the descriptor, across short writes and interrupts.
-/// @return 0, or the errno of the write that failed.
-[[nodiscard]] int WriteAll(int fd, std::string_view text);
-
-/// The system's text for an errno value.
-[[nodiscard]] std::string SystemReason(int error);
-
 class ReplacementFile {
   public:
     /// The step that failed, in German ("neue Datei anlegen", "Schreiben", …), and its errno.

@@ -1,9 +1,8 @@
 #include "Settings.hpp"
 
-#include <unistd.h>
-
 #include <array>
 
+#include "platform/Files.hpp"
 #include "settings/NumberText.hpp"
 #include "settings/PrivateProfile.hpp"
 #include "settings/SettingsFile.hpp"
@@ -12,42 +11,10 @@ namespace Dialog {
 
 std::string IniPath;
 
-namespace {
-
-// The full path of the running executable, or empty when the system does not tell it.
-std::string ExecutablePath() {
-    std::string buffer(256, '\0');
-    for (;;) {
-        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (n < 0) return {};
-        if (static_cast<std::size_t>(n) < buffer.size()) {
-            buffer.resize(static_cast<std::size_t>(n));
-            return buffer;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
-}  // namespace
-
-std::string ParentFolder(std::string_view filePath) {
-    const std::size_t slash = filePath.rfind('/');
-    if (slash == std::string_view::npos) return ".";
-    if (slash == 0) return "/";
-    return std::string(filePath.substr(0, slash));
-}
-
-std::string JoinPath(std::string_view folder, std::string_view name) {
-    std::string path(folder);
-    if (!path.empty() && path.back() != '/') path += '/';
-    path += name;
-    return path;
-}
-
 std::string ProgramFolder() {
-    const std::string executable = ExecutablePath();
-    // Without /proc the executable cannot be found; the working folder is the best guess.
-    return executable.empty() ? std::string(".") : ParentFolder(executable);
+    const std::string executable = Platform::ExecutablePath();
+    // When the system does not tell the executable, the working folder is the best guess.
+    return executable.empty() ? std::string(".") : Platform::ParentFolder(executable);
 }
 
 std::string CutAtNull(std::string_view text) {
@@ -95,7 +62,7 @@ std::optional<SaveFailure> WriteShiftParameters(const std::string& path,
 }
 
 void LoadShiftParameters() {
-    IniPath = JoinPath(ProgramFolder(), IniFileName);
+    IniPath = Platform::JoinPath(ProgramFolder(), IniFileName);
     Geoid::ShiftParameters = ReadShiftParameters(IniPath);
 }
 

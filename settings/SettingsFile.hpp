@@ -36,14 +36,6 @@ inline constexpr std::array<ShiftParameterKey, 7> ShiftParameterKeys{{
     {"rotz", "1.458", &Geoid::ShiftParameterSet::rotz},
 }};
 
-/// The folder part of a file path, without a trailing separator except for the root itself
-/// ("/opt/korvan/korvan" → "/opt/korvan", "/korvan" → "/"); "." for a bare file name.
-[[nodiscard]] std::string ParentFolder(std::string_view filePath);
-
-/// `folder`, one separator and `name`; no second separator after a folder that ends with one
-/// (the root "/" gives "/GPS.ini").
-[[nodiscard]] std::string JoinPath(std::string_view folder, std::string_view name);
-
 /// ReadIni on the settings file at `path` instead of IniPath.
 [[nodiscard]] std::string ReadIniAt(const std::string& path, std::string_view section,
                                     std::string_view key, std::string_view defaultText);

@@ -8,6 +8,7 @@
 
 #include "TempFolder.hpp"
 #include "geoid/ShiftParameters.hpp"
+#include "platform/Files.hpp"
 #include "settings/Settings.hpp"
 #include "settings/SettingsFile.hpp"
 
@@ -54,8 +55,8 @@ class PathTable : public testing::TestWithParam<PathCase> {};
 
 TEST_P(PathTable, FolderAndFileName) {
     const auto& c = GetParam();
-    EXPECT_EQ(ParentFolder(c.executable), c.folder);
-    EXPECT_EQ(JoinPath(ParentFolder(c.executable), IniFileName), c.iniPath);
+    EXPECT_EQ(Platform::ParentFolder(c.executable), c.folder);
+    EXPECT_EQ(Platform::JoinPath(Platform::ParentFolder(c.executable), IniFileName), c.iniPath);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,99 @@
+#pragma once
+
+// Files, paths and processes as the operating system offers them: the only place that calls
+// the system directly. Errors come back as errno values (0 for success), which SystemReason
+// turns into text; descriptors are plain ints.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+inline constexpr int StandardInput = 0;
+inline constexpr int StandardOutput = 1;
+inline constexpr int StandardError = 2;
+
+// --- Paths ---
+
+/// The folder part of a file path, without a trailing separator except for the root itself
+/// ("/opt/korvan/korvan" → "/opt/korvan", "/korvan" → "/"); "." for a bare file name.
+[[nodiscard]] std::string ParentFolder(std::string_view filePath);
+
+/// `folder`, one separator and `name`; no second separator after a folder that ends with one
+/// (the root "/" gives "/GPS.ini").
+[[nodiscard]] std::string JoinPath(std::string_view folder, std::string_view name);
+
+/// The full path of the running executable, or empty when the system does not tell it.
+[[nodiscard]] std::string ExecutablePath();
+
+// --- Errors ---
+
+/// The system's text for an errno value.
+[[nodiscard]] std::string SystemReason(int error);
+
+// --- Reading and writing ---
+
+/// Opens an existing file for reading. @return 0 or the errno.
+[[nodiscard]] int OpenForReading(const std::string& path, int& fd);
+
+/// Reads up to `count` bytes, retrying after interrupts; `got` is 0 at the end of the input.
+/// @return 0 or the errno.
+[[nodiscard]] int ReadSome(int fd, char* buffer, std::size_t count, std::size_t& got);
+
+/// Writes all of `text` to the descriptor, across short writes and interrupts.
+/// @return 0, or the errno of the write that failed.
+[[nodiscard]] int WriteAll(int fd, std::string_view text);
+
+/// Closes the descriptor. @return 0 or the errno.
+int CloseFile(int fd);
+
+/// Reads the whole file at `path` into `text`. @return 0 or the errno.
+[[nodiscard]] int ReadWholeFile(const std::string& path, std::string& text);
+
+/// Whether the open descriptor is a regular file (not a pipe, terminal or device).
+[[nodiscard]] bool IsRegularFile(int fd);
+
+/// Whether the descriptor is a terminal.
+[[nodiscard]] bool IsTerminal(int fd);
+
+/// The size of the regular file at `path`; 0 for anything else or when it cannot be seen.
+[[nodiscard]] std::uint64_t RegularFileSize(const std::string& path);
+
+// --- Replacing a file ---
+
+/// The permission bits of the file at `path`, or nothing when there is no such file.
+[[nodiscard]] std::optional<unsigned> FilePermissions(const std::string& path);
+
+/// Creates a new file for writing at `path`; fails with EEXIST when the name is taken.
+/// `permissions` are reduced by the process's mask, as for any new file.
+/// @return 0 or the errno.
+[[nodiscard]] int CreateNewFile(const std::string& path, unsigned permissions, int& fd);
+
+/// Gives the open file exactly these permission bits. @return 0 or the errno.
+[[nodiscard]] int SetPermissions(int fd, unsigned permissions);
+
+/// Flushes the file's data to the disk. @return 0 or the errno.
+[[nodiscard]] int SyncFile(int fd);
+
+/// Renames `from` over `to` in one step. @return 0 or the errno.
+[[nodiscard]] int ReplaceFile(const std::string& from, const std::string& to);
+
+/// Makes the latest renames in `folder` durable, where the file system allows it.
+void SyncFolder(const std::string& folder);
+
+/// Removes the file. Async-signal-safe. @return 0 or the errno.
+int RemoveFile(const char* path);
+
+// --- Processes ---
+
+/// The id of this process.
+[[nodiscard]] long ProcessId();
+
+/// Calls `handler` when the user or the system asks the process to end (interrupt,
+/// termination, hang-up).
+void OnTerminationRequest(void (*handler)(int));
+
+}  // namespace Platform

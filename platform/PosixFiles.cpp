@@ -1,0 +1,159 @@
+// Files.hpp on Linux and other POSIX systems.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <system_error>
+
+#include "platform/Files.hpp"
+
+namespace Platform {
+
+std::string ParentFolder(std::string_view filePath) {
+    const std::size_t slash = filePath.rfind('/');
+    if (slash == std::string_view::npos) return ".";
+    if (slash == 0) return "/";
+    return std::string(filePath.substr(0, slash));
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
+
+std::string ExecutablePath() {
+    std::string buffer(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return {};
+        if (static_cast<std::size_t>(n) < buffer.size()) {
+            buffer.resize(static_cast<std::size_t>(n));
+            return buffer;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string SystemReason(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+int OpenForReading(const std::string& path, int& fd) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return fd < 0 ? errno : 0;
+}
+
+int ReadSome(int fd, char* buffer, std::size_t count, std::size_t& got) {
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            got = 0;
+            return errno;
+        }
+        got = static_cast<std::size_t>(n);
+        return 0;
+    }
+}
+
+int WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+int CloseFile(int fd) {
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+int ReadWholeFile(const std::string& path, std::string& text) {
+    int fd = -1;
+    if (const int error = OpenForReading(path, fd); error != 0) return error;
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        std::size_t got = 0;
+        if (const int error = ReadSome(fd, buffer, sizeof buffer, got); error != 0) {
+            ::close(fd);
+            return error;
+        }
+        if (got == 0) break;
+        text.append(buffer, got);
+    }
+    ::close(fd);
+    return 0;
+}
+
+bool IsRegularFile(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool IsTerminal(int fd) {
+    return ::isatty(fd) == 1;
+}
+
+std::uint64_t RegularFileSize(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::optional<unsigned> FilePermissions(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return static_cast<unsigned>(info.st_mode & 07777);
+}
+
+int CreateNewFile(const std::string& path, unsigned permissions, int& fd) {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                static_cast<mode_t>(permissions));
+    return fd < 0 ? errno : 0;
+}
+
+int SetPermissions(int fd, unsigned permissions) {
+    return ::fchmod(fd, static_cast<mode_t>(permissions)) == 0 ? 0 : errno;
+}
+
+int SyncFile(int fd) {
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+int ReplaceFile(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
+int RemoveFile(const char* path) {
+    return ::unlink(path) == 0 ? 0 : errno;
+}
+
+long ProcessId() {
+    return static_cast<long>(::getpid());
+}
+
+void OnTerminationRequest(void (*handler)(int)) {
+    std::signal(SIGINT, handler);
+    std::signal(SIGTERM, handler);
+    std::signal(SIGHUP, handler);
+}
+
+}  // namespace Platform
