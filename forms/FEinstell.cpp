@@ -2,13 +2,13 @@
 
 #include <QColor>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <array>
 #include <string>
 
 #include "FormParts.hpp"
+#include "NumberBox.hpp"
 #include "ReportError.hpp"
 #include "geoid/ShiftParameters.hpp"
 #include "settings/NumberText.hpp"
@@ -76,12 +76,12 @@ FEinstell::FEinstell(QWidget* owner) : QDialog(owner) {
     for (int k = 0; k < 7; ++k) {
         Label1[k] =
             MakeLabel(this, captions[k], TwipsRect(360, 570 + 330 * k, captionWidths[k], 195));
-        Text1[k] = MakeTextBox(this, QString(), TwipsRect(1395, 555 + 330 * k, 750, 285));
+        Text1[k] = MakeNumberBox(this, QString(), TwipsRect(1395, 555 + 330 * k, 750, 285));
     }
     // A correction of the grid bearing: present in the layout, never shown, never used.
     Label1[7] = MakeLabel(this, QStringLiteral("Korrektur Richtungswinkel"),
                           TwipsRect(360, 3030, 2025, 195));
-    Text1[7] = MakeTextBox(this, QString(), TwipsRect(2520, 2970, 1095, 285));
+    Text1[7] = MakeNumberBox(this, QString(), TwipsRect(2520, 2970, 1095, 285));
     Label1[7]->hide();
     Text1[7]->hide();
 
@@ -108,14 +108,17 @@ void FEinstell::Form_Load() {
 }
 
 void FEinstell::Cmd_Click(int index) {
+    NumberBox* reading = nullptr;  // the box being read, when an error ends the reading
     try {
         if (index == 0) {
             // Every box must hold a number before anything is stored: a box that does not
             // ends the acceptance with error 13, and the parameters stay as they were.
             Geoid::ShiftParameterSet accepted;
             for (std::size_t k = 0; k < Dialog::ShiftParameterKeys.size(); ++k) {
-                accepted.*Field(k) = Dialog::StrictTextToNumber(Text1[k]->text().toStdString());
+                reading = Text1[k];
+                accepted.*Field(k) = Dialog::StrictTextToNumber(Text1[k]->Text());
             }
+            reading = nullptr;
             Geoid::ShiftParameters = accepted;
             // The accepted values are in force whether or not the settings file can keep them.
             if (const auto failure = Dialog::SaveShiftParameters()) {
@@ -136,6 +139,7 @@ void FEinstell::Cmd_Click(int index) {
         }
     } catch (...) {
         ReportError("ini", this);
+        if (reading != nullptr) reading->SelectForCorrection();
     }
 }
 

@@ -7,10 +7,11 @@
 #include <array>
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace Forms {
+
+class NumberBox;
 
 class FEinstell : public QDialog {
     Q_OBJECT
@@ -26,14 +27,15 @@ class FEinstell : public QDialog {
 
     // The controls, indexed as in the layout.
     std::array<QPushButton*, 10> cmd{};  ///< 0 accept, 1–4 presets, 9 cancel; 5–8 unused
-    std::array<QLineEdit*, 8> Text1{};   ///< dx, dy, dz, dm, rotx, roty, rotz; 7 hidden
+    std::array<NumberBox*, 8> Text1{};   ///< dx, dy, dz, dm, rotx, roty, rotz; 7 hidden
     std::array<QLabel*, 8> Label1{};     ///< captions of Text1; 7 hidden
     QLabel* Label2{};                    ///< the heading "Gebiet" of the presets
 
   public slots:
     /// The buttons: 0 reads all seven boxes, puts them in force, saves them and closes (a box
-    /// that holds no number is reported and nothing is stored); 1 to 4 fill the boxes from a
-    /// preset; 9 closes without storing. An error is reported with the location "ini".
+    /// that holds no number is reported, gets the focus with its text selected, and nothing
+    /// is stored); 1 to 4 fill the boxes from a preset; 9 closes without storing. An error is
+    /// reported with the location "ini".
     void Cmd_Click(int index);
 };
 

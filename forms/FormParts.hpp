@@ -1,22 +1,21 @@
 #pragma once
 
-// The building blocks that the three windows share: positions and sizes in twips, the fixed
-// window frame, the fonts, and the kinds of controls the windows are made of.
+// The widget kit of the three windows: positions and sizes in twips, the fixed window frame,
+// the fonts, and the plain kinds of controls the windows are made of.
 
 #include <QFont>
 #include <QRect>
 #include <QString>
-#include <array>
-#include <string>
 
 #include "Pictures.hpp"
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QWidget;
 
 namespace Forms {
+
+class NumberBox;
 
 /// Twips (1/1440 inch) to logical pixels: 15 twips make one pixel at 96 dots per inch. Qt
 /// scales logical pixels on high-dpi screens, so the windows keep their proportions there.
@@ -26,6 +25,15 @@ namespace Forms {
 
 /// A control's place (top-left corner within the client area) and size, in twips.
 [[nodiscard]] QRect TwipsRect(int x, int y, int width, int height);
+
+/// A control's place and size in twips, as a row of a layout table.
+struct TwipsPlace {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+[[nodiscard]] QRect TwipsRect(const TwipsPlace& place);
 
 /// Gives `window` a fixed frame: a client area of the size given in twips that the user
 /// cannot resize, a title bar with a close box and neither minimize nor maximize button.
@@ -52,12 +60,8 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& rect);
 /// label; the layout's widths were made for narrower fonts than some substitutes.
 void WidenToText(QLabel& label);
 
-/// A single-line text box.
-QLineEdit* MakeTextBox(QWidget* parent, const QString& text, const QRect& rect);
-
-/// A result label: a single-line border, empty, its text selectable with the mouse and the
-/// keyboard so that users can copy it. It takes the focus by a click only, not by the Tab key.
-QLabel* MakeResultLabel(QWidget* parent, const QRect& rect);
+/// A single-line text box for a number.
+NumberBox* MakeNumberBox(QWidget* parent, const QString& text, const QRect& rect);
 
 /// A push button with a caption; never the window's default button.
 QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& rect);
@@ -69,24 +73,5 @@ QPushButton* MakePictureButton(QWidget* parent, Picture picture, const QString& 
 /// The background picture, drawn once at its natural size in the top-left corner of the
 /// client area, behind every control.
 QLabel* MakeBackground(QWidget* parent, Picture picture);
-
-/// The buttons of both conversion windows, indexed as in their layout: 0 shows the parameter
-/// dialog, 4 computes, 2 closes the window; 1 and 3 stay empty.
-using ConversionButtons = std::array<QPushButton*, 5>;
-
-/// The three buttons of a conversion window at their places, with pictures and tooltips.
-[[nodiscard]] ConversionButtons MakeConversionButtons(QWidget* parent);
-
-/// The Tab order of a conversion window: the third box, the second, the first, then the close,
-/// compute and parameter buttons; the caret starts in the third box (the height).
-void SetConversionTabOrder(const std::array<QLineEdit*, 3>& boxes, const ConversionButtons& cmd);
-
-/// The number typed into `box`, read with the strict rule (the point as the only decimal
-/// separator). Throws Geoid::RuntimeError 13 for a text that is not a number.
-[[nodiscard]] double BoxNumber(const QLineEdit* box);
-
-/// Sets the three result labels together, so that a failure before this point leaves all
-/// three as they were.
-void ShowResults(const std::array<QLabel*, 3>& labels, const std::array<std::string, 3>& texts);
 
 }  // namespace Forms

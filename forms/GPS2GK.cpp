@@ -1,98 +1,111 @@
 #include "GPS2GK.hpp"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
 #include <string>
 
-#include "FEinstell.hpp"
-#include "FormParts.hpp"
-#include "ReportError.hpp"
+#include "Korvan.hpp"
 #include "geoid/Constants.hpp"
 #include "geoid/FixedText.hpp"
 #include "geoid/Pipelines.hpp"
-#include "settings/Settings.hpp"
+#include "geoid/ShiftParameters.hpp"
+#include "settings/AngleText.hpp"
+#include "settings/NumberText.hpp"
 
 namespace Forms {
 
-GPS2GK::GPS2GK(QWidget* parent) : QWidget(parent) {
-    setWindowTitle(QStringLiteral("GPS2GK"));
-    setWindowIcon(PictureIcon(Picture::Globe));
-    SetFixedFrame(*this, 5385, 2265, false);
-    setFont(DialogFont());
-    MakeBackground(this, Picture::LetterH);
+namespace {
 
-    Label1[0] = MakeLabel(this, QStringLiteral("Breite (grad)"), TwipsRect(1140, 240, 1065, 195));
-    Text1[0] = MakeTextBox(this, QStringLiteral("54.0721596"), TwipsRect(2250, 180, 1335, 285));
-    Label1[1] = MakeLabel(this, QStringLiteral("Länge (grad)"), TwipsRect(1140, 570, 1035, 195));
-    Text1[1] = MakeTextBox(this, QStringLiteral("9.9778816"), TwipsRect(2250, 510, 1335, 285));
-    Label1[2] = MakeLabel(this, QStringLiteral("Höhe (m)"), TwipsRect(1140, 900, 795, 195));
-    Text1[2] = MakeTextBox(this, QStringLiteral("65.78"), TwipsRect(2250, 840, 1335, 285));
-    Label2[0] = MakeLabel(this, QStringLiteral("Y-GK (m)"), TwipsRect(1470, 1290, 675, 315));
-    Lb[0] = MakeResultLabel(this, TwipsRect(2250, 1260, 1845, 285));
-    Label2[1] = MakeLabel(this, QStringLiteral("X-GK (m)"), TwipsRect(1470, 1657, 675, 255));
-    Lb[1] = MakeResultLabel(this, TwipsRect(2250, 1590, 1845, 285));
-    Label2[2] = MakeLabel(this, QStringLiteral("Z       (m)"), TwipsRect(1470, 1965, 675, 255));
-    Lb[2] = MakeResultLabel(this, TwipsRect(2250, 1920, 1845, 285));
-    Cmd = MakeConversionButtons(this);
-    SetConversionTabOrder(Text1, Cmd);
+double ReadLatitude(std::string_view text) {
+    return Dialog::AngleTextToDegrees(text, Dialog::AngleAxis::Latitude);
+}
 
-    for (int index : {0, 2, 4}) {
-        connect(Cmd[index], &QPushButton::clicked, this, [this, index] { Cmd_Click(index); });
+double ReadLongitude(std::string_view text) {
+    return Dialog::AngleTextToDegrees(text, Dialog::AngleAxis::Longitude);
+}
+
+// clang-format off
+const ConversionLayout kLayout{
+    "GPS2GK", 5385, 2265, false,
+    {{
+        // caption          caption place           start text     box place               reading
+        {"Breite (grad)",   {1140, 240, 1065, 195}, "54.0721596",  {2250, 180, 1335, 285}, ReadLatitude},
+        {"Länge (grad)",    {1140, 570, 1035, 195}, "9.9778816",   {2250, 510, 1335, 285}, ReadLongitude},
+        {"Höhe (m)",        {1140, 900, 795, 195},  "65.78",       {2250, 840, 1335, 285}, Dialog::StrictTextToNumber},
+    }},
+    {{
+        // caption          caption place           label place              degrees
+        {"Y-GK (m)",        {1470, 1290, 675, 315}, {2250, 1260, 1845, 285}, false},
+        {"X-GK (m)",        {1470, 1657, 675, 255}, {2250, 1590, 1845, 285}, false},
+        {"Z       (m)",     {1470, 1965, 675, 255}, {2250, 1920, 1845, 285}, false},
+    }},
+    "GK → WGS84 …", [] { Korvan::Open(); },
+};
+
+// The zones of the menu: Germany lies in zones 2 to 5 (central meridians 6° to 15° east).
+struct ZoneItem {
+    const char* text;
+    std::optional<int> zone;
+};
+const std::array<ZoneItem, 5> kZoneItems{{
+    {"2 (6° Ost)",   2},
+    {"3 (9° Ost)",   3},
+    {"4 (12° Ost)",  4},
+    {"5 (15° Ost)",  5},
+    {"automatisch",  std::nullopt},
+}};
+// clang-format on
+
+}  // namespace
+
+GPS2GK::GPS2GK(QWidget* parent) : ConversionWindow(kLayout, parent) {
+    MenuZone = new QMenu(QStringLiteral("Meridianstreifen"), this);
+    auto* group = new QActionGroup(this);
+    for (std::size_t k = 0; k < kZoneItems.size(); ++k) {
+        MenuZoneItem[k] = MenuZone->addAction(QString::fromUtf8(kZoneItems[k].text));
+        MenuZoneItem[k]->setCheckable(true);
+        group->addAction(MenuZoneItem[k]);
+        connect(MenuZoneItem[k], &QAction::triggered, this,
+                [this, zone = kZoneItems[k].zone] { SetZone(zone); });
     }
-
-    Form_Load();
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    addAction(separator);
+    addAction(MenuZone->menuAction());
+    SetZone(3);
 }
 
 GPS2GK* GPS2GK::Open() {
-    static QPointer<GPS2GK> window;
-    if (window.isNull()) {
-        window = new GPS2GK();
-        window->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
+    return OpenConversionWindow<GPS2GK>();
 }
 
-void GPS2GK::Form_Load() {
-    Dialog::LoadShiftParameters();
+void GPS2GK::SetZone(std::optional<int> zone) {
+    for (std::size_t k = 0; k < kZoneItems.size(); ++k) {
+        if (kZoneItems[k].zone == zone) MenuZoneItem[k]->setChecked(true);
+    }
+    if (zone != zone_) MarkResultsStale();
+    zone_ = zone;
+    UpdateTitle();
 }
 
-void GPS2GK::Cmd_Click(int index) {
-    try {
-        switch (index) {
-            case 0: {
-                FEinstell dialog(this);
-                dialog.exec();
-                break;
-            }
-            case 2:
-                close();
-                break;
-            case 4: {
-                const double height = BoxNumber(Text1[2]);
-                const double longitude = BoxNumber(Text1[1]) / Geoid::RhoDeg;
-                const double latitude = BoxNumber(Text1[0]) / Geoid::RhoDeg;
-                double easting = 0;
-                double northing = 0;
-                double besselHeight = 0;
-                Geoid::WGS2GK(latitude, longitude, height, easting, northing, besselHeight);
-                // All three texts first: a failure leaves every label as it was.
-                const std::array<std::string, 3> texts{Geoid::FormatFixed(easting, 9, 3),
-                                                       Geoid::FormatFixed(northing, 9, 3),
-                                                       Geoid::FormatFixed(besselHeight, 9, 3)};
-                ShowResults(Lb, texts);
-                break;
-            }
-            default:
-                break;
-        }
-    } catch (...) {
-        ReportError("Tov", this);
-    }
+std::array<std::string, 3> GPS2GK::Compute(const std::array<double, 3>& inputs) const {
+    const double latitude = inputs[0] / Geoid::RhoDeg;
+    const double longitude = inputs[1] / Geoid::RhoDeg;
+    double easting = 0;
+    double northing = 0;
+    double besselHeight = 0;
+    // The function of korvan-convert wgs2gk --zone.
+    Geoid::WGS2GK(latitude, longitude, inputs[2], Geoid::ShiftParameters, zone_, easting, northing,
+                  besselHeight);
+    return {Geoid::FormatFixed(easting, 9, 3), Geoid::FormatFixed(northing, 9, 3),
+            Geoid::FormatFixed(besselHeight, 9, 3)};
+}
+
+QStringList GPS2GK::TitleNotes() const {
+    if (zone_ == 3) return {};
+    return {QStringLiteral("Streifen ") + (zone_ ? QString::fromStdString(std::to_string(*zone_))
+                                                 : QStringLiteral("automatisch"))};
 }
 
 }  // namespace Forms

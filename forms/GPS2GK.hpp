@@ -1,43 +1,52 @@
 #pragma once
 
 // The second conversion window: WGS84 latitude, longitude and ellipsoidal height to
-// Gauss-Krüger easting and northing of zone 3 and the height above the Bessel ellipsoid.
+// Gauss-Krüger easting and northing and the height above the Bessel ellipsoid, in zone 3
+// unless the user picks another zone.
 
-#include <QWidget>
-#include <array>
+#include <optional>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "ConversionWindow.hpp"
+
+class QActionGroup;
+class QMenu;
 
 namespace Forms {
 
-class GPS2GK : public QWidget {
+class GPS2GK final : public ConversionWindow {
     Q_OBJECT
 
   public:
-    /// Builds the window from its layout and loads it (Form_Load); the caller shows it.
+    /// Builds the window from its layout and loads it (Form_Load); the caller shows it. It
+    /// starts in zone 3.
     explicit GPS2GK(QWidget* parent = nullptr);
 
-    /// Opens the one window of this kind: when none is open, a new one is loaded (its
-    /// Form_Load reloads the parameters) and shown; an open one is brought to the front as it
-    /// is. The window deletes itself when it is closed.
+    /// Opens the window GPS2GK, or brings the open one to the front (see
+    /// OpenConversionWindow).
     static GPS2GK* Open();
 
-    /// The load event: reloads the datum-shift parameters from the settings file.
-    void Form_Load();
+    /// The zone of the results: 2 to 5, or std::nullopt for the zone whose central meridian
+    /// lies nearest to each point's Bessel longitude.
+    [[nodiscard]] std::optional<int> Zone() const { return zone_; }
 
-    // The controls, indexed as in the layout.
-    std::array<QPushButton*, 5> Cmd{};  ///< 0 parameters, 2 close, 4 compute; 1 and 3 unused
-    std::array<QLineEdit*, 3> Text1{};  ///< latitude, longitude (degrees), height (metres)
-    std::array<QLabel*, 3> Lb{};        ///< easting, northing, height (metres)
-    std::array<QLabel*, 3> Label1{};    ///< captions of Text1
-    std::array<QLabel*, 3> Label2{};    ///< captions of Lb
+    /// Picks the zone: ticks it in the menu, names it in the title when it is not 3, and
+    /// greys results computed in another zone.
+    void SetZone(std::optional<int> zone);
 
-  public slots:
-    /// The buttons: 0 shows the parameter dialog, 2 closes the window, 4 computes. An error
-    /// is reported with the location "Tov"; the window stays open.
-    void Cmd_Click(int index);
+    QMenu* MenuZone{};                       ///< "Meridianstreifen" in the window's context menu
+    std::array<QAction*, 5> MenuZoneItem{};  ///< zones 2, 3, 4, 5 and "automatisch"
+
+  protected:
+    /// Latitude and longitude (degrees) and height (metres) to easting, northing and height
+    /// (metres, 9 places and 3 decimals each).
+    [[nodiscard]] std::array<std::string, 3> Compute(
+        const std::array<double, 3>& inputs) const override;
+
+    /// "Streifen N" or "Streifen automatisch" when the zone is not 3.
+    [[nodiscard]] QStringList TitleNotes() const override;
+
+  private:
+    std::optional<int> zone_ = 3;
 };
 
 }  // namespace Forms

@@ -34,39 +34,39 @@ class OpeningTest : public WindowTest, public ::testing::WithParamInterface<Open
 
 TEST_P(OpeningTest, ShowsStartTextsEmptyResultsAndTheCaretInTheHeightBox) {
     const OpeningCase& c = GetParam();
-    ConversionWindow w = MakeWindow(c.kind);
-    ShowAndActivate(*w.window);
+    const auto w = MakeWindow(c.kind);
+    ShowAndActivate(*w);
 
     for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(w.Text1[k]->text(), c.startTexts[k]) << "Text1(" << k << ")";
-        EXPECT_TRUE(w.Lb[k]->text().isEmpty()) << "Lb(" << k << ")";
+        EXPECT_EQ(w->Text1[k]->text(), c.startTexts[k]) << "Text1(" << k << ")";
+        EXPECT_TRUE(w->Lb[k]->text().isEmpty()) << "Lb(" << k << ")";
     }
-    EXPECT_EQ(QApplication::focusWidget(), w.Text1[2]);
+    EXPECT_EQ(QApplication::focusWidget(), w->Text1[2]);
 }
 
 TEST_P(OpeningTest, HasItsCaptionAFixedFrameAndTheTabOrderOfTheLayout) {
     const OpeningCase& c = GetParam();
-    ConversionWindow w = MakeWindow(c.kind);
-    ShowAndActivate(*w.window);
+    const auto w = MakeWindow(c.kind);
+    ShowAndActivate(*w);
 
-    EXPECT_EQ(w.window->windowTitle(), c.caption);
-    EXPECT_EQ(w.window->size(), c.clientSize);
-    EXPECT_EQ(w.window->minimumSize(), c.clientSize);
-    EXPECT_EQ(w.window->maximumSize(), c.clientSize);
-    const Qt::WindowFlags flags = w.window->windowFlags();
+    EXPECT_EQ(w->windowTitle(), c.caption);
+    EXPECT_EQ(w->size(), c.clientSize);
+    EXPECT_EQ(w->minimumSize(), c.clientSize);
+    EXPECT_EQ(w->maximumSize(), c.clientSize);
+    const Qt::WindowFlags flags = w->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
-    EXPECT_FALSE(w.window->windowIcon().isNull());
+    EXPECT_FALSE(w->windowIcon().isNull());
 
-    const std::vector<QWidget*> expected{w.Text1[2], w.Text1[1], w.Text1[0],
-                                         w.Cmd[2],   w.Cmd[4],   w.Cmd[0]};
-    EXPECT_EQ(TabChain(w.Text1[2]), expected);
+    const std::vector<QWidget*> expected{w->Text1[2], w->Text1[1], w->Text1[0],
+                                         w->Cmd[2],   w->Cmd[4],   w->Cmd[0]};
+    EXPECT_EQ(TabChain(w->Text1[2]), expected);
 }
 
 TEST_P(OpeningTest, ResultLabelsAreBorderedAndTheirTextCanBeSelected) {
-    ConversionWindow w = MakeWindow(GetParam().kind);
-    for (QLabel* label : w.Lb) {
+    const auto w = MakeWindow(GetParam().kind);
+    for (QLabel* label : w->Lb) {
         EXPECT_EQ(label->frameShape(), QFrame::Box);
         EXPECT_TRUE(label->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
         EXPECT_TRUE(label->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
@@ -80,15 +80,15 @@ TEST_P(OpeningTest, ResultLabelsAreBorderedAndTheirTextCanBeSelected) {
 }
 
 TEST_P(OpeningTest, PictureButtonsSayWhatTheyDo) {
-    ConversionWindow w = MakeWindow(GetParam().kind);
-    EXPECT_EQ(w.Cmd[0]->toolTip(), QStringLiteral("Datum-Shift-Parameter"));
-    EXPECT_EQ(w.Cmd[4]->toolTip(), QStringLiteral("Berechnen"));
-    EXPECT_EQ(w.Cmd[2]->toolTip(), QStringLiteral("Schließen"));
+    const auto w = MakeWindow(GetParam().kind);
+    EXPECT_EQ(w->Cmd[0]->toolTip(), QStringLiteral("Datum-Shift-Parameter"));
+    EXPECT_EQ(w->Cmd[4]->toolTip(), QStringLiteral("Berechnen"));
+    EXPECT_EQ(w->Cmd[2]->toolTip(), QStringLiteral("Schließen"));
     for (int index : {0, 2, 4}) {
-        EXPECT_TRUE(w.Cmd[index]->text().isEmpty());
-        EXPECT_FALSE(w.Cmd[index]->icon().isNull());
-        EXPECT_FALSE(w.Cmd[index]->isDefault());
-        EXPECT_FALSE(w.Cmd[index]->autoDefault());
+        EXPECT_TRUE(w->Cmd[index]->text().isEmpty());
+        EXPECT_FALSE(w->Cmd[index]->icon().isNull());
+        EXPECT_FALSE(w->Cmd[index]->isDefault());
+        EXPECT_FALSE(w->Cmd[index]->autoDefault());
     }
 }
 
@@ -125,16 +125,16 @@ class ComputeTest : public WindowTest,
 TEST_P(ComputeTest, ShowsTheFixedWidthResultsWithThePointWhateverTheLocale) {
     const auto& [c, locale] = GetParam();
     ScopedLocale scoped(locale);
-    ConversionWindow w = MakeWindow(c.kind);
+    const auto w = MakeWindow(c.kind);
     for (int k = 0; k < 3; ++k) {
-        if (!c.inputs[k].isEmpty()) w.Text1[k]->setText(c.inputs[k]);
+        if (!c.inputs[k].isEmpty()) w->Text1[k]->setText(c.inputs[k]);
     }
     MessageRecorder messages;
 
-    w.Cmd_Click(4);
+    w->Cmd_Click(4);
 
     EXPECT_TRUE(messages.Messages().empty());
-    EXPECT_EQ(w.Results(), c.results);
+    EXPECT_EQ(Results(*w), c.results);
 }
 
 TEST(ComputeLocaleTest, TheGermanLocaleReallyHasTheCommaAsDecimalSeparator) {
@@ -195,27 +195,27 @@ class ErrorTest : public WindowTest, public ::testing::WithParamInterface<ErrorC
 
 TEST_P(ErrorTest, ShowsTheMessageWithLocationTovAndLeavesEveryResultAsItWas) {
     const ErrorCase& c = GetParam();
-    ConversionWindow w = MakeWindow(c.kind);
-    ShowAndActivate(*w.window);
-    w.Cmd_Click(4);  // results of the start values, which must survive the failure
-    const std::array<QString, 3> before = w.Results();
+    const auto w = MakeWindow(c.kind);
+    ShowAndActivate(*w);
+    w->Cmd_Click(4);  // results of the start values, which must survive the failure
+    const std::array<QString, 3> before = Results(*w);
     ASSERT_FALSE(before[0].isEmpty());
-    w.Text1[c.box]->setText(c.text);
+    w->Text1[c.box]->setText(c.text);
     MessageRecorder messages;
 
-    w.Cmd_Click(4);
+    w->Cmd_Click(4);
 
     ASSERT_EQ(messages.Messages().size(), 1u);
     const ShownMessage& shown = messages.Messages()[0];
     EXPECT_EQ(shown.title, QStringLiteral("Korvan"));
-    EXPECT_EQ(shown.owner, w.window.get());
+    EXPECT_EQ(shown.owner, w.get());
     EXPECT_EQ(shown.text, ExpectedMessage(static_cast<std::int32_t>(c.error),
                                           Geoid::ErrorDescription(c.error), "Tov"));
     EXPECT_TRUE(shown.text.contains(
         QStringLiteral("\r\n Errornummer:%1\r\n").arg(static_cast<int>(c.error))));
     EXPECT_TRUE(shown.text.endsWith(QStringLiteral("\r\nin: Tov")));
-    EXPECT_EQ(w.Results(), before);
-    EXPECT_TRUE(w.window->isVisible());
+    EXPECT_EQ(Results(*w), before);
+    EXPECT_TRUE(w->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(

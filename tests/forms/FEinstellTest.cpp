@@ -304,41 +304,41 @@ TEST_F(FEinstellTest, AFailedSaveIsReportedWithPathAndReasonAndTheValuesStayInFo
 class FromWindowTest : public WindowTest, public ::testing::WithParamInterface<WindowKind> {};
 
 TEST_P(FromWindowTest, SettingsButtonOpensTheDialogModallyCentredOverTheWindow) {
-    ConversionWindow w = MakeWindow(GetParam());
-    w.window->move(200, 200);  // room on every side, so that the screen does not move the dialog
-    ShowAndActivate(*w.window);
+    const auto w = MakeWindow(GetParam());
+    w->move(200, 200);  // room on every side, so that the screen does not move the dialog
+    ShowAndActivate(*w);
     const bool answered = AnswerModal<Forms::FEinstell>(
         [&](Forms::FEinstell& dialog) {
-            EXPECT_EQ(dialog.parentWidget(), w.window.get());
+            EXPECT_EQ(dialog.parentWidget(), w.get());
             EXPECT_TRUE(dialog.isModal());
-            EXPECT_LE((dialog.frameGeometry().center() - w.window->frameGeometry().center())
-                          .manhattanLength(),
-                      2);
+            EXPECT_LE(
+                (dialog.frameGeometry().center() - w->frameGeometry().center()).manhattanLength(),
+                2);
             EXPECT_EQ(dialog.focusWidget(), dialog.cmd[9]);
             dialog.cmd[9]->click();
         },
-        [&] { w.Cmd_Click(0); });
+        [&] { w->Cmd_Click(0); });
     EXPECT_TRUE(answered);
 }
 
 TEST_P(FromWindowTest, AcceptedParametersApplyFromTheNextComputationOnly) {
-    ConversionWindow w = MakeWindow(GetParam());
-    ShowAndActivate(*w.window);
-    w.Cmd_Click(4);
-    const std::array<QString, 3> first = w.Results();
+    const auto w = MakeWindow(GetParam());
+    ShowAndActivate(*w);
+    w->Cmd_Click(4);
+    const std::array<QString, 3> first = Results(*w);
 
     const bool answered = AnswerModal<Forms::FEinstell>(
         [](Forms::FEinstell& dialog) {
             dialog.cmd[3]->click();  // NRW
             dialog.cmd[0]->click();
         },
-        [&] { w.Cmd_Click(0); });
+        [&] { w->Cmd_Click(0); });
     ASSERT_TRUE(answered);
     const Geoid::ShiftParameterSet nrw{586, 87, 409, 9, -0.52, -0.15, 2.82};
     EXPECT_EQ(Geoid::ShiftParameters, nrw);
-    EXPECT_EQ(w.Results(), first) << "no computation when the dialog closes";
+    EXPECT_EQ(Results(*w), first) << "no computation when the dialog closes";
 
-    w.Cmd_Click(4);
+    w->Cmd_Click(4);
 
     std::array<QString, 3> expected;
     if (GetParam() == WindowKind::Korvan) {
@@ -355,8 +355,8 @@ TEST_P(FromWindowTest, AcceptedParametersApplyFromTheNextComputationOnly) {
                     QString::fromStdString(Geoid::FormatFixed(n, 9, 3)),
                     QString::fromStdString(Geoid::FormatFixed(h, 9, 3))};
     }
-    EXPECT_EQ(w.Results(), expected);
-    EXPECT_NE(w.Results(), first);
+    EXPECT_EQ(Results(*w), expected);
+    EXPECT_NE(Results(*w), first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, FromWindowTest,

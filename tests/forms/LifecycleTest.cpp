@@ -26,12 +26,12 @@ TEST_P(LoadTest, LoadingAWindowReloadsTheParametersFromTheSettingsFile) {
     Geoid::ShiftParameters = kZeros;
     Dialog::IniPath.clear();
     {
-        ConversionWindow w = MakeWindow(GetParam());
+        const auto w = MakeWindow(GetParam());
         EXPECT_EQ(Geoid::ShiftParameters, kDefaults) << "no settings file: the defaults";
         EXPECT_EQ(Dialog::IniPath, SettingsFilePath());
         ASSERT_FALSE(Dialog::WriteIni("GPS", "dx", "600").has_value());
     }
-    ConversionWindow w = MakeWindow(GetParam());
+    const auto w = MakeWindow(GetParam());
     EXPECT_DOUBLE_EQ(Geoid::ShiftParameters.dx, 600);
     EXPECT_DOUBLE_EQ(Geoid::ShiftParameters.dy, 81.35);
 }
@@ -62,9 +62,9 @@ using WayIntoGPS2GKTest = WindowTest;
 TEST_F(WayIntoGPS2GKTest, KorvanOffersGPS2GKInItsContextMenuAndByCtrlG) {
     Forms::Korvan korvan;
     EXPECT_EQ(korvan.contextMenuPolicy(), Qt::ActionsContextMenu);
-    EXPECT_TRUE(korvan.actions().contains(korvan.MenuGPS2GK));
-    EXPECT_EQ(korvan.MenuGPS2GK->text(), QStringLiteral("WGS84 → GK …"));
-    EXPECT_EQ(korvan.MenuGPS2GK->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    EXPECT_TRUE(korvan.actions().contains(korvan.MenuOtherWindow));
+    EXPECT_EQ(korvan.MenuOtherWindow->text(), QStringLiteral("WGS84 → GK …"));
+    EXPECT_EQ(korvan.MenuOtherWindow->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
     ShowAndActivate(korvan);
     Geoid::ShiftParameters = kZeros;
 
@@ -87,7 +87,7 @@ TEST_F(WayIntoGPS2GKTest, OpeningAnOpenWindowBringsThatOneToTheFront) {
     first->Text1[0]->setText(QStringLiteral("51"));
     ShowAndActivate(korvan);
 
-    korvan.MenuGPS2GK->trigger();
+    korvan.MenuOtherWindow->trigger();
 
     EXPECT_EQ(OpenGPS2GK(), first.data()) << "no second window";
     EXPECT_TRUE(QTest::qWaitForWindowActive(first));
@@ -96,7 +96,7 @@ TEST_F(WayIntoGPS2GKTest, OpeningAnOpenWindowBringsThatOneToTheFront) {
     first->Cmd_Click(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
     Geoid::ShiftParameters = kZeros;
-    korvan.MenuGPS2GK->trigger();
+    korvan.MenuOtherWindow->trigger();
     QPointer<Forms::GPS2GK> second(OpenGPS2GK());
     ASSERT_FALSE(second.isNull());
     EXPECT_EQ(second->Text1[0]->text(), QStringLiteral("54.0721596")) << "a new window";

@@ -1,9 +1,6 @@
 #include "WindowTesting.hpp"
 
-#include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
-#include <QPushButton>
 #include <QTest>
 #include <clocale>
 #include <filesystem>
@@ -80,29 +77,13 @@ std::string KindName(WindowKind kind) {
     return kind == WindowKind::Korvan ? "Korvan" : "GPS2GK";
 }
 
-std::array<QString, 3> ConversionWindow::Results() const {
-    return {Lb[0]->text(), Lb[1]->text(), Lb[2]->text()};
+std::unique_ptr<Forms::ConversionWindow> MakeWindow(WindowKind kind) {
+    if (kind == WindowKind::Korvan) return std::make_unique<Forms::Korvan>();
+    return std::make_unique<Forms::GPS2GK>();
 }
 
-namespace {
-
-template <class W>
-ConversionWindow Wrap(std::unique_ptr<W> window) {
-    ConversionWindow w;
-    w.Text1 = window->Text1;
-    w.Lb = window->Lb;
-    w.Cmd = window->Cmd;
-    W* raw = window.get();
-    w.Cmd_Click = [raw](int index) { raw->Cmd_Click(index); };
-    w.window = std::move(window);
-    return w;
-}
-
-}  // namespace
-
-ConversionWindow MakeWindow(WindowKind kind) {
-    if (kind == WindowKind::Korvan) return Wrap(std::make_unique<Forms::Korvan>());
-    return Wrap(std::make_unique<Forms::GPS2GK>());
+std::array<QString, 3> Results(const Forms::ConversionWindow& window) {
+    return {window.Lb[0]->text(), window.Lb[1]->text(), window.Lb[2]->text()};
 }
 
 }  // namespace FormsTesting

@@ -1,8 +1,7 @@
 #pragma once
 
 // What the window tests share: a clean settings file, locales, the message box answered
-// without a person, modal dialogs driven by a timer, and the two conversion windows behind
-// one interface.
+// without a person, modal dialogs driven by a timer, and the two kinds of conversion window.
 
 #include <gtest/gtest.h>
 
@@ -17,11 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "forms/ConversionWindow.hpp"
+#include "forms/NumberBox.hpp"
 #include "forms/ReportError.hpp"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "forms/ResultLabel.hpp"
 
 /// QString in GoogleTest's messages: as text, not as bytes.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -115,24 +113,17 @@ bool AnswerModal(const std::function<void(W&)>& answer, const std::function<void
 /// Shows `window` and waits until it is the active window.
 void ShowAndActivate(QWidget& window);
 
-/// The two conversion windows behind one interface.
+/// The two conversion windows, for tests that run on both.
 enum class WindowKind { Korvan, GPS2GK };
 [[nodiscard]] std::string KindName(WindowKind kind);
 inline void PrintTo(WindowKind kind, std::ostream* os) {
     *os << KindName(kind);
 }
 
-struct ConversionWindow {
-    std::unique_ptr<QWidget> window;
-    std::array<QLineEdit*, 3> Text1{};
-    std::array<QLabel*, 3> Lb{};
-    std::array<QPushButton*, 5> Cmd{};
-    std::function<void(int)> Cmd_Click;
-
-    [[nodiscard]] std::array<QString, 3> Results() const;
-};
-
 /// A freshly loaded window of the kind (its Form_Load has run), not yet shown.
-[[nodiscard]] ConversionWindow MakeWindow(WindowKind kind);
+[[nodiscard]] std::unique_ptr<Forms::ConversionWindow> MakeWindow(WindowKind kind);
+
+/// The texts of the window's three result labels.
+[[nodiscard]] std::array<QString, 3> Results(const Forms::ConversionWindow& window);
 
 }  // namespace FormsTesting

@@ -1,0 +1,137 @@
+#pragma once
+
+// What the two conversion windows, Korvan and GPS2GK, have in common: three number boxes,
+// three result labels, the buttons for parameters, computing and closing, the Tab order, the
+// error trap, copying, and the way to the other window. Each window gives only its layout
+// table and its computation.
+
+#include <QApplication>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "FormParts.hpp"
+
+class QAction;
+class QLabel;
+class QPushButton;
+
+namespace Forms {
+
+class NumberBox;
+class ResultLabel;
+
+/// How a window reads the text of one box (trimmed of white space): a number in the box's
+/// unit. Throws Geoid::RuntimeError for a text that is no such number.
+using NumberReader = double (*)(std::string_view text);
+
+/// The layout table of a conversion window. Places are in twips.
+struct ConversionLayout {
+    struct Input {
+        const char* caption;
+        TwipsPlace captionPlace;
+        const char* startText;
+        TwipsPlace boxPlace;
+        NumberReader read;
+    };
+    struct Result {
+        const char* caption;
+        TwipsPlace captionPlace;
+        TwipsPlace labelPlace;
+        bool degrees;  ///< offers the copy in degrees, minutes and seconds
+    };
+
+    const char* caption;  ///< the window's title when nothing else is to be said
+    int clientWidth;      ///< twips
+    int clientHeight;     ///< twips
+    bool dialogFrame;     ///< the platform's dialog frame, where it has one
+    std::array<Input, 3> inputs;
+    std::array<Result, 3> results;
+    const char* otherWindow;  ///< the context-menu entry that opens the other window
+    void (*openOtherWindow)();
+};
+
+class ConversionWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    /// The load event: reloads the datum-shift parameters from the settings file.
+    void Form_Load();
+
+    /// The window's title from its state: the caption, then whatever else the window has to
+    /// say, joined by dashes ("GPS2GK – Streifen 2").
+    [[nodiscard]] QString TitleText() const;
+
+    /// "Alle kopieren": the three results without their padding blanks, tab-separated, in
+    /// the order of the labels.
+    [[nodiscard]] QString AllResults() const;
+
+    /// Greys the results of every open conversion window: new parameters are in force.
+    static void MarkAllResultsStale();
+
+    // The controls, indexed as in the layout.
+    std::array<QPushButton*, 5> Cmd{};     ///< 0 parameters, 2 close, 4 compute; 1 and 3 unused
+    std::array<NumberBox*, 3> Text1{};     ///< the point typed
+    std::array<ResultLabel*, 3> Lb{};      ///< the point computed
+    std::array<QLabel*, 3> TextCaption{};  ///< captions of Text1
+    std::array<QLabel*, 3> LbCaption{};    ///< captions of Lb
+    QAction* MenuOtherWindow{};            ///< context menu and Ctrl+G: the other direction
+
+  public slots:
+    /// The buttons: 0 shows the parameter dialog, 2 closes the window, 4 computes. An error
+    /// is reported with the location "Tov"; the window stays open, and a box whose text could
+    /// not be read gets the focus with its text selected.
+    void Cmd_Click(int index);
+
+    /// Greys the three results until the next computation.
+    void MarkResultsStale();
+
+  protected:
+    /// Builds the window from `layout` (which must outlive it) and loads it (Form_Load); the
+    /// caller shows it.
+    ConversionWindow(const ConversionLayout& layout, QWidget* parent);
+
+    /// The computation: the three numbers read from Text1 (in the boxes' order) to the three
+    /// result texts. Throws Geoid::RuntimeError.
+    [[nodiscard]] virtual std::array<std::string, 3> Compute(
+        const std::array<double, 3>& inputs) const = 0;
+
+    /// What the title says after the caption; nothing by default.
+    [[nodiscard]] virtual QStringList TitleNotes() const;
+
+    /// Sets the title from TitleText(); call it when what the title says has changed.
+    void UpdateTitle();
+
+  private:
+    void AddCopyActions(ResultLabel* label, bool degrees);
+
+    const ConversionLayout& layout_;
+};
+
+/// Opens the one window of the kind W: an open one comes to the front as it is; otherwise a
+/// new one is loaded (its Form_Load reloads the parameters) and shown, and deletes itself
+/// when it is closed.
+template <class W>
+W* OpenConversionWindow() {
+    W* window = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* candidate = qobject_cast<W*>(widget);
+        if (candidate != nullptr && candidate->isVisible()) {
+            window = candidate;
+            break;
+        }
+    }
+    if (window == nullptr) {
+        window = new W();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+}  // namespace Forms

@@ -1,0 +1,68 @@
+#include "NumberBox.hpp"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace Forms {
+
+namespace {
+
+// The keypad's decimal key: "," on a German layout, "." on others.
+bool IsKeypadDecimal(const QKeyEvent& event) {
+    return event.modifiers().testFlag(Qt::KeypadModifier) &&
+           (event.key() == Qt::Key_Comma || event.key() == Qt::Key_Period);
+}
+
+// The "Paste" entry of QLineEdit's own context menu, in any language.
+bool IsPasteEntry(const QAction& action) {
+    return action.objectName() == QLatin1String("edit-paste") ||
+           action.text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste");
+}
+
+}  // namespace
+
+NumberBox::NumberBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
+
+std::string NumberBox::Text() const {
+    return text().trimmed().toStdString();
+}
+
+void NumberBox::SelectForCorrection() {
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+}
+
+void NumberBox::PasteTrimmed() {
+    if (isReadOnly()) return;
+    const QString pasted = QGuiApplication::clipboard()->text().trimmed();
+    if (!pasted.isEmpty() || hasSelectedText()) insert(pasted);
+}
+
+void NumberBox::keyPressEvent(QKeyEvent* event) {
+    if (IsKeypadDecimal(*event) && !isReadOnly()) {
+        insert(QStringLiteral("."));
+        event->accept();
+    } else if (event->matches(QKeySequence::Paste)) {
+        PasteTrimmed();
+        event->accept();
+    } else {
+        QLineEdit::keyPressEvent(event);
+    }
+}
+
+void NumberBox::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        if (!IsPasteEntry(*action)) continue;
+        disconnect(action, &QAction::triggered, this, &QLineEdit::paste);
+        connect(action, &QAction::triggered, this, &NumberBox::PasteTrimmed);
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+}  // namespace Forms

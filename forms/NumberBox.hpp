@@ -1,0 +1,35 @@
+#pragma once
+
+// The text box of every number the windows read.
+
+#include <QLineEdit>
+#include <string>
+
+namespace Forms {
+
+/// A single-line text box for a number. Whatever the keyboard layout, the numeric keypad's
+/// decimal key types "." (a German layout would type ","); pasted text arrives without the
+/// white space around it (line breaks and tabs of a spreadsheet cell too).
+class NumberBox : public QLineEdit {
+    Q_OBJECT
+
+  public:
+    NumberBox(const QString& text, QWidget* parent);
+
+    /// The text to read: the box's text without white space around it, as UTF-8.
+    [[nodiscard]] std::string Text() const;
+
+    /// Puts the focus into the box and selects its text, so that the user can type a
+    /// correction over a text that could not be read.
+    void SelectForCorrection();
+
+  public slots:
+    /// Pastes the clipboard's text without the white space around it.
+    void PasteTrimmed();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+};
+
+}  // namespace Forms

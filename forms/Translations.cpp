@@ -1,0 +1,28 @@
+#include "Translations.hpp"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace Forms {
+
+bool LoadQtTranslations(QCoreApplication& application, const QLocale& locale) {
+    // The program's own texts are German already; only Qt's need a translation.
+    if (locale.language() != QLocale::German) return false;
+    const QStringList folders{
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"))};
+    auto* translator = new QTranslator(&application);
+    for (const QString& folder : folders) {
+        if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder) &&
+            QCoreApplication::installTranslator(translator)) {
+            return true;
+        }
+    }
+    delete translator;
+    return false;
+}
+
+}  // namespace Forms

@@ -1,0 +1,15 @@
+#pragma once
+
+// Qt's own texts (the text boxes' menu, the message box's buttons) in the user's language.
+
+class QCoreApplication;
+class QLocale;
+
+namespace Forms {
+
+/// When `locale` is German, loads Qt's German translations (qtbase_de.qm from Qt's
+/// translations folder, or from the folder "translations" beside the executable) into
+/// `application`. Returns whether they were loaded; without them Qt's texts stay English.
+bool LoadQtTranslations(QCoreApplication& application, const QLocale& locale);
+
+}  // namespace Forms
