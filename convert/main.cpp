@@ -3,23 +3,19 @@
 
 #include <algorithm>
 #include <csignal>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "CommandLine.hpp"
+#include "KorvanVersion.hpp"
 #include "Parameters.hpp"
 #include "Streaming.hpp"
 #include "geoid/ShiftParameters.hpp"
 #include "platform/Files.hpp"
 #include "settings/ReplacementFile.hpp"
 #include "settings/Settings.hpp"
-
-#ifndef KORVAN_VERSION
-#define KORVAN_VERSION "unbekannt"
-#endif
 
 namespace {
 
@@ -62,12 +58,14 @@ Geoid::ShiftParameterSet ChooseParameters(const Convert::CommandLine& cl, std::s
         case Convert::ParameterSource::SettingsFile:
             break;
     }
-    Dialog::LoadShiftParameters();
-    std::error_code error;
-    if (std::filesystem::exists(Dialog::IniPath, error)) {
-        origin = Dialog::IniPath;
+    const Dialog::SettingsPlace place = Dialog::LoadShiftParameters();
+    if (place.readFrom != place.file) {
+        // An installed program whose user has saved nothing yet.
+        origin = place.readFrom + " (bis " + place.file + " angelegt ist)";
+    } else if (Platform::Exists(place.file)) {
+        origin = place.file;
     } else {
-        origin = "Vorgabewerte (keine " + Dialog::IniPath + ")";
+        origin = "Vorgabewerte (keine " + place.file + ")";
     }
     return Geoid::ShiftParameters;
 }
@@ -86,7 +84,8 @@ int Run(const std::vector<std::string>& args) {
         return kAllConverted;
     }
     if (cl.version) {
-        Print(Platform::StandardOutput, std::string(kProgram) + " " KORVAN_VERSION "\n");
+        Print(Platform::StandardOutput,
+              std::string(kProgram) + " " + std::string(KorvanVersion) + "\n");
         return kAllConverted;
     }
 

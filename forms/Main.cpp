@@ -1,17 +1,35 @@
 // Korvan: converts points between Gauss-Krüger (Bessel) and WGS84. The program starts with
 // its window Korvan alone and ends when its last window closes.
 
+#include <cstdio>
+#include <string>
+#include <string_view>
+
 #include <QApplication>
 #include <QLocale>
 #include <QString>
 
 #include "Korvan.hpp"
+#include "KorvanVersion.hpp"
 #include "Pictures.hpp"
 #include "Translations.hpp"
 
 int main(int argc, char** argv) {
+    // Answered before Qt starts, so that it needs no display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--version") {
+            const std::string text = "korvan " + std::string(KorvanVersion) + "\n";
+            return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+        }
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvan"));
+    QApplication::setApplicationVersion(
+        QString::fromUtf8(KorvanVersion.data(), static_cast<qsizetype>(KorvanVersion.size())));
+    // The desktop entry korvan.desktop: lets the desktop match the window to its menu entry
+    // and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("korvan"));
     QApplication::setWindowIcon(Forms::PictureIcon(Forms::Picture::Globe));
     Forms::LoadQtTranslations(application, QLocale());
 

@@ -29,6 +29,28 @@ inline constexpr int StandardError = 2;
 /// The full path of the running executable, or empty when the system does not tell it.
 [[nodiscard]] std::string ExecutablePath();
 
+// --- The user's folders and this process's rights ---
+
+/// The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute path, otherwise
+/// ".config" in the home folder ($HOME, or the account's when it is unset). Empty when no
+/// home folder is known.
+[[nodiscard]] std::string UserConfigFolder();
+
+/// Whether this process may create and rename files in `folder` (write and search rights of
+/// its effective user; false when the folder does not exist or lies on a read-only medium).
+[[nodiscard]] bool CanCreateFilesIn(const std::string& folder);
+
+/// Whether `path` is there (as anything: file, folder, ...).
+[[nodiscard]] bool Exists(const std::string& path);
+
+/// Whether this process may write the existing file `path` (rights of its effective user).
+[[nodiscard]] bool CanWriteFile(const std::string& path);
+
+/// Creates `folder` with the missing folders above it, each new one readable by the user
+/// alone (0700), as the configuration folders of a user are.
+/// @return 0, or the errno of the folder that could not be made.
+[[nodiscard]] int MakeFolders(const std::string& folder);
+
 // --- Errors ---
 
 /// The system's text for an errno value.

@@ -1,11 +1,13 @@
 // Files.hpp on Linux and other POSIX systems.
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <system_error>
 
 #include "platform/Files.hpp"
@@ -37,6 +39,59 @@ std::string ExecutablePath() {
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+namespace {
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') return home;
+    const passwd* account = ::getpwuid(::geteuid());
+    return account != nullptr && account->pw_dir != nullptr ? account->pw_dir : "";
+}
+
+// The rights of the effective user, who differs from the real one under seteuid (the tests
+// act as an ordinary user that way).
+bool Allowed(const std::string& path, int mode) {
+    return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
+}
+
+}  // namespace
+
+std::string UserConfigFolder() {
+    // The base directory rules: a relative XDG_CONFIG_HOME is invalid and ignored.
+    if (const char* config = std::getenv("XDG_CONFIG_HOME");
+        config != nullptr && config[0] == '/') {
+        return config;
+    }
+    const std::string home = HomeFolder();
+    return home.empty() ? std::string() : JoinPath(home, ".config");
+}
+
+bool CanCreateFilesIn(const std::string& folder) {
+    return Allowed(folder, W_OK | X_OK);
+}
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+bool CanWriteFile(const std::string& path) {
+    return Allowed(path, W_OK);
+}
+
+int MakeFolders(const std::string& folder) {
+    if (folder.empty()) return ENOENT;
+    if (::mkdir(folder.c_str(), 0700) == 0) return 0;
+    if (errno == EEXIST) {
+        struct stat info {};
+        return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+    }
+    if (errno != ENOENT) return errno;
+    const std::string parent = ParentFolder(folder);
+    if (parent == folder) return ENOENT;
+    if (const int error = MakeFolders(parent); error != 0) return error;
+    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST ? 0 : errno;
 }
 
 std::string SystemReason(int error) {

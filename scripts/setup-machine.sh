@@ -3,7 +3,9 @@
 # Safe to run again: it installs nothing that is already there.
 set -eu
 
-packages="build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-dejavu-core locales"
+# desktop-file-utils checks the menu entry in the install test; dpkg-dev lets cpack find the
+# Debian package's dependencies.
+packages="build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev fonts-dejavu-core locales desktop-file-utils dpkg-dev"
 if [ "${KORVAN_WITH_DISPLAY:-0}" = 1 ]; then
     packages="$packages xvfb xauth"
 fi

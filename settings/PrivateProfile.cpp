@@ -92,7 +92,9 @@ std::string_view LineEndOf(std::string_view text) {
     return (newline > 0 && text[newline - 1] == '\r') ? "\r\n" : "\n";
 }
 
-std::string Failure(const std::string& path, std::string_view step, int error) {
+}  // namespace
+
+std::string WriteFailureReason(const std::string& path, std::string_view step, int error) {
     std::string reason = "Die Einstellungsdatei \"";
     reason += path;
     reason += "\" konnte nicht gespeichert werden (";
@@ -101,6 +103,8 @@ std::string Failure(const std::string& path, std::string_view step, int error) {
     reason += Platform::SystemReason(error);
     return reason;
 }
+
+namespace {
 
 std::optional<std::string> CheckNames(std::string_view section, std::string_view key,
                                       std::string_view value, const std::string& path) {
@@ -186,14 +190,19 @@ std::optional<std::string> WriteProfileStrings(
     std::string_view section,
     std::span<const std::pair<std::string_view, std::string_view>> entries,
     const std::string& path) {
-    if (path.empty()) return Failure(path, "kein Pfad", ENOENT);
+    if (path.empty()) return WriteFailureReason(path, "kein Pfad", ENOENT);
     for (const auto& [key, value] : entries) {
         if (auto invalid = CheckNames(section, key, value, path)) return invalid;
     }
 
     std::string oldText;
     const int readError = Platform::ReadWholeFile(path, oldText);
-    if (readError != 0 && readError != ENOENT) return Failure(path, "Lesen", readError);
+    if (readError != 0 && readError != ENOENT) return WriteFailureReason(path, "Lesen", readError);
+    // A file write-protected on purpose stays locked, although its folder would let the new
+    // file be renamed over it.
+    if (readError == 0 && !Platform::CanWriteFile(path)) {
+        return WriteFailureReason(path, "schreibgeschützt", EACCES);
+    }
     std::string newText = oldText;
     for (const auto& [key, value] : entries) {
         newText = SetProfileValue(newText, section, key, value);
@@ -201,7 +210,7 @@ std::optional<std::string> WriteProfileStrings(
 
     ReplacementFile file(path);
     if (file.Write(newText) && file.Commit()) return std::nullopt;
-    return Failure(path, file.Error()->step, file.Error()->error);
+    return WriteFailureReason(path, file.Error()->step, file.Error()->error);
 }
 
 }  // namespace Dialog

@@ -43,15 +43,21 @@ inline constexpr std::size_t MaxValueLength = 511;
                                             std::string_view defaultText, const std::string& path);
 
 /// Stores `value` under `key` in `section` of the file at `path` (see SetProfileValue),
-/// creating the file when it does not exist. The file is replaced atomically: the new text is
-/// written to a new file in the same folder, flushed to disk and renamed over the old one, so
-/// that the file is always either complete old or complete new.
+/// creating the file when it does not exist; a file that this process may not write is refused
+/// (even where the folder would let a new file replace it). The file is replaced atomically: the
+/// new text is written to a new file in the same folder, flushed to disk and renamed over the old
+/// one, so that the file is always either complete old or complete new.
 /// @return the reason in German, with the path and the system's reason, when the write failed
 /// (the file is then as it was); nothing on success.
 [[nodiscard]] std::optional<std::string> WriteProfileString(std::string_view section,
                                                             std::string_view key,
                                                             std::string_view value,
                                                             const std::string& path);
+
+/// The German reason for a failed write of the settings file at `path`: the path, the step
+/// that failed ("Ersetzen", ...) and the system's text for `error`.
+[[nodiscard]] std::string WriteFailureReason(const std::string& path, std::string_view step,
+                                             int error);
 
 /// Stores several values in `section` of the file at `path` with one atomic replacement, as
 /// WriteProfileString does for one: afterwards the file holds either all of them or, when the

@@ -61,12 +61,22 @@ std::optional<SaveFailure> WriteShiftParameters(const std::string& path,
     return std::nullopt;
 }
 
-void LoadShiftParameters() {
-    IniPath = Platform::JoinPath(ProgramFolder(), IniFileName);
-    Geoid::ShiftParameters = ReadShiftParameters(IniPath);
+SettingsPlace LoadShiftParameters() {
+    SettingsPlace place = SettingsFileInForce(ProgramFolder(), UserSettingsFile());
+    IniPath = place.file;
+    Geoid::ShiftParameters = ReadShiftParameters(place.readFrom);
+    return place;
 }
 
 std::optional<SaveFailure> SaveShiftParameters() {
+    // The user's configuration folder may not exist before the first save. The program's own
+    // folder is never made: a missing one is a fault to report.
+    if (!IniPath.empty() && IniPath == UserSettingsFile()) {
+        if (const int error = Platform::MakeFolders(Platform::ParentFolder(IniPath)); error != 0) {
+            return SaveFailure{std::string(ShiftParameterKeys.front().key),
+                               WriteFailureReason(IniPath, "Ordner anlegen", error)};
+        }
+    }
     return WriteShiftParameters(IniPath, Geoid::ShiftParameters);
 }
 

@@ -1,16 +1,19 @@
 #pragma once
 
-// The settings file GPS.ini beside the executable: section "GPS", keys dx, dy, dz, dm, rotx,
-// roty, rotz, one per field of the datum-shift parameters.
+// The settings file GPS.ini: section "GPS", keys dx, dy, dz, dm, rotx, roty, rotz, one per
+// field of the datum-shift parameters. It lies beside the executable, or in the user's
+// configuration folder when the program's folder is write-protected (SettingsPlace.hpp).
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "settings/SettingsPlace.hpp"
+
 namespace Dialog {
 
-/// The full path of the settings file: the folder of the running executable, this platform's
-/// separator and "GPS.ini". Empty until LoadShiftParameters has run.
+/// The full path of the settings file in force, where saves go (see SettingsFileInForce).
+/// Empty until LoadShiftParameters has run.
 extern std::string IniPath;
 
 /// The folder of the running executable, without a trailing separator (except for the
@@ -38,13 +41,16 @@ struct SaveFailure {
 /// The part of `text` before its first NUL character.
 [[nodiscard]] std::string CutAtNull(std::string_view text);
 
-/// Sets IniPath and fills Geoid::ShiftParameters from the settings file, key by key, with the
-/// default text of each missing key. Never fails and never creates the file.
-void LoadShiftParameters();
+/// Chooses the settings file in force for the running executable and the user, sets IniPath to
+/// it and fills Geoid::ShiftParameters from the file its values come from, key by key, with the
+/// default text of each missing key. Never fails and never creates a file.
+/// @return the place chosen, for a caller that names it.
+SettingsPlace LoadShiftParameters();
 
-/// Writes the seven fields of Geoid::ShiftParameters to the settings file, all in one atomic
-/// replacement of the file. On failure the file keeps all its former values, and the report
-/// names the first key that was not saved and the reason.
+/// Writes the seven fields of Geoid::ShiftParameters to the settings file at IniPath, all in one
+/// atomic replacement of the file; the user's own settings file gets its folder made first. On
+/// failure the file keeps all its former values, and the report names the first key that was
+/// not saved and the reason.
 [[nodiscard]] std::optional<SaveFailure> SaveShiftParameters();
 
 }  // namespace Dialog

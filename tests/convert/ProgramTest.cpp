@@ -63,7 +63,7 @@ class Program : public testing::Test {
         const fs::path out = folder_.Path() / "stdout";
         const fs::path err = folder_.Path() / "stderr";
         Testing::WriteBytes(in, input);
-        std::string command = Quote(program_.string());
+        std::string command = prefix_ + Quote(program_.string());
         for (const std::string& arg : args) {
             command += ' ';
             command += Quote(arg);
@@ -84,6 +84,7 @@ class Program : public testing::Test {
 
     Testing::TempFolder folder_;
     fs::path program_;
+    std::string prefix_;  // put before the program in the shell command (environment, user)
 };
 
 const std::string kGkDefault = "3564087.91 5993949.046 28.59\n";
@@ -197,6 +198,40 @@ TEST_F(Program, SettingsFileBesideTheProgramIsRead) {
     const Result shown = Run({"wgs2gk", "--show-params"}, kWgsDefault);
     EXPECT_TRUE(Contains(shown.err, "Herkunft:   " + ini.string())) << shown.err;
     EXPECT_EQ(shown.out, fromFile.out);  // the table goes to standard error with a command
+}
+
+TEST_F(Program, InstalledInAWriteProtectedFolderTheUsersFileIsInForce) {
+    // As an ordinary user: root may write into any folder.
+    fs::permissions(folder_.Path(), fs::perms::all);
+    const fs::path config = folder_.Path() / "config";
+    fs::create_directory(config);
+    fs::permissions(config, fs::perms::all);
+    prefix_ = "XDG_CONFIG_HOME=" + Quote(config.string()) + " ";
+    if (::geteuid() == 0) prefix_ += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    const fs::path beside = program_.parent_path() / "GPS.ini";
+    Testing::WriteBytes(beside, "[GPS]\ndx=0\ndy=0\ndz=0\ndm=0\nrotx=0\nroty=0\nrotz=0\n");
+    fs::permissions(program_.parent_path(), fs::perms::owner_all | fs::perms::group_read |
+                                                fs::perms::group_exec | fs::perms::others_read |
+                                                fs::perms::others_exec);
+    const fs::path own = config / "Korvan" / "GPS.ini";
+
+    // Until the user's own file exists, its values come from the file beside the program.
+    const Result seeded = Run({"wgs2gk", "--show-params"}, kWgsDefault);
+    EXPECT_EQ(seeded.status, 0) << seeded.err;
+    EXPECT_EQ(seeded.out, "  3564006.453   5993707.449       762.074\n");
+    EXPECT_TRUE(Contains(seeded.err, "Herkunft:   " + beside.string() + " (bis " + own.string() +
+                                         " angelegt ist)\n"))
+        << seeded.err;
+    EXPECT_FALSE(fs::exists(own)) << "reading created the user's file";
+
+    // Then the user's own file alone (a section without keys: the defaults).
+    fs::create_directory(own.parent_path());
+    fs::permissions(own.parent_path(), fs::perms::all);
+    Testing::WriteBytes(own, "[GPS]\n");
+    const Result users = Run({"wgs2gk", "--show-params"}, kWgsDefault);
+    EXPECT_EQ(users.status, 0) << users.err;
+    EXPECT_EQ(users.out, kWgsResult);
+    EXPECT_TRUE(Contains(users.err, "Herkunft:   " + own.string() + "\n")) << users.err;
 }
 
 TEST_F(Program, ZoneChoiceForWgs84ToGaussKrueger) {

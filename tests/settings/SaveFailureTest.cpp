@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "OrdinaryUser.hpp"
 #include "TempFolder.hpp"
 #include "geoid/ShiftParameters.hpp"
 #include "settings/NumberText.hpp"
@@ -31,31 +32,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using Geoid::ShiftParameterSet;
+using Testing::AsOrdinaryUser;
 using Testing::ReadBytes;
 using Testing::TempFolder;
 using Testing::WriteBytes;
 
 constexpr const char* OldText = "; hand-written\n[GPS]\ndx=1\ndy=2\n";
 const ShiftParameterSet NewParameters{591.28, 81.35, 396.39, 9.822, -1.477, 0.0736, 1.458};
-
-// Runs the file operations of a scope as another user, so that the permissions of files and
-// folders apply even when the tests run as root (root passes every permission check). An
-// ordinary user needs no change.
-class AsOrdinaryUser {
-  public:
-    AsOrdinaryUser() {
-        if (::geteuid() == 0) switched_ = ::seteuid(65534) == 0;
-    }
-    ~AsOrdinaryUser() {
-        if (switched_) (void)::seteuid(0);
-    }
-    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
-    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
-    [[nodiscard]] bool Ready() const { return switched_ || ::geteuid() != 0; }
-
-  private:
-    bool switched_ = false;
-};
 
 // Limits the size of the files that this process writes, like a disk that is nearly full.
 class FileSizeLimit {
@@ -85,6 +68,7 @@ enum class Obstacle {
     FolderIsAFile,         // the path goes through a regular file
     FolderDoesNotExist,    // the program's folder is gone
     WriteProtectedFolder,  // the folder is read-only for the user (the file is not)
+    WriteProtectedFile,    // the file is read-only on purpose, in a folder the user may write
     UnreadableFile,        // the old file cannot be read, so its other lines cannot be kept
     DiskFull,              // the new file cannot be written to its end
 };
@@ -124,6 +108,7 @@ TEST_P(SaveFailureTable, ReportsTheKeyAndReasonAndKeepsTheOldFile) {
         case Obstacle::FolderDoesNotExist:
             break;
         case Obstacle::WriteProtectedFolder:
+        case Obstacle::WriteProtectedFile:
         case Obstacle::UnreadableFile:
         case Obstacle::DiskFull:
             fs::create_directory(settingsFolder);
@@ -136,6 +121,18 @@ TEST_P(SaveFailureTable, ReportsTheKeyAndReasonAndKeepsTheOldFile) {
         fs::permissions(settingsFolder, fs::perms::owner_all | fs::perms::group_read |
                                             fs::perms::group_exec | fs::perms::others_read |
                                             fs::perms::others_exec);
+    }
+    if (c.obstacle == Obstacle::WriteProtectedFile) {
+        // The rename of a new file over it would succeed: only the file's own rights stop it.
+        fs::permissions(settingsFolder, fs::perms::all);
+        fs::permissions(settingsFolder / "GPS.ini",
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        // The user's own file: the owner's missing write right is what stops the save.
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown((settingsFolder / "GPS.ini").c_str(), Testing::OrdinaryUserId,
+                              static_cast<gid_t>(-1)),
+                      0);
+        }
     }
     if (c.obstacle == Obstacle::UnreadableFile) {
         fs::permissions(settingsFolder, fs::perms::all);
@@ -150,7 +147,7 @@ TEST_P(SaveFailureTable, ReportsTheKeyAndReasonAndKeepsTheOldFile) {
         // Permissions stop an ordinary user only.
         std::optional<AsOrdinaryUser> user;
         if (c.obstacle == Obstacle::WriteProtectedFolder ||
-            c.obstacle == Obstacle::UnreadableFile) {
+            c.obstacle == Obstacle::WriteProtectedFile || c.obstacle == Obstacle::UnreadableFile) {
             user.emplace();
             ASSERT_TRUE(user->Ready()) << "cannot act as an ordinary user";
         }
@@ -189,6 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FailureCase{"FolderIsAFile", Obstacle::FolderIsAFile, ENOTDIR},
                     FailureCase{"FolderDoesNotExist", Obstacle::FolderDoesNotExist, ENOENT},
                     FailureCase{"WriteProtectedFolder", Obstacle::WriteProtectedFolder, EACCES},
+                    FailureCase{"WriteProtectedFile", Obstacle::WriteProtectedFile, EACCES},
                     FailureCase{"UnreadableFile", Obstacle::UnreadableFile, EACCES},
                     FailureCase{"DiskFull", Obstacle::DiskFull, EFBIG}),
     testing::PrintToStringParamName());

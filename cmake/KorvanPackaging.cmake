@@ -1,0 +1,28 @@
+# The Debian package of what `cmake --install` installs: cpack -G DEB in the build folder.
+# Its dependencies come from the shared libraries that the programs link (dpkg-shlibdeps,
+# from dpkg-dev), so they follow whatever Qt and C++ library the build used.
+set(CPACK_PACKAGE_NAME korvan)
+set(CPACK_PACKAGE_VENDOR "Korvan")
+set(CPACK_PACKAGE_CONTACT "Korvan maintainers <maintainers@users.noreply.c-seed-2e725609.example>"
+    CACHE STRING "Maintainer of the packages")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Gauss-Krueger (Bessel) and WGS84 coordinate conversion with a datum shift")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Korvan converts points between Gauss-Krueger grid coordinates (3-degree zones on the\n"
+    "Bessel ellipsoid) and WGS84 latitude, longitude and ellipsoidal height, both ways,\n"
+    "through a seven-parameter datum shift that the user edits, fills from four regional\n"
+    "presets and keeps in GPS.ini. German user interface (Qt 6 Widgets).\n"
+    "\n"
+    "The package holds the program korvan with its menu entry and icon, and the batch tool\n"
+    "korvan-convert for whole point files.")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Korvan)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+
+include(CPack)
