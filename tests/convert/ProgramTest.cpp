@@ -210,9 +210,9 @@ TEST_F(Program, InstalledInAWriteProtectedFolderTheUsersFileIsInForce) {
     if (::geteuid() == 0) prefix_ += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     const fs::path beside = program_.parent_path() / "GPS.ini";
     Testing::WriteBytes(beside, "[GPS]\ndx=0\ndy=0\ndz=0\ndm=0\nrotx=0\nroty=0\nrotz=0\n");
-    fs::permissions(program_.parent_path(), fs::perms::owner_all | fs::perms::group_read |
-                                                fs::perms::group_exec | fs::perms::others_read |
-                                                fs::perms::others_exec);
+    fs::permissions(program_.parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                                fs::perms::group_read | fs::perms::group_exec |
+                                                fs::perms::others_read | fs::perms::others_exec);
     const fs::path own = config / "Korvan" / "GPS.ini";
 
     // Until the user's own file exists, its values come from the file beside the program.
