@@ -58,7 +58,7 @@ void NumberBox::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu();
     for (QAction* action : menu->actions()) {
         if (!IsPasteEntry(*action)) continue;
-        disconnect(action, &QAction::triggered, this, &QLineEdit::paste);
+        disconnect(action, nullptr, this, nullptr);  // QLineEdit's own paste
         connect(action, &QAction::triggered, this, &NumberBox::PasteTrimmed);
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -8,9 +8,9 @@
 
 namespace Forms {
 
-bool LoadQtTranslations(QCoreApplication& application, const QLocale& locale) {
+QTranslator* LoadQtTranslations(QCoreApplication& application, const QLocale& locale) {
     // The program's own texts are German already; only Qt's need a translation.
-    if (locale.language() != QLocale::German) return false;
+    if (locale.language() != QLocale::German) return nullptr;
     const QStringList folders{
         QLibraryInfo::path(QLibraryInfo::TranslationsPath),
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"))};
@@ -18,11 +18,11 @@ bool LoadQtTranslations(QCoreApplication& application, const QLocale& locale) {
     for (const QString& folder : folders) {
         if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder) &&
             QCoreApplication::installTranslator(translator)) {
-            return true;
+            return translator;
         }
     }
     delete translator;
-    return false;
+    return nullptr;
 }
 
 }  // namespace Forms

@@ -4,12 +4,14 @@
 
 class QCoreApplication;
 class QLocale;
+class QTranslator;
 
 namespace Forms {
 
 /// When `locale` is German, loads Qt's German translations (qtbase_de.qm from Qt's
 /// translations folder, or from the folder "translations" beside the executable) into
-/// `application`. Returns whether they were loaded; without them Qt's texts stay English.
-bool LoadQtTranslations(QCoreApplication& application, const QLocale& locale);
+/// `application`. Returns the installed translator (owned by `application`), or null when
+/// none was loaded: then Qt's texts stay English.
+QTranslator* LoadQtTranslations(QCoreApplication& application, const QLocale& locale);
 
 }  // namespace Forms

@@ -7,14 +7,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
+#include <charconv>
 #include <string>
+#include <system_error>
 
 #include "WindowTesting.hpp"
 #include "forms/FEinstell.hpp"
 #include "forms/Korvan.hpp"
-#include "geoid/Constants.hpp"
-#include "geoid/FixedText.hpp"
-#include "geoid/Pipelines.hpp"
 #include "geoid/RuntimeError.hpp"
 #include "geoid/ShiftParameters.hpp"
 #include "settings/Settings.hpp"
@@ -321,47 +320,80 @@ TEST_P(FromWindowTest, SettingsButtonOpensTheDialogModallyCentredOverTheWindow) 
     EXPECT_TRUE(answered);
 }
 
-TEST_P(FromWindowTest, AcceptedParametersApplyFromTheNextComputationOnly) {
-    const auto w = MakeWindow(GetParam());
+INSTANTIATE_TEST_SUITE_P(Windows, FromWindowTest,
+                         ::testing::Values(WindowKind::Korvan, WindowKind::GPS2GK),
+                         [](const auto& info) { return KindName(info.param); });
+
+// A preset accepted in the dialog, then the start values computed again. The expected numbers
+// come from PROJ's cct (9.1.1) running the same chain with the preset's parameters:
+//   GK → WGS84: +proj=pipeline +step +inv +proj=tmerc +algo=poder_engsager +lat_0=0 +lon_0=9
+//               +k=1 +x_0=3500000 +y_0=0 +ellps=bessel +step +proj=cart +ellps=bessel
+//               +step +proj=helmert +x=.. +y=.. +z=.. +s=.. +rx=.. +ry=.. +rz=..
+//               +convention=coordinate_frame +step +inv +proj=cart +ellps=WGS84
+//   WGS84 → GK: cart on WGS84, helmert with every parameter negated, inverse cart on Bessel,
+//               the same tmerc.
+// The program and cct agree to 1e-9° and 0.7 mm on these points; the tolerances (2e-9°, 1 mm)
+// add the rounding of the window's texts. A wrong preset value or parameter moves the results
+// by far more (1 m of dx is about 1e-5°).
+struct NewParametersCase {
+    std::string name;
+    WindowKind kind;
+    int preset;  // index of the preset button
+    std::array<double, 3> expected;
+    std::array<double, 3> tolerance;
+};
+
+void PrintTo(const NewParametersCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+double LabelNumber(const QString& text) {
+    const std::string number = text.trimmed().toStdString();
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    EXPECT_TRUE(error == std::errc() && end == number.data() + number.size()) << number;
+    return value;
+}
+
+class NewParametersTest : public WindowTest,
+                          public ::testing::WithParamInterface<NewParametersCase> {};
+
+TEST_P(NewParametersTest, AcceptedParametersApplyFromTheNextComputationOnly) {
+    const NewParametersCase& c = GetParam();
+    const auto w = MakeWindow(c.kind);
     ShowAndActivate(*w);
     w->Cmd_Click(4);
     const std::array<QString, 3> first = Results(*w);
 
     const bool answered = AnswerModal<Forms::FEinstell>(
-        [](Forms::FEinstell& dialog) {
-            dialog.cmd[3]->click();  // NRW
+        [&](Forms::FEinstell& dialog) {
+            dialog.cmd[c.preset]->click();
             dialog.cmd[0]->click();
         },
         [&] { w->Cmd_Click(0); });
     ASSERT_TRUE(answered);
-    const Geoid::ShiftParameterSet nrw{586, 87, 409, 9, -0.52, -0.15, 2.82};
-    EXPECT_EQ(Geoid::ShiftParameters, nrw);
     EXPECT_EQ(Results(*w), first) << "no computation when the dialog closes";
 
     w->Cmd_Click(4);
 
-    std::array<QString, 3> expected;
-    if (GetParam() == WindowKind::Korvan) {
-        double lat = 0, lon = 0, h = 0;
-        Geoid::GK2WGS84(3564087.91, 5993949.046, 28.59, nrw, lat, lon, h);
-        expected = {QString::fromStdString(Geoid::FormatFixed(lat * Geoid::RhoDeg, 4, 10)),
-                    QString::fromStdString(Geoid::FormatFixed(lon * Geoid::RhoDeg, 4, 10)),
-                    QString::fromStdString(Geoid::FormatFixed(h, 5, 3))};
-    } else {
-        double e = 0, n = 0, h = 0;
-        Geoid::WGS2GK(54.0721596 / Geoid::RhoDeg, 9.9778816 / Geoid::RhoDeg, 65.78, nrw, 3, e, n,
-                      h);
-        expected = {QString::fromStdString(Geoid::FormatFixed(e, 9, 3)),
-                    QString::fromStdString(Geoid::FormatFixed(n, 9, 3)),
-                    QString::fromStdString(Geoid::FormatFixed(h, 9, 3))};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(LabelNumber(w->Lb[k]->text()), c.expected[k], c.tolerance[k])
+            << "Lb(" << k << ")";
     }
-    EXPECT_EQ(Results(*w), expected);
-    EXPECT_NE(Results(*w), first);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, FromWindowTest,
-                         ::testing::Values(WindowKind::Korvan, WindowKind::GPS2GK),
-                         [](const auto& info) { return KindName(info.param); });
+constexpr std::array<double, 3> kDegreesTolerance{2e-9, 2e-9, 1e-3};
+constexpr std::array<double, 3> kMetresTolerance{1e-3, 1e-3, 1e-3};
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Presets, NewParametersTest, ::testing::Values(
+    //                name               window              preset  expected (cct)                                   tolerance
+    NewParametersCase{"KorvanNRW",       WindowKind::Korvan, 3, {54.072149943525, 9.977946523737, 68.238675514236}, kDegreesTolerance},
+    NewParametersCase{"KorvanBRDGesamt", WindowKind::Korvan, 4, {54.072152775780, 9.977947518057, 67.341330040246}, kDegreesTolerance},
+    NewParametersCase{"GPS2GKNRW",       WindowKind::GPS2GK, 3, {3564083.654586, 5993950.063768, 26.125626},        kMetresTolerance},
+    NewParametersCase{"GPS2GKBRDGesamt", WindowKind::GPS2GK, 4, {3564083.595557, 5993949.747835, 27.023845},        kMetresTolerance}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
 
 }  // namespace
 }  // namespace FormsTesting
