@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 
 namespace Forms {
 
@@ -40,6 +41,19 @@ void NumberBox::PasteTrimmed() {
     if (isReadOnly()) return;
     const QString pasted = QGuiApplication::clipboard()->text().trimmed();
     if (!pasted.isEmpty() || hasSelectedText()) insert(pasted);
+}
+
+void NumberBox::mouseReleaseEvent(QMouseEvent* event) {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (event->button() != Qt::MiddleButton || !clipboard->supportsSelection() || isReadOnly()) {
+        QLineEdit::mouseReleaseEvent(event);
+        return;
+    }
+    // The selection of X11 pastes where the mouse points.
+    deselect();
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    insert(clipboard->text(QClipboard::Selection).trimmed());
+    event->accept();
 }
 
 void NumberBox::keyPressEvent(QKeyEvent* event) {

@@ -30,6 +30,7 @@ class NumberBox : public QLineEdit {
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;  // the middle button's paste
 };
 
 }  // namespace Forms
