@@ -75,6 +75,7 @@ struct FailCase {
     const char* name;
     const char* text;
     AngleAxis axis;
+    Geoid::ErrorNumber error = Geoid::ErrorNumber::TypeMismatch;
 };
 
 void PrintTo(const FailCase& c, std::ostream* os) {
@@ -83,12 +84,12 @@ void PrintTo(const FailCase& c, std::ostream* os) {
 
 class AngleFailTable : public testing::TestWithParam<FailCase> {};
 
-TEST_P(AngleFailTable, IsATypeMismatch) {
+TEST_P(AngleFailTable, IsRefusedWithItsErrorNumber) {
     try {
         const double degrees = AngleTextToDegrees(GetParam().text, GetParam().axis);
         ADD_FAILURE() << "read as " << degrees;
     } catch (const Geoid::RuntimeError& error) {
-        EXPECT_EQ(error.Number(), static_cast<int>(Geoid::ErrorNumber::TypeMismatch));
+        EXPECT_EQ(error.Number(), static_cast<int>(GetParam().error));
     }
 }
 
@@ -114,17 +115,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, AngleFailTable, testing::Values(
     FailCase{"MarkAlone",                  "°",                   Lat},
     FailCase{"LetterAlone",                "N",                   Lat},
     FailCase{"Unit",                       "54.07 grad",          Lat},
-    FailCase{"LineBreakInside",            "54\n4 19.77",         Lat}));
+    FailCase{"LineBreakInside",            "54\n4 19.77",         Lat},
+    FailCase{"DecimalBeyondDoubles",       "1E999",               Lat, Geoid::ErrorNumber::Overflow}));
 // clang-format on
-
-TEST(AngleTextOverflowTest, ADecimalBeyondTheDoubleRangeIsAnOverflow) {
-    try {
-        static_cast<void>(AngleTextToDegrees("1E999", Lat));
-        ADD_FAILURE() << "no error";
-    } catch (const Geoid::RuntimeError& error) {
-        EXPECT_EQ(error.Number(), static_cast<int>(Geoid::ErrorNumber::Overflow));
-    }
-}
 
 struct DmsCase {
     const char* name;
