@@ -115,7 +115,10 @@ void ConversionWindow::UpdateTitle() {
 }
 
 QString ConversionWindow::AllResults() const {
-    return QStringList{Lb[0]->Number(), Lb[1]->Number(), Lb[2]->Number()}.join(QLatin1Char('\t'));
+    const QStringList numbers{Lb[0]->Number(), Lb[1]->Number(), Lb[2]->Number()};
+    // Before the first computation there is nothing to copy, not two tabs.
+    if (numbers.join(QString()).isEmpty()) return {};
+    return numbers.join(QLatin1Char('\t'));
 }
 
 void ConversionWindow::MarkResultsStale() {

@@ -66,7 +66,7 @@ class ConversionWindow : public QWidget {
     [[nodiscard]] QString TitleText() const;
 
     /// "Alle kopieren": the three results without their padding blanks, tab-separated, in
-    /// the order of the labels.
+    /// the order of the labels; empty before the first computation.
     [[nodiscard]] QString AllResults() const;
 
     /// Greys the results of every open conversion window: new parameters are in force.
@@ -111,9 +111,9 @@ class ConversionWindow : public QWidget {
     const ConversionLayout& layout_;
 };
 
-/// Opens the one window of the kind W: an open one comes to the front as it is; otherwise a
-/// new one is loaded (its Form_Load reloads the parameters) and shown, and deletes itself
-/// when it is closed.
+/// Opens the one window of the kind W: an open one comes to the front as it is (restored when
+/// the window manager had minimized it); otherwise a new one is loaded (its Form_Load reloads
+/// the parameters) and shown, and deletes itself when it is closed.
 template <class W>
 W* OpenConversionWindow() {
     W* window = nullptr;
@@ -128,6 +128,7 @@ W* OpenConversionWindow() {
         window = new W();
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();

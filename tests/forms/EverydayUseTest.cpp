@@ -113,6 +113,12 @@ class CopyTest : public WindowTest, public ::testing::WithParamInterface<CopyCas
 
 TEST_P(CopyTest, AllResultsAreCopiedWithoutBlanksTabSeparated) {
     const auto w = MakeWindow(GetParam().kind);
+    QAction* first = MenuEntry(w->Lb[0], QStringLiteral("Alle kopieren"));
+    ASSERT_NE(first, nullptr);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    first->trigger();
+    EXPECT_EQ(ClipboardText(), QStringLiteral("before")) << "nothing to copy before computing";
+
     w->Cmd_Click(4);
     for (int k = 0; k < 3; ++k) {
         QGuiApplication::clipboard()->clear();
