@@ -96,7 +96,7 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
         return std::nullopt;
     }
     auto& fields = scratch.fields;
-    SplitFields(text, fields);
+    SplitFields(text, fields, scratch.unquoted);
     if (headerPossible && IsHeader(fields)) {
         AppendLine(out, text);
         return std::nullopt;
@@ -125,8 +125,9 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
     }
 
     const char separator = Separator(conversion.format);
+    const bool csv = conversion.format == Format::Csv;
     if (named) {
-        out.append(fields[0]);
+        AppendField(out, fields[0], csv);
         out += separator;
     }
     if (failure) {
@@ -137,7 +138,7 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
     }
     for (std::size_t i = first + 3; i < fields.size(); ++i) {
         out += separator;
-        out.append(fields[i]);
+        AppendField(out, fields[i], csv);
     }
     out += '\n';
     return failure;

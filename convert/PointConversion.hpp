@@ -57,6 +57,7 @@ struct Chunk {
 /// Reusable working storage of one thread.
 struct Scratch {
     std::vector<std::string_view> fields;
+    std::string unquoted;  ///< quoted fields with their doubled quotes made single
     std::string line;
 };
 

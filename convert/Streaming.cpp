@@ -11,6 +11,7 @@
 
 #include "LineFormat.hpp"
 #include "platform/Files.hpp"
+#include "settings/ErrorMessage.hpp"
 
 namespace Convert {
 
@@ -26,7 +27,7 @@ std::string DisplayName(const std::string& path) {
 
 void WriteAll(int fd, std::string_view data) {
     if (const int error = Platform::WriteAll(fd, data); error != 0) {
-        throw IoError{"Schreiben fehlgeschlagen: " + Platform::SystemReason(error)};
+        throw IoError{"Schreiben fehlgeschlagen: " + Dialog::FileErrorReason(error)};
     }
 }
 
@@ -146,7 +147,7 @@ class Reader {
         } else if (const int error = Platform::OpenForReading(path, fd_); error != 0) {
             fd_ = -1;
             throw IoError{DisplayName(path) +
-                          " kann nicht gelesen werden: " + Platform::SystemReason(error)};
+                          " kann nicht gelesen werden: " + Dialog::FileErrorReason(error)};
         }
         regular_ = Platform::IsRegularFile(fd_);
         end_ = false;
@@ -168,7 +169,7 @@ class Reader {
         if (const int error = Platform::ReadSome(fd_, text.data() + old, count, got); error != 0) {
             text.resize(old);
             throw IoError{"Lesefehler in " + DisplayName(inputs_[current_]) + ": " +
-                          Platform::SystemReason(error)};
+                          Dialog::FileErrorReason(error)};
         }
         text.resize(old + got);
         if (got == 0) end_ = true;
@@ -188,10 +189,12 @@ class Reader {
             bytes += ReadInto(chunk.text, kChunkBytes - chunk.text.size());
             if (!regular_ && chunk.text.find('\n') != std::string::npos) break;
         }
-        // Grow until the chunk holds a line end, for lines longer than a chunk.
+        // Grow until the chunk holds a line end, for lines longer than a chunk, but never past
+        // kLongestLine: however the input arrives, a line without its end within that many
+        // bytes is too long.
         while (!end_ && chunk.text.find('\n') == std::string::npos &&
                chunk.text.size() < kLongestLine)
-            bytes += ReadInto(chunk.text, kChunkBytes);
+            bytes += ReadInto(chunk.text, std::min(kChunkBytes, kLongestLine - chunk.text.size()));
         if (!end_) {
             const std::size_t last = chunk.text.rfind('\n');
             if (last == std::string::npos) {

@@ -14,6 +14,7 @@
 #include "Streaming.hpp"
 #include "geoid/ShiftParameters.hpp"
 #include "platform/Files.hpp"
+#include "settings/ErrorMessage.hpp"
 #include "settings/ReplacementFile.hpp"
 #include "settings/Settings.hpp"
 
@@ -35,7 +36,7 @@ void Complain(std::string_view message) {
 
 std::string OutputFailure(const std::string& path, const Dialog::ReplacementFile::Failure& f) {
     return path + " kann nicht geschrieben werden (" + f.step +
-           "): " + Platform::SystemReason(f.error);
+           "): " + Dialog::FileErrorReason(f.error);
 }
 
 // Removes a half-written output file when the user interrupts, then ends as the signal would.
@@ -58,7 +59,12 @@ Geoid::ShiftParameterSet ChooseParameters(const Convert::CommandLine& cl, std::s
         case Convert::ParameterSource::SettingsFile:
             break;
     }
-    const Dialog::SettingsPlace place = Dialog::LoadShiftParameters();
+    const Dialog::LoadedSettings loaded = Dialog::LoadShiftParameters();
+    if (!loaded.unreadable.empty()) {
+        Complain("Warnung: " +
+                 Dialog::UnreadableValuesText(loaded.place.readFrom, loaded.unreadable));
+    }
+    const Dialog::SettingsPlace& place = loaded.place;
     if (place.readFrom != place.file) {
         // An installed program whose user has saved nothing yet.
         origin = place.readFrom + " (bis " + place.file + " angelegt ist)";
@@ -110,7 +116,7 @@ int Run(const std::vector<std::string>& args) {
         if (path == "-") continue;
         int fd = -1;
         if (const int error = Platform::OpenForReading(path, fd); error != 0) {
-            Complain(path + " kann nicht gelesen werden: " + Platform::SystemReason(error));
+            Complain(path + " kann nicht gelesen werden: " + Dialog::FileErrorReason(error));
             return kUsageOrFileError;
         }
         Platform::CloseFile(fd);
@@ -161,5 +167,7 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit then ends a write with an error that is reported and cleaned up.
+    Platform::ReportOversizeWritesAsErrors();
     return Run(std::vector<std::string>(argv + 1, argv + argc));
 }

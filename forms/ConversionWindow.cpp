@@ -97,7 +97,7 @@ ConversionWindow::ConversionWindow(const ConversionLayout& layout, QWidget* pare
 }
 
 void ConversionWindow::Form_Load() {
-    Dialog::LoadShiftParameters();
+    ReportUnreadableValues(Dialog::LoadShiftParameters(), this);
 }
 
 QString ConversionWindow::TitleText() const {

@@ -82,4 +82,11 @@ void ReportSaveFailure(const Dialog::SaveFailure& failure, std::string_view loca
                 owner);
 }
 
+void ReportUnreadableValues(const Dialog::LoadedSettings& loaded, QWidget* owner) {
+    if (loaded.unreadable.empty()) return;
+    const MessageBoxFunction show = CurrentMessageBox();
+    show(owner, FromUtf8(Dialog::ApplicationTitle),
+         FromUtf8(Dialog::UnreadableValuesText(loaded.place.readFrom, loaded.unreadable)));
+}
+
 }  // namespace Forms

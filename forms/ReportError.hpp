@@ -11,7 +11,8 @@ class QWidget;
 
 namespace Dialog {
 struct SaveFailure;
-}
+struct LoadedSettings;
+}  // namespace Dialog
 
 namespace Forms {
 
@@ -42,5 +43,9 @@ void ReportError(std::int32_t number, std::string_view description, std::string_
 /// the path of the settings file and the reason in the description.
 void ReportSaveFailure(const Dialog::SaveFailure& failure, std::string_view location,
                        QWidget* owner = nullptr);
+
+/// Tells the user, in a message box titled "Korvan", which values of the settings file read
+/// were no numbers and which values are used instead; nothing when all were numbers.
+void ReportUnreadableValues(const Dialog::LoadedSettings& loaded, QWidget* owner = nullptr);
 
 }  // namespace Forms

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Platform {
 
@@ -16,11 +17,18 @@ inline constexpr int StandardInput = 0;
 inline constexpr int StandardOutput = 1;
 inline constexpr int StandardError = 2;
 
+/// The error of a read that found something other than a regular file (a folder, a pipe, a
+/// device); not an errno value.
+inline constexpr int NotARegularFile = -2;
+
 // --- Paths ---
 
 /// The folder part of a file path, without a trailing separator except for the root itself
 /// ("/opt/korvan/korvan" → "/opt/korvan", "/korvan" → "/"); "." for a bare file name.
 [[nodiscard]] std::string ParentFolder(std::string_view filePath);
+
+/// The last part of a path, after its last separator ("/opt/korvan/GPS.ini" → "GPS.ini").
+[[nodiscard]] std::string FileName(std::string_view filePath);
 
 /// `folder`, one separator and `name`; no second separator after a folder that ends with one
 /// (the root "/" gives "/GPS.ini").
@@ -51,6 +59,17 @@ inline constexpr int StandardError = 2;
 /// @return 0, or the errno of the folder that could not be made.
 [[nodiscard]] int MakeFolders(const std::string& folder);
 
+/// The file that `path` finally names: symbolic links of its last part followed (a relative
+/// link from the link's folder), so that a replacement lands on the link's target. `path`
+/// itself when it is no link; the last target named when a link dangles.
+[[nodiscard]] std::string FinalTarget(const std::string& path);
+
+/// The names of the entries of `folder` (without "." and ".."); empty when it cannot be read.
+[[nodiscard]] std::vector<std::string> FolderEntries(const std::string& folder);
+
+/// Whether this process may write to the file or folder at `path`. @return 0 or the errno.
+[[nodiscard]] int CheckWritable(const std::string& path);
+
 // --- Errors ---
 
 /// The system's text for an errno value.
@@ -72,8 +91,17 @@ inline constexpr int StandardError = 2;
 /// Closes the descriptor. @return 0 or the errno.
 int CloseFile(int fd);
 
-/// Reads the whole file at `path` into `text`. @return 0 or the errno.
+/// Reads the whole regular file at `path` into `text`. The file is opened without blocking, so
+/// a pipe or a device in its place cannot hold the caller up.
+/// @return 0, the errno, or NotARegularFile for anything but a regular file.
 [[nodiscard]] int ReadWholeFile(const std::string& path, std::string& text);
+
+/// Opens an existing file for writing from its start, without truncating it.
+/// @return 0 or the errno.
+[[nodiscard]] int OpenForRewriting(const std::string& path, int& fd);
+
+/// Cuts or extends the open file to `size` bytes. @return 0 or the errno.
+[[nodiscard]] int ResizeFile(int fd, std::uint64_t size);
 
 /// Whether the open descriptor is a regular file (not a pipe, terminal or device).
 [[nodiscard]] bool IsRegularFile(int fd);
@@ -113,6 +141,13 @@ int RemoveFile(const char* path);
 
 /// The id of this process.
 [[nodiscard]] long ProcessId();
+
+/// Whether a process with this id runs (possibly under another user).
+[[nodiscard]] bool ProcessRuns(long id);
+
+/// Makes a write beyond the process's file-size limit fail with EFBIG instead of ending the
+/// process, so that it can be reported and cleaned up like any other write error.
+void ReportOversizeWritesAsErrors();
 
 /// Calls `handler` when the user or the system asks the process to end (interrupt,
 /// termination, hang-up).

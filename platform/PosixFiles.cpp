@@ -1,7 +1,9 @@
 // Files.hpp on Linux and other POSIX systems.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +21,11 @@ std::string ParentFolder(std::string_view filePath) {
     if (slash == std::string_view::npos) return ".";
     if (slash == 0) return "/";
     return std::string(filePath.substr(0, slash));
+}
+
+std::string FileName(std::string_view filePath) {
+    const std::size_t slash = filePath.rfind('/');
+    return std::string(slash == std::string_view::npos ? filePath : filePath.substr(slash + 1));
 }
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
@@ -94,6 +101,37 @@ int MakeFolders(const std::string& folder) {
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST ? 0 : errno;
 }
 
+std::string FinalTarget(const std::string& path) {
+    std::string target = path;
+    // The system's own limit on links in a row; a loop ends here too.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= link.size()) return target;
+        link.resize(static_cast<std::size_t>(n));
+        target = link.front() == '/' ? link : JoinPath(ParentFolder(target), link);
+    }
+    return target;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+int CheckWritable(const std::string& path) {
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 std::string SystemReason(int error) {
     return std::error_code(error, std::generic_category()).message();
 }
@@ -133,8 +171,13 @@ int CloseFile(int fd) {
 }
 
 int ReadWholeFile(const std::string& path, std::string& text) {
-    int fd = -1;
-    if (const int error = OpenForReading(path, fd); error != 0) return error;
+    // Without blocking: opening a pipe for reading would wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno;
+    if (!IsRegularFile(fd)) {
+        ::close(fd);
+        return NotARegularFile;
+    }
     text.clear();
     char buffer[65536];
     for (;;) {
@@ -148,6 +191,15 @@ int ReadWholeFile(const std::string& path, std::string& text) {
     }
     ::close(fd);
     return 0;
+}
+
+int OpenForRewriting(const std::string& path, int& fd) {
+    fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    return fd < 0 ? errno : 0;
+}
+
+int ResizeFile(int fd, std::uint64_t size) {
+    return ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : errno;
 }
 
 bool IsRegularFile(int fd) {
@@ -203,6 +255,15 @@ int RemoveFile(const char* path) {
 
 long ProcessId() {
     return static_cast<long>(::getpid());
+}
+
+bool ProcessRuns(long id) {
+    if (id <= 0) return false;
+    return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+}
+
+void ReportOversizeWritesAsErrors() {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void OnTerminationRequest(void (*handler)(int)) {

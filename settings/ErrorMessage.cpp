@@ -1,6 +1,31 @@
 #include "ErrorMessage.hpp"
 
+#include <array>
+#include <cerrno>
+#include <utility>
+
+#include "platform/Files.hpp"
+
 namespace Dialog {
+
+std::string FileErrorReason(int error) {
+    static constexpr std::array<std::pair<int, std::string_view>, 10> reasons{{
+        {EACCES, "Zugriff verweigert"},
+        {EPERM, "Vorgang nicht erlaubt"},
+        {EROFS, "Dateisystem nur lesbar"},
+        {ENOSPC, "Kein Platz mehr auf dem Datenträger"},
+        {ENOENT, "Datei oder Ordner nicht vorhanden"},
+        {ENOTDIR, "Ein Teil des Pfads ist kein Ordner"},
+        {EISDIR, "Ist ein Ordner"},
+        {EFBIG, "Datei zu groß"},
+        {EIO, "Ein-/Ausgabefehler"},
+        {Platform::NotARegularFile, "Keine gewöhnliche Datei"},
+    }};
+    for (const auto& [number, text] : reasons) {
+        if (number == error) return std::string(text);
+    }
+    return Platform::SystemReason(error);
+}
 
 std::string ErrorMessageText(std::int32_t number, std::string_view description,
                              std::string_view location) {

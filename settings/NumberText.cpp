@@ -82,6 +82,25 @@ std::from_chars_result ParseDecimal(std::string_view number, double& value) {
     return std::from_chars(first, last, value, std::chars_format::general);
 }
 
+// The largest double whose 15-digit rounding, 1.79769313486231E+308, is still within the
+// double range (it is 1.797693134862314909…e308); the next one up rounds to
+// 1.79769313486232E+308, which lies beyond the largest double and would not read back.
+constexpr double LargestIn15Digits = 0x1.ffffffffffffbp+1023;
+
+// The exponent form with 17 significant digits, which reads back to the same double:
+// "1.7976931348623157E+308".
+std::string SeventeenDigitText(double value) {
+    char buffer[40];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 16);
+    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::size_t e = text.find('e');
+    std::string_view mantissa = text.substr(0, e);
+    while (mantissa.back() == '0') mantissa.remove_suffix(1);
+    if (mantissa.back() == '.') mantissa.remove_suffix(1);
+    return std::string(mantissa) + "E" + std::string(text.substr(e + 1));
+}
+
 }  // namespace
 
 double TextToNumber(std::string_view text) {
@@ -103,6 +122,7 @@ double TextToNumber(std::string_view text) {
 
 std::string NumberToText(double value) {
     if (value == 0 || !std::isfinite(value)) return "0";
+    if (std::abs(value) > LargestIn15Digits) return SeventeenDigitText(value);
     const Geoid::Decimal15 decimal = Geoid::RoundTo15Digits(std::abs(value));
     const bool plain = decimal.exponent >= -4 && decimal.exponent < 15;
     std::string text(value < 0 ? "-" : "");

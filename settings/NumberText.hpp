@@ -16,7 +16,8 @@ namespace Dialog {
 
 /// The writing rule of the settings file and the parameter dialog: the value rounded to 15
 /// significant digits, plainly from 1e-4 to below 1e15 ("591.28", "-1.477", "0.0736", "100"),
-/// in exponent form outside; always reads back through TextToNumber.
+/// in exponent form outside; always reads back through TextToNumber. Near the top of the double
+/// range, where 15 digits would round beyond it, 17 digits ("1.7976931348623157E+308").
 [[nodiscard]] std::string NumberToText(double value);
 
 /// The strict reading rule of the conversion windows and the batch tool: blanks around the

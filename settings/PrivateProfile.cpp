@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Files.hpp"
+#include "settings/ErrorMessage.hpp"
 #include "settings/PlainText.hpp"
 #include "settings/ReplacementFile.hpp"
 
@@ -12,7 +13,8 @@ namespace Dialog {
 namespace {
 
 // One line of the file as offsets into the whole text: [begin, contentEnd) is the line
-// without its line end, [contentEnd, end) the line end ("\r\n", "\n" or nothing at the end).
+// without its line end, [contentEnd, end) the line end ("\r\n", "\n", or at the end of the
+// text a lone "\r" or nothing).
 struct Line {
     std::size_t begin;
     std::size_t contentEnd;
@@ -26,6 +28,7 @@ std::vector<Line> SplitLines(std::string_view text) {
         const std::size_t newline = text.find('\n', pos);
         const std::size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
         std::size_t contentEnd = newline == std::string_view::npos ? text.size() : newline;
+        // A CR belongs to the line end, also a last one that no LF follows.
         if (contentEnd > pos && text[contentEnd - 1] == '\r') --contentEnd;
         lines.push_back({pos, contentEnd, end});
         pos = end;
@@ -88,7 +91,8 @@ Location Locate(std::string_view text, const std::vector<Line>& lines, std::stri
 // The line end of the text's first line, for lines that a write adds.
 std::string_view LineEndOf(std::string_view text) {
     const std::size_t newline = text.find('\n');
-    if (newline == std::string_view::npos) return "\n";
+    // A text whose one line end is a lone final CR is a CR LF text that lost its last LF.
+    if (newline == std::string_view::npos) return text.ends_with('\r') ? "\r\n" : "\n";
     return (newline > 0 && text[newline - 1] == '\r') ? "\r\n" : "\n";
 }
 
@@ -100,7 +104,7 @@ std::string WriteFailureReason(const std::string& path, std::string_view step, i
     reason += "\" konnte nicht gespeichert werden (";
     reason += step;
     reason += "): ";
-    reason += Platform::SystemReason(error);
+    reason += FileErrorReason(error);
     return reason;
 }
 
@@ -147,9 +151,10 @@ std::string SetProfileValue(std::string_view fileText, std::string_view section,
     if (where.sectionLine) {
         const Line& last = lines[where.lastLineOfSection];
         result.append(fileText.substr(0, last.end));
-        if (last.end == last.contentEnd) {
-            // The section ends the file without a line end: keep it that way.
-            result.append(lineEnd);
+        if (last.end == last.contentEnd || fileText[last.end - 1] != '\n') {
+            // The section ends the file without a full line end: keep it that way. A lone CR
+            // there gets its LF, so that the new line starts on a line of its own.
+            result.append(last.end == last.contentEnd ? lineEnd : std::string_view("\n"));
             result.append(keyLine);
         } else {
             result.append(keyLine);
@@ -159,7 +164,11 @@ std::string SetProfileValue(std::string_view fileText, std::string_view section,
         return result;
     }
     result.append(fileText);
-    if (!result.empty() && result.back() != '\n') result.append(lineEnd);
+    if (!result.empty() && result.back() == '\r') {
+        result += '\n';
+    } else if (!result.empty() && result.back() != '\n') {
+        result.append(lineEnd);
+    }
     result += '[';
     result.append(TrimBlanks(section));
     result += ']';
@@ -195,12 +204,14 @@ std::optional<std::string> WriteProfileStrings(
         if (auto invalid = CheckNames(section, key, value, path)) return invalid;
     }
 
+    // Through a symbolic link the link's target is read and replaced.
+    const std::string target = Platform::FinalTarget(path);
     std::string oldText;
-    const int readError = Platform::ReadWholeFile(path, oldText);
+    const int readError = Platform::ReadWholeFile(target, oldText);
     if (readError != 0 && readError != ENOENT) return WriteFailureReason(path, "Lesen", readError);
     // A file write-protected on purpose stays locked, although its folder would let the new
     // file be renamed over it.
-    if (readError == 0 && !Platform::CanWriteFile(path)) {
+    if (readError == 0 && !Platform::CanWriteFile(target)) {
         return WriteFailureReason(path, "schreibgeschützt", EACCES);
     }
     std::string newText = oldText;
@@ -208,7 +219,17 @@ std::optional<std::string> WriteProfileStrings(
         newText = SetProfileValue(newText, section, key, value);
     }
 
-    ReplacementFile file(path);
+    // A writable file in a folder that takes no new file (an administrator's set-up) can only
+    // be rewritten in place, which a crash half-way would leave incomplete.
+    if (readError == 0 && Platform::CheckWritable(target) == 0 &&
+        Platform::CheckWritable(Platform::ParentFolder(target)) != 0) {
+        if (const auto failure = RewriteInPlace(target, newText)) {
+            return WriteFailureReason(path, failure->step, failure->error);
+        }
+        return std::nullopt;
+    }
+
+    ReplacementFile file(target);
     if (file.Write(newText) && file.Commit()) return std::nullopt;
     return WriteFailureReason(path, file.Error()->step, file.Error()->error);
 }

@@ -43,10 +43,12 @@ inline constexpr std::size_t MaxValueLength = 511;
                                             std::string_view defaultText, const std::string& path);
 
 /// Stores `value` under `key` in `section` of the file at `path` (see SetProfileValue),
-/// creating the file when it does not exist; a file that this process may not write is refused
-/// (even where the folder would let a new file replace it). The file is replaced atomically: the
-/// new text is written to a new file in the same folder, flushed to disk and renamed over the old
-/// one, so that the file is always either complete old or complete new.
+/// creating the file when it does not exist. The file is replaced atomically: the new text is
+/// written to a new file in the same folder, flushed to disk and renamed over the old one, so
+/// that the file is always either complete old or complete new. Through a symbolic link the
+/// link's target is replaced; a file this process may not write is left alone (a failure); a
+/// writable file in a folder that takes no new file is rewritten in place, which is not safe
+/// against a crash half-way. Only a regular file is read.
 /// @return the reason in German, with the path and the system's reason, when the write failed
 /// (the file is then as it was); nothing on success.
 [[nodiscard]] std::optional<std::string> WriteProfileString(std::string_view section,

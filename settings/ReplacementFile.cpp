@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <system_error>
 
 #include "platform/Files.hpp"
 
@@ -41,16 +42,64 @@ std::string TemporaryName(const std::string& path) {
     return name;
 }
 
+// Removes the new files beside `target` that a process which no longer runs left behind (a
+// save killed half-way): "<name>.new-<process id>-<counter>".
+void RemoveLeftovers(const std::string& target) {
+    const std::string folder = Platform::ParentFolder(target);
+    const std::string prefix = Platform::FileName(target) + ".new-";
+    for (const std::string& name : Platform::FolderEntries(folder)) {
+        if (!name.starts_with(prefix)) continue;
+        const char* first = name.data() + prefix.size();
+        const char* last = name.data() + name.size();
+        long process = 0;
+        unsigned counter = 0;
+        const auto p = std::from_chars(first, last, process);
+        if (p.ec != std::errc{} || p.ptr == last || *p.ptr != '-') continue;
+        const auto c = std::from_chars(p.ptr + 1, last, counter);
+        if (c.ec != std::errc{} || c.ptr != last) continue;
+        if (process == Platform::ProcessId() || Platform::ProcessRuns(process)) continue;
+        Platform::RemoveFile(Platform::JoinPath(folder, name).c_str());
+    }
+}
+
 }  // namespace
+
+std::optional<ReplacementFile::Failure> RewriteInPlace(const std::string& path,
+                                                       std::string_view text) {
+    int fd = -1;
+    if (const int e = Platform::OpenForRewriting(path, fd); e != 0) {
+        return ReplacementFile::Failure{"Öffnen", e};
+    }
+    std::optional<ReplacementFile::Failure> failure;
+    if (const int e = Platform::WriteAll(fd, text); e != 0) {
+        failure = ReplacementFile::Failure{"Schreiben", e};
+    } else if (const int e = Platform::ResizeFile(fd, text.size()); e != 0) {
+        failure = ReplacementFile::Failure{"Kürzen", e};
+    } else if (const int e = Platform::SyncFile(fd); e != 0) {
+        failure = ReplacementFile::Failure{"auf den Datenträger sichern", e};
+    }
+    if (const int e = Platform::CloseFile(fd); e != 0 && !failure) {
+        failure = ReplacementFile::Failure{"Schließen", e};
+    }
+    return failure;
+}
 
 const char* PendingReplacementFile() {
     return pendingSet.load() ? pendingPath.data() : "";
 }
 
-ReplacementFile::ReplacementFile(std::string target) : target_(std::move(target)) {
+ReplacementFile::ReplacementFile(std::string target) : target_(Platform::FinalTarget(target)) {
     // The new file keeps the permissions of the old one; a file created afresh gets the
     // ordinary ones (0666 less the process's mask).
     const std::optional<unsigned> old = Platform::FilePermissions(target_);
+    // A file its owner made read-only stays as it is: a rename over it would bypass that.
+    if (old) {
+        if (const int e = Platform::CheckWritable(target_); e != 0) {
+            Fail("Schreibrecht", e);
+            return;
+        }
+    }
+    RemoveLeftovers(target_);
     const unsigned mode = old ? *old : 0666;
     int error = 0;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {

@@ -20,7 +20,10 @@ class ReplacementFile {
 
     /// Creates the new file beside `target` (named after it, with ".new-", the process id and
     /// a counter), with the permissions of the file it will replace or, when there is none,
-    /// the usual ones. Check Error() before use.
+    /// the usual ones. A symbolic link is followed: its target is replaced and the link stays.
+    /// A target that this process may not write is refused (Error() tells why), and new files
+    /// of the same naming pattern whose process no longer runs are removed first. Check
+    /// Error() before use.
     explicit ReplacementFile(std::string target);
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -51,6 +54,13 @@ class ReplacementFile {
     int fd_ = -1;
     std::optional<Failure> error_;
 };
+
+/// Writes `text` over the existing file at `path` in place, in one write from its start, then
+/// cuts the file to that length and flushes it to the disk. For a file whose folder takes no
+/// new file; unlike ReplacementFile not safe against a crash half-way.
+/// @return the step that failed and its errno, or nothing.
+[[nodiscard]] std::optional<ReplacementFile::Failure> RewriteInPlace(const std::string& path,
+                                                                     std::string_view text);
 
 /// The new file of the ReplacementFile open last, for a signal handler that has to remove it
 /// (empty when there is none). Async-signal-safe to read.

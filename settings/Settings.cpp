@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "geoid/RuntimeError.hpp"
 #include "platform/Files.hpp"
 #include "settings/NumberText.hpp"
 #include "settings/PrivateProfile.hpp"
@@ -10,6 +11,13 @@
 namespace Dialog {
 
 std::string IniPath;
+
+namespace {
+
+// Accepted parameters whose save failed: they stay in force until the process ends.
+bool unsavedInForce = false;
+
+}  // namespace
 
 std::string ProgramFolder() {
     const std::string executable = Platform::ExecutablePath();
@@ -37,12 +45,33 @@ std::optional<std::string> WriteIni(std::string_view section, std::string_view k
     return WriteProfileString(section, key, value, IniPath);
 }
 
-Geoid::ShiftParameterSet ReadShiftParameters(const std::string& path) {
+Geoid::ShiftParameterSet ReadShiftParameters(const std::string& path,
+                                             std::vector<UnreadableValue>* unreadable) {
     Geoid::ShiftParameterSet parameters;
     for (const ShiftParameterKey& k : ShiftParameterKeys) {
-        parameters.*k.field = TextToNumber(ReadIniAt(path, IniSection, k.key, k.defaultText));
+        const std::string text = ReadIniAt(path, IniSection, k.key, k.defaultText);
+        double& value = parameters.*k.field;
+        try {
+            value = StrictTextToNumber(text);
+        } catch (const Geoid::RuntimeError&) {
+            // Read leniently, "591,28" would silently give 591: the default is the safer guess,
+            // and the user is told.
+            value = StrictTextToNumber(k.defaultText);
+            if (unreadable) unreadable->push_back({std::string(k.key), text, value});
+        }
     }
     return parameters;
+}
+
+std::string UnreadableValuesText(const std::string& path,
+                                 const std::vector<UnreadableValue>& values) {
+    std::string text = "In der Einstellungsdatei \u201E" + path +
+                       "\u201C sind Werte keine Zahlen (der Punkt ist das Dezimalzeichen); "
+                       "statt ihrer gelten die Vorgabewerte:";
+    for (const UnreadableValue& v : values) {
+        text += "\n" + v.key + " = \u201E" + v.text + "\u201C, verwendet: " + NumberToText(v.used);
+    }
+    return text;
 }
 
 std::optional<SaveFailure> WriteShiftParameters(const std::string& path,
@@ -56,28 +85,40 @@ std::optional<SaveFailure> WriteShiftParameters(const std::string& path,
         entries[k] = {ShiftParameterKeys[k].key, texts[k]};
     }
     if (auto failure = WriteProfileStrings(IniSection, entries, path)) {
-        return SaveFailure{std::string(ShiftParameterKeys.front().key), std::move(*failure)};
+        return SaveFailure{std::move(*failure)};
     }
     return std::nullopt;
 }
 
-SettingsPlace LoadShiftParameters() {
-    SettingsPlace place = SettingsFileInForce(ProgramFolder(), UserSettingsFile());
-    IniPath = place.file;
-    Geoid::ShiftParameters = ReadShiftParameters(place.readFrom);
-    return place;
+LoadedSettings LoadShiftParameters() {
+    LoadedSettings loaded{SettingsFileInForce(ProgramFolder(), UserSettingsFile()), {}};
+    IniPath = loaded.place.file;
+    if (!unsavedInForce) {
+        Geoid::ShiftParameters = ReadShiftParameters(loaded.place.readFrom, &loaded.unreadable);
+    }
+    return loaded;
 }
 
 std::optional<SaveFailure> SaveShiftParameters() {
+    std::optional<SaveFailure> failure;
     // The user's configuration folder may not exist before the first save. The program's own
     // folder is never made: a missing one is a fault to report.
     if (!IniPath.empty() && IniPath == UserSettingsFile()) {
         if (const int error = Platform::MakeFolders(Platform::ParentFolder(IniPath)); error != 0) {
-            return SaveFailure{std::string(ShiftParameterKeys.front().key),
-                               WriteFailureReason(IniPath, "Ordner anlegen", error)};
+            failure = SaveFailure{WriteFailureReason(IniPath, "Ordner anlegen", error)};
         }
     }
-    return WriteShiftParameters(IniPath, Geoid::ShiftParameters);
+    if (!failure) failure = WriteShiftParameters(IniPath, Geoid::ShiftParameters);
+    unsavedInForce = failure.has_value();
+    return failure;
+}
+
+bool UnsavedParametersInForce() {
+    return unsavedInForce;
+}
+
+void ForgetUnsavedParameters() {
+    unsavedInForce = false;
 }
 
 }  // namespace Dialog

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/SettingsPlace.hpp"
 
@@ -20,12 +21,23 @@ extern std::string IniPath;
 /// file-system root itself).
 [[nodiscard]] std::string ProgramFolder();
 
-/// A write to the settings file that failed: the first key not saved and why (German, for the
-/// user).
+/// A write to the settings file that failed: why, naming the file (German, for the user).
 struct SaveFailure {
-    std::string key;
     std::string reason;
 };
+
+/// A key of the settings file whose value is no number under the strict rule (a decimal comma,
+/// an empty value, trailing text, …): its text as found and the default used instead.
+struct UnreadableValue {
+    std::string key;
+    std::string text;
+    double used = 0;
+};
+
+/// The warning for the unreadable values of the settings file at `path` (German, several
+/// lines): the file, then each key with its text and the value used.
+[[nodiscard]] std::string UnreadableValuesText(const std::string& path,
+                                               const std::vector<UnreadableValue>& values);
 
 /// The value text of `key` in `section` of the settings file at IniPath, or `defaultText` when
 /// the file, the section or the key does not exist; at most 511 characters.
@@ -41,16 +53,29 @@ struct SaveFailure {
 /// The part of `text` before its first NUL character.
 [[nodiscard]] std::string CutAtNull(std::string_view text);
 
+/// What a load found: the place of the settings file in force, and the keys of the file read
+/// whose values were no numbers (empty when none were, or when nothing was read).
+struct LoadedSettings {
+    SettingsPlace place;
+    std::vector<UnreadableValue> unreadable;
+};
+
 /// Chooses the settings file in force for the running executable and the user, sets IniPath to
 /// it and fills Geoid::ShiftParameters from the file its values come from, key by key, with the
-/// default text of each missing key. Never fails and never creates a file.
-/// @return the place chosen, for a caller that names it.
-SettingsPlace LoadShiftParameters();
+/// default of each missing or unreadable key. Never fails and never creates a file. While
+/// accepted parameters are in force whose save failed, they stay and no file is read.
+LoadedSettings LoadShiftParameters();
 
 /// Writes the seven fields of Geoid::ShiftParameters to the settings file at IniPath, all in one
 /// atomic replacement of the file; the user's own settings file gets its folder made first. On
-/// failure the file keeps all its former values, and the report names the first key that was
-/// not saved and the reason.
+/// failure the file keeps all its former values and the parameters stay in force, unsaved,
+/// until the process ends or a later save succeeds.
 [[nodiscard]] std::optional<SaveFailure> SaveShiftParameters();
+
+/// Whether the parameters in force were accepted but could not be saved.
+[[nodiscard]] bool UnsavedParametersInForce();
+
+/// Lets the next LoadShiftParameters read the file again, as at the start of the program.
+void ForgetUnsavedParameters();
 
 }  // namespace Dialog

@@ -41,8 +41,11 @@ inline constexpr std::array<ShiftParameterKey, 7> ShiftParameterKeys{{
                                     std::string_view key, std::string_view defaultText);
 
 /// The parameter set stored in the settings file at `path`, key by key, each missing key
-/// read from its default text. Never fails and never creates the file.
-[[nodiscard]] Geoid::ShiftParameterSet ReadShiftParameters(const std::string& path);
+/// read from its default text. A value that is no number under the strict rule of
+/// StrictTextToNumber counts as missing and is added to `unreadable` when given. Never fails
+/// and never creates the file.
+[[nodiscard]] Geoid::ShiftParameterSet ReadShiftParameters(
+    const std::string& path, std::vector<UnreadableValue>* unreadable = nullptr);
 
 /// Writes the seven values of `parameters` to the settings file at `path` in key order, with
 /// one atomic replacement of the file: afterwards it holds all seven new values or, on

@@ -13,9 +13,12 @@ std::string UserSettingsFile() {
 
 SettingsPlace SettingsFileInForce(const std::string& programFolder, const std::string& userFile) {
     const std::string beside = Platform::JoinPath(programFolder, IniFileName);
-    // Saves replace the file through a new one beside it, so the folder decides, not the file:
-    // a writable GPS.ini in a write-protected folder could not be saved either.
-    if (Platform::CanCreateFilesIn(programFolder) || userFile.empty()) return {beside, beside};
+    // A writable GPS.ini in a write-protected folder (an administrator's set-up) stays in force
+    // too: it is rewritten in place.
+    if (Platform::CanCreateFilesIn(programFolder) || Platform::CanWriteFile(beside) ||
+        userFile.empty()) {
+        return {beside, beside};
+    }
     if (Platform::Exists(userFile) || !Platform::Exists(beside)) return {userFile, userFile};
     return {userFile, beside};
 }

@@ -24,10 +24,11 @@ struct SettingsPlace {
 /// The settings file in force for a program in `programFolder`, with `userFile` the user's own
 /// settings file (empty when there is none).
 ///
-/// GPS.ini beside the executable wins whenever the program may create files in its folder:
-/// the portable case. A GPS.ini there that is write-protected stays so; saving to it is
-/// refused. Otherwise (an installed program) the user's own file is in force; until the first
-/// save creates it, its values come from the GPS.ini beside the executable, if there is one.
+/// GPS.ini beside the executable wins whenever the program may create files in its folder
+/// or may write that GPS.ini: the portable case. A GPS.ini there that is write-protected stays
+/// so; saving to it is refused. Otherwise (an installed program) the user's own file is in
+/// force; until the first save creates it, its values come from the GPS.ini beside the
+/// executable, if there is one.
 [[nodiscard]] SettingsPlace SettingsFileInForce(const std::string& programFolder,
                                                 const std::string& userFile);
 

@@ -42,18 +42,25 @@ class TempFolder {
     [[nodiscard]] std::string File(std::string_view name) const { return (path_ / name).string(); }
 
     /// The names of the entries of the folder, sorted.
-    [[nodiscard]] std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    [[nodiscard]] std::vector<std::string> Entries() const;
 
   private:
     std::filesystem::path path_;
 };
+
+/// The names of the entries of `folder`, sorted.
+inline std::vector<std::string> Entries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline std::vector<std::string> TempFolder::Entries() const {
+    return Testing::Entries(path_);
+}
 
 inline std::string ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

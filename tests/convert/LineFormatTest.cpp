@@ -20,7 +20,8 @@ class SplitFieldsTable : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitFieldsTable, GivesTheFields) {
     Fields fields{"left over"};
-    SplitFields(GetParam().line, fields);
+    std::string storage = "left over";
+    SplitFields(GetParam().line, fields, storage);
     EXPECT_EQ(fields, GetParam().fields) << GetParam().line;
 }
 
@@ -41,6 +42,61 @@ INSTANTIATE_TEST_SUITE_P(
         // Two separators in a row leave an empty field, so a line of three stays short.
         SplitCase{"3564087.91,,28.59", {"3564087.91", "", "28.59"}},
         SplitCase{"1;2;3;", {"1", "2", "3", ""}}, SplitCase{"   ", {}}));
+
+// Quoted fields as csv writers give them: separators and blanks inside do not count, "" is one
+// quote; a quote that does not open a field, or text after a closing quote, is plain text.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Quotes, SplitFieldsTable,
+    testing::Values(
+        SplitCase{R"("Kirche, Nord",1,2,3)",         {"Kirche, Nord", "1", "2", "3"}},
+        SplitCase{R"("Turm ""Alt""" , 1,2,3)",       {R"(Turm "Alt")", "1", "2", "3"}},
+        SplitCase{R"("Kirche Nord",1,2,3)",          {"Kirche Nord", "1", "2", "3"}},
+        SplitCase{R"("Kirche Nord" 1 2 3)",          {"Kirche Nord", "1", "2", "3"}},
+        SplitCase{R"("Kirche Nord" 1 2 28,59)",      {"Kirche Nord", "1", "2", "28,59"}},
+        SplitCase{R"("A;B",1,2,3)",                  {"A;B", "1", "2", "3"}},
+        SplitCase{R"(P1;"x;y";2;3)",                 {"P1", "x;y", "2", "3"}},
+        SplitCase{R"(" Rand ",1,2,3,"")",            {" Rand ", "1", "2", "3", ""}},
+        SplitCase{R"(Pfeiler 5";1;2;3)",             {R"(Pfeiler 5")", "1", "2", "3"}},
+        SplitCase{R"("ab"c 1 2 3)",                  {R"("ab"c)", "1", "2", "3"}},
+        SplitCase{R"("offen 1 2 3)",                 {R"("offen)", "1", "2", "3"}}));
+// clang-format on
+
+struct QuoteCase {
+    std::string_view field;
+    std::string_view csv;
+    std::string_view fixed;
+};
+
+class AppendFieldTable : public testing::TestWithParam<QuoteCase> {};
+
+TEST_P(AppendFieldTable, QuotesWhereReadingBackWouldSplitTheField) {
+    // The field goes after what the line holds already.
+    std::string csv = "x";
+    AppendField(csv, GetParam().field, true);
+    EXPECT_EQ(std::string_view(csv).substr(1), GetParam().csv);
+    EXPECT_EQ(csv.front(), 'x');
+    std::string fixed = "x";
+    AppendField(fixed, GetParam().field, false);
+    EXPECT_EQ(std::string_view(fixed).substr(1), GetParam().fixed);
+    EXPECT_EQ(fixed.front(), 'x');
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Fields, AppendFieldTable,
+    testing::Values(
+        QuoteCase{"P1",               "P1",                   "P1"},
+        QuoteCase{"Kirche, Nord",     R"("Kirche, Nord")",    R"("Kirche, Nord")"},
+        QuoteCase{"Kirche,Nord",      R"("Kirche,Nord")",     "Kirche,Nord"},
+        QuoteCase{"Kirche Nord",      R"("Kirche Nord")",     R"("Kirche Nord")"},
+        QuoteCase{R"(Turm "Alt")",    R"("Turm ""Alt""")",    R"("Turm ""Alt""")"},
+        QuoteCase{R"(5")",            R"("5""")",             R"(5")"},
+        QuoteCase{R"("x")",           R"("""x""")",           R"("""x""")"},
+        QuoteCase{"A;B",              R"("A;B")",             R"("A;B")"},
+        QuoteCase{" Rand",            R"(" Rand")",           R"(" Rand")"},
+        QuoteCase{"",                 "",                     R"("")"}));
+// clang-format on
 
 TEST(LineKind, BlankAndCommentLinesAreRecognised) {
     for (std::string_view line : {"", "   ", "\t\r", "# Kommentar", "  \t# eingerückt"})

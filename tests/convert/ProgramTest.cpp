@@ -1,6 +1,7 @@
 // Runs of the built korvan-convert on small files. The program is copied into a folder of its
 // own for each test, so that the GPS.ini beside it is the test's alone.
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ProcessTesting.hpp"
 #include "TempFolder.hpp"
 
 namespace {
@@ -58,18 +60,22 @@ class Program : public testing::Test {
         return path;
     }
 
-    Result Run(const std::vector<std::string>& args, const std::string& input = "") {
+    // `shell` comes before the program in the shell's command (a ulimit, say); with `pipe`
+    // the input arrives through a pipe instead of a file.
+    Result Run(const std::vector<std::string>& args, const std::string& input = "",
+               const std::string& shell = "", bool pipe = false) {
         const fs::path in = folder_.Path() / "stdin";
         const fs::path out = folder_.Path() / "stdout";
         const fs::path err = folder_.Path() / "stderr";
         Testing::WriteBytes(in, input);
-        std::string command = prefix_ + Quote(program_.string());
+        std::string command = shell;
+        if (pipe) command += "cat " + Quote(in.string()) + " | ";
+        command += prefix_ + Quote(program_.string());
         for (const std::string& arg : args) {
             command += ' ';
             command += Quote(arg);
         }
-        command += " <";
-        command += Quote(in.string());
+        if (!pipe) command += " <" + Quote(in.string());
         command += " >";
         command += Quote(out.string());
         command += " 2>";
@@ -350,5 +356,149 @@ TEST_F(Program, HelpAndVersionGoToStandardOutput) {
                 std::isdigit(static_cast<unsigned char>(version[15])))
         << version;
 }
+
+TEST_F(Program, AFileSizeLimitIsAWriteErrorThatLeavesTheTargetAlone) {
+    const fs::path target = folder_.Path() / "ziel.txt";
+    Testing::WriteBytes(target, "alt\n");
+    std::string points;
+    for (int i = 0; i < 1000; ++i) points += kGkDefault;
+    const fs::path input = File("punkte.txt", points);
+    // 8 blocks of 512 bytes: the output of 1000 points does not fit.
+    const Result r = Run({"gk2wgs", "-o", target.string(), input.string()}, "", "ulimit -f 8; ");
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_TRUE(Contains(r.err, "Datei zu groß")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "ziel.txt bleibt unverändert")) << r.err;
+    EXPECT_EQ(Testing::ReadBytes(target), "alt\n");
+    EXPECT_EQ(
+        Testing::Entries(folder_.Path()),
+        (std::vector<std::string>{"bin", "punkte.txt", "stderr", "stdin", "stdout", "ziel.txt"}));
+}
+
+TEST_F(Program, LeftoversOfEndedRunsBesideTheTargetAreRemoved) {
+    const fs::path target = folder_.Path() / "ziel.txt";
+    const std::string ended = "ziel.txt.new-" + std::to_string(Testing::EndedProcess()) + "-4";
+    Testing::WriteBytes(folder_.Path() / ended, "halb");
+    Testing::WriteBytes(folder_.Path() / "ziel.txt.new-1-0", "init runs");
+    const Result r = Run({"gk2wgs", "-o", target.string()}, kGkDefault);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Testing::ReadBytes(target), kGkResult);
+    EXPECT_FALSE(fs::exists(folder_.Path() / ended));
+    EXPECT_TRUE(fs::exists(folder_.Path() / "ziel.txt.new-1-0"));
+}
+
+TEST_F(Program, OutputThroughALinkReplacesItsTarget) {
+    const fs::path target = File("ziel.txt", "alt\n");
+    const fs::path link = folder_.Path() / "verweis.txt";
+    fs::create_symlink("ziel.txt", link);
+    const Result r = Run({"gk2wgs", "-o", link.string()}, kGkDefault);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Testing::ReadBytes(target), kGkResult);
+}
+
+// An RFC 4180 record reader of its own, so that the test does not read with the program's rules.
+std::vector<std::string> CsvRecord(const std::string& line) {
+    std::vector<std::string> fields(1);
+    bool inQuotes = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char ch = line[i];
+        if (inQuotes) {
+            if (ch != '"') {
+                fields.back() += ch;
+            } else if (i + 1 < line.size() && line[i + 1] == '"') {
+                fields.back() += '"';
+                ++i;
+            } else {
+                inQuotes = false;
+            }
+        } else if (ch == '"' && fields.back().empty()) {
+            inQuotes = true;
+        } else if (ch == ',') {
+            fields.emplace_back();
+        } else {
+            fields.back() += ch;
+        }
+    }
+    return fields;
+}
+
+TEST_F(Program, NamesWithCommasQuotesAndBlanksSurviveCsvAndTheNextRun) {
+    const std::string input =
+        "Kirche, Nord;3564087.91;5993949.046;28.59;Turm \"Alt\"\n"
+        "\"Weg \"\"7\"\"\";3564087.91;5993949.046;28.59\n"
+        "Kirche Nord;3564087.91;5993949.046;28.59\n";
+    const std::vector<std::vector<std::string>> names{
+        {"Kirche, Nord", "Turm \"Alt\""}, {"Weg \"7\""}, {"Kirche Nord"}};
+
+    const Result wgs = Run({"gk2wgs", "--format", "csv"}, input);
+    ASSERT_EQ(wgs.status, 0) << wgs.err;
+    const std::vector<std::string> wgsLines = Lines(wgs.out);
+    ASSERT_EQ(wgsLines.size(), 3u) << wgs.out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::vector<std::string> fields = CsvRecord(wgsLines[i]);
+        ASSERT_EQ(fields.size(), 3 + names[i].size()) << wgsLines[i];
+        EXPECT_EQ(fields[0], names[i][0]) << wgsLines[i];
+        if (names[i].size() > 1) {
+            EXPECT_EQ(fields[4], names[i][1]) << wgsLines[i];
+        }
+        EXPECT_NEAR(std::stod(fields[1]), 54.07215961, 1e-8) << wgsLines[i];
+    }
+
+    // The csv output, and the fixed output, are the next run's input.
+    for (const char* format : {"csv", "fixed"}) {
+        const Result first = Run({"gk2wgs", "--format", format}, input);
+        const Result back = Run({"wgs2gk", "--format", "csv"}, first.out);
+        ASSERT_EQ(back.status, 0) << format << ": " << back.err << first.out;
+        const std::vector<std::string> lines = Lines(back.out);
+        ASSERT_EQ(lines.size(), 3u) << back.out;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::vector<std::string> fields = CsvRecord(lines[i]);
+            ASSERT_EQ(fields.size(), 3 + names[i].size()) << format << ": " << lines[i];
+            EXPECT_EQ(fields[0], names[i][0]) << format << ": " << lines[i];
+            EXPECT_NEAR(std::stod(fields[1]), 3564087.91, 0.01) << lines[i];
+        }
+    }
+    const Result fixed = Run({"gk2wgs"}, input);
+    EXPECT_EQ(Lines(fixed.out)[2], "\"Kirche Nord\" " + kGkResult.substr(0, kGkResult.size() - 1));
+}
+
+TEST_F(Program, UnreadableSettingsValuesAreReportedAndTheirDefaultsUsed) {
+    Testing::WriteBytes(program_.parent_path() / "GPS.ini",
+                        "[GPS]\ndx=591,28\ndy=81.35\ndz=396,39\n");
+    const Result r = Run({"wgs2gk"}, kWgsDefault);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kWgsResult);
+    EXPECT_TRUE(Contains(r.err, "Warnung")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "dx = \u201E591,28\u201C, verwendet: 591.28")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "dz = \u201E396,39\u201C, verwendet: 396.39")) << r.err;
+    EXPECT_FALSE(Contains(r.err, "dy =")) << r.err;
+}
+
+TEST_F(Program, APipeNamedLikeTheSettingsFileIsNotWaitedFor) {
+    const fs::path ini = program_.parent_path() / "GPS.ini";
+    ASSERT_EQ(::mkfifo(ini.c_str(), 0644), 0);
+    // timeout ends the run should it wait for a writer after all.
+    const Result r = Run({"wgs2gk"}, kWgsDefault, "timeout 20 ");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kWgsResult);
+}
+
+class LineLength : public Program, public testing::WithParamInterface<bool> {};
+
+TEST_P(LineLength, OneLimitForFilesAndPipes) {
+    const bool pipe = GetParam();
+    constexpr std::size_t kLimit = 1024 * 1024;
+    // A line whose end falls within the limit is read; one byte more and it is too long.
+    const std::string input = kGkDefault + std::string(kLimit - 1, 'x') + "\n" +
+                              std::string(kLimit, 'x') + "\n" + kGkDefault;
+    const Result r = Run({"gk2wgs"}, input, "", pipe);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Contains(r.err, "Zeile 2: zu wenige Felder (1)")) << r.err.substr(0, 300);
+    EXPECT_TRUE(Contains(r.err, "Zeile 3: Zeile zu lang")) << r.err.substr(0, 300);
+    EXPECT_EQ(Lines(r.out).back() + "\n", kGkResult);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, LineLength, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Pipe" : "File"; });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <fstream>
 #include <new>
 #include <stdexcept>
 
@@ -42,6 +43,25 @@ TEST_F(ReportErrorTest, TheBoxIsTitledKorvanHasOnlyOkNoIconAndRestoresThePointer
     EXPECT_TRUE(answered);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(korvan.isVisible());
+}
+
+TEST_F(ReportErrorTest, ValuesOfTheSettingsFileThatAreNoNumbersAreShownOnLoad) {
+    {
+        std::ofstream ini(SettingsFilePath(), std::ios::binary);
+        ini << "[GPS]\ndx=591,28\ndy=81.35\nrotz=\n";
+    }
+    MessageRecorder messages;
+    Forms::Korvan korvan;
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    const ShownMessage& shown = messages.Messages()[0];
+    EXPECT_EQ(shown.title, QStringLiteral("Korvan"));
+    EXPECT_TRUE(shown.text.contains(QString::fromStdString(SettingsFilePath())))
+        << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("dx = \u201E591,28\u201C, verwendet: 591.28")))
+        << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("rotz = \u201E\u201C, verwendet: 1.458")))
+        << shown.text.toStdString();
+    EXPECT_FALSE(shown.text.contains(QStringLiteral("dy ="))) << shown.text.toStdString();
 }
 
 struct ForeignErrorCase {

@@ -22,6 +22,7 @@ bool SettingsFileExists() {
 }
 
 void WindowTest::SetUp() {
+    Dialog::ForgetUnsavedParameters();
     std::filesystem::remove(SettingsFilePath());
 }
 

@@ -61,7 +61,31 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{0.0001, "0.0001"}, WriteCase{0.00009, "9E-05"},
                     WriteCase{-1.5e-7, "-1.5E-07"}, WriteCase{1e15, "1E+15"},
                     WriteCase{999999999999999, "999999999999999"},
-                    WriteCase{1.7976931348623157e308, "1.79769313486232E+308"}));
+                    WriteCase{0x1.ffffffffffffbp+1023, "1.79769313486231E+308"}));
+
+// At the top of the double range 15 digits would round beyond it and read back as nothing
+// usable; there the text has 17 digits. Bottom: the smallest doubles keep 15.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    RangeEdges, NumberToTextTable,
+    testing::Values(
+        WriteCase{0x1.fffffffffffffp+1023,  "1.7976931348623157E+308"},   // largest double
+        WriteCase{-0x1.fffffffffffffp+1023, "-1.7976931348623157E+308"},
+        WriteCase{0x1.ffffffffffffcp+1023,  "1.7976931348623151E+308"},   // first that needs 17
+        WriteCase{0x1p-1022,                "2.2250738585072E-308"},      // smallest normal
+        WriteCase{0x0.0000000000001p-1022,  "4.94065645841247E-324"}));   // smallest subnormal
+// clang-format on
+
+TEST(NumberText, EveryTextReadsBackAsNearlyTheSameFiniteNumber) {
+    for (double v : {0x1.fffffffffffffp+1023, -0x1.fffffffffffffp+1023, 0x1.ffffffffffffcp+1023,
+                     0x1.ffffffffffffbp+1023, 1e308, 0x1p-1022, 0x0.0000000000001p-1022}) {
+        const std::string text = NumberToText(v);
+        const double back = StrictTextToNumber(text);
+        EXPECT_TRUE(std::isfinite(back) && back != 0) << text;
+        EXPECT_NEAR(back, v, std::abs(v) * 5e-15) << text;
+        EXPECT_EQ(TextToNumber(text), back) << text;
+    }
+}
 
 TEST(NumberText, RoundTripKeepsFifteenSignificantDigits) {
     for (double v : {591.28, 81.35, 9.822, -1.477, 0.0736, 1.0 / 3, 2.0 / 3 * 1e-9, 1e-300,

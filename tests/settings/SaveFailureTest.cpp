@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "OrdinaryUser.hpp"
+#include "SettingsTesting.hpp"
 #include "TempFolder.hpp"
 #include "geoid/ShiftParameters.hpp"
 #include "settings/NumberText.hpp"
@@ -65,37 +66,27 @@ class FileSizeLimit {
 };
 
 enum class Obstacle {
-    FolderIsAFile,         // the path goes through a regular file
-    FolderDoesNotExist,    // the program's folder is gone
-    WriteProtectedFolder,  // the folder is read-only for the user (the file is not)
-    WriteProtectedFile,    // the file is read-only on purpose, in a folder the user may write
-    UnreadableFile,        // the old file cannot be read, so its other lines cannot be kept
-    DiskFull,              // the new file cannot be written to its end
+    FolderIsAFile,       // the path goes through a regular file
+    FolderDoesNotExist,  // the program's folder is gone
+    WriteProtectedFile,  // the file is read-only on purpose, in a folder the user may write
+    UnreadableFile,      // the old file cannot be read, so its other lines cannot be kept
+    DiskFull,            // the new file cannot be written to its end
 };
 
 struct FailureCase {
     const char* name;
     Obstacle obstacle;
-    int error;  // the system's reason expected in the report
+    const char* reason;  // the German reason expected in the report
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SaveFailureTable : public testing::TestWithParam<FailureCase> {
-  protected:
-    void TearDown() override {
-        IniPath = savedPath_;
-        Geoid::ShiftParameters = savedParameters_;
-    }
+class SaveFailureTable : public Testing::KeepsSettingsState,
+                         public testing::WithParamInterface<FailureCase> {};
 
-  private:
-    std::string savedPath_ = IniPath;
-    ShiftParameterSet savedParameters_ = Geoid::ShiftParameters;
-};
-
-TEST_P(SaveFailureTable, ReportsTheKeyAndReasonAndKeepsTheOldFile) {
+TEST_P(SaveFailureTable, ReportsTheFileAndReasonAndKeepsTheOldFile) {
     const auto& c = GetParam();
     TempFolder folder;
     fs::permissions(folder.Path(), fs::perms::all);  // let the other user in
@@ -107,7 +98,6 @@ TEST_P(SaveFailureTable, ReportsTheKeyAndReasonAndKeepsTheOldFile) {
             break;
         case Obstacle::FolderDoesNotExist:
             break;
-        case Obstacle::WriteProtectedFolder:
         case Obstacle::WriteProtectedFile:
         case Obstacle::UnreadableFile:
         case Obstacle::DiskFull:
@@ -115,12 +105,6 @@ TEST_P(SaveFailureTable, ReportsTheKeyAndReasonAndKeepsTheOldFile) {
             old = OldText;
             WriteBytes(settingsFolder / "GPS.ini", *old);
             break;
-    }
-    if (c.obstacle == Obstacle::WriteProtectedFolder) {
-        fs::permissions(settingsFolder / "GPS.ini", fs::perms::all);
-        fs::permissions(settingsFolder, fs::perms::owner_all | fs::perms::group_read |
-                                            fs::perms::group_exec | fs::perms::others_read |
-                                            fs::perms::others_exec);
     }
     if (c.obstacle == Obstacle::WriteProtectedFile) {
         // The rename of a new file over it would succeed: only the file's own rights stop it.
@@ -146,8 +130,7 @@ TEST_P(SaveFailureTable, ReportsTheKeyAndReasonAndKeepsTheOldFile) {
     {
         // Permissions stop an ordinary user only.
         std::optional<AsOrdinaryUser> user;
-        if (c.obstacle == Obstacle::WriteProtectedFolder ||
-            c.obstacle == Obstacle::WriteProtectedFile || c.obstacle == Obstacle::UnreadableFile) {
+        if (c.obstacle == Obstacle::WriteProtectedFile || c.obstacle == Obstacle::UnreadableFile) {
             user.emplace();
             ASSERT_TRUE(user->Ready()) << "cannot act as an ordinary user";
         }
@@ -160,12 +143,10 @@ TEST_P(SaveFailureTable, ReportsTheKeyAndReasonAndKeepsTheOldFile) {
     }
 
     ASSERT_TRUE(failure.has_value()) << "the save did not fail";
-    EXPECT_EQ(failure->key, "dx");
     EXPECT_NE(failure->reason.find("konnte nicht gespeichert werden"), std::string::npos)
         << failure->reason;
     EXPECT_NE(failure->reason.find(path), std::string::npos) << failure->reason;
-    const std::string system = std::error_code(c.error, std::generic_category()).message();
-    EXPECT_NE(failure->reason.find(system), std::string::npos) << failure->reason;
+    EXPECT_NE(failure->reason.find(c.reason), std::string::npos) << failure->reason;
 
     EXPECT_EQ(Geoid::ShiftParameters, NewParameters) << "the new values stay in force";
     if (old) {
@@ -183,12 +164,14 @@ TEST_P(SaveFailureTable, ReportsTheKeyAndReasonAndKeepsTheOldFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Obstacles, SaveFailureTable,
-    testing::Values(FailureCase{"FolderIsAFile", Obstacle::FolderIsAFile, ENOTDIR},
-                    FailureCase{"FolderDoesNotExist", Obstacle::FolderDoesNotExist, ENOENT},
-                    FailureCase{"WriteProtectedFolder", Obstacle::WriteProtectedFolder, EACCES},
-                    FailureCase{"WriteProtectedFile", Obstacle::WriteProtectedFile, EACCES},
-                    FailureCase{"UnreadableFile", Obstacle::UnreadableFile, EACCES},
-                    FailureCase{"DiskFull", Obstacle::DiskFull, EFBIG}),
+    // clang-format off
+    testing::Values(
+        FailureCase{"FolderIsAFile",      Obstacle::FolderIsAFile,      "Ein Teil des Pfads ist kein Ordner"},
+        FailureCase{"FolderDoesNotExist", Obstacle::FolderDoesNotExist, "Datei oder Ordner nicht vorhanden"},
+        FailureCase{"WriteProtectedFile", Obstacle::WriteProtectedFile, "Zugriff verweigert"},
+        FailureCase{"UnreadableFile",     Obstacle::UnreadableFile,     "Zugriff verweigert"},
+        FailureCase{"DiskFull",           Obstacle::DiskFull,           "Datei zu groß"}),
+    // clang-format on
     testing::PrintToStringParamName());
 
 TEST(SaveFailure, AFailedSaveChangesNoValue) {
@@ -207,7 +190,6 @@ TEST(SaveFailure, AFailedSaveChangesNoValue) {
         failure = WriteShiftParameters(path, parameters);
     }
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->key, "dx");
     EXPECT_EQ(ReadBytes(path), before);
 }
 

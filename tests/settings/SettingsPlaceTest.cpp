@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "OrdinaryUser.hpp"
+#include "SettingsTesting.hpp"
 #include "TempFolder.hpp"
 #include "geoid/ShiftParameters.hpp"
 #include "platform/Files.hpp"
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlaceTable, testing::Values(
     PlaceCase{"WritableFolderProtectedFile",     true,  BesideFile::WriteProtected, false,  true,  Where::Beside,    Where::Beside},
     PlaceCase{"ProtectedFolderWithoutFile",      false, BesideFile::None,           false,  true,  Where::UsersFile, Where::UsersFile},
     PlaceCase{"ProtectedFolderSeedsUsersFile",   false, BesideFile::WriteProtected, false,  true,  Where::UsersFile, Where::Beside},
-    PlaceCase{"ProtectedFolderWritableFile",     false, BesideFile::Writable,       false,  true,  Where::UsersFile, Where::Beside},
+    PlaceCase{"ProtectedFolderWritableFile",     false, BesideFile::Writable,       false,  true,  Where::Beside,    Where::Beside},
     PlaceCase{"ProtectedFolderUsersFileExists",  false, BesideFile::WriteProtected, true,   true,  Where::UsersFile, Where::UsersFile},
     PlaceCase{"ProtectedFolderNoHome",           false, BesideFile::WriteProtected, false,  false, Where::Beside,    Where::Beside}),
     testing::PrintToStringParamName());
@@ -179,17 +180,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConfigFolderTable, testing::Values(
 // clang-format on
 
 // Keeps the process-wide settings state as a test found it.
-class InstalledProgram : public testing::Test {
+class InstalledProgram : public Testing::KeepsSettingsState {
   protected:
-    void TearDown() override {
-        IniPath = savedPath_;
-        Geoid::ShiftParameters = savedParameters_;
-    }
     Folders folders_;
-
-  private:
-    std::string savedPath_ = IniPath;
-    ShiftParameterSet savedParameters_ = Geoid::ShiftParameters;
 };
 
 TEST_F(InstalledProgram, UsersFileStartsFromTheFileBesideAndTakesOverOnTheFirstSave) {
@@ -234,7 +227,6 @@ TEST_F(InstalledProgram, AConfigFolderThatCannotBeMadeIsReported) {
     IniPath = UserSettingsFile();
     const auto failure = SaveShiftParameters();
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->key, "dx");
     EXPECT_NE(failure->reason.find(IniPath), std::string::npos) << failure->reason;
     EXPECT_NE(failure->reason.find("Ordner anlegen"), std::string::npos) << failure->reason;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,7 @@ struct LoadCase {
     const char* name;
     std::optional<std::string> file;  // nothing: no settings file
     ShiftParameterSet parameters;
+    std::vector<std::string> unreadable;  // keys reported as no number
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os) {
@@ -117,22 +119,50 @@ TEST_P(LoadTable, ReadsEachKeyOrItsDefault) {
     TempFolder folder;
     const std::string path = folder.File("GPS.ini");
     if (c.file) WriteBytes(path, *c.file);
-    EXPECT_EQ(ReadShiftParameters(path), c.parameters);
+    std::vector<UnreadableValue> unreadable;
+    EXPECT_EQ(ReadShiftParameters(path, &unreadable), c.parameters);
+    std::vector<std::string> keys;
+    for (const auto& u : unreadable) keys.push_back(u.key);
+    EXPECT_EQ(keys, c.unreadable);
     EXPECT_EQ(std::filesystem::exists(path), c.file.has_value());
 }
 
+// A value that is no whole number counts as missing: a lenient reading would take 591 from
+// "591,28" without a word. Each key stands on its own.
 INSTANTIATE_TEST_SUITE_P(
     Files, LoadTable,
-    testing::Values(
-        LoadCase{"NoFile", std::nullopt, Defaults},
-        LoadCase{"OtherSectionOnly", "[Other]\ndx=1\n", Defaults},
-        LoadCase{"OnlyDxEmpty", "[GPS]\ndx=\n", {0, 81.35, 396.39, 9.822, -1.477, 0.0736, 1.458}},
-        LoadCase{"LenientNumbers",
-                 "[GPS]\ndx=591,28\ndy=1.5E2\ndz=.5\ndm=abc\nrotx= 5 91.28 m\nroty=1e400\n"
-                 "rotz=&H10\n",
-                 {591, 150, 0.5, 0, 591.28, 0, 0}},
-        LoadCase{"SavedFile", DefaultFileText, Defaults}),
+    testing::Values(LoadCase{"NoFile", std::nullopt, Defaults, {}},
+                    LoadCase{"OtherSectionOnly", "[Other]\ndx=1\n", Defaults, {}},
+                    LoadCase{"OnlyDxEmpty", "[GPS]\ndx=\n", Defaults, {"dx"}},
+                    LoadCase{
+                        "StrictNumbers",
+                        "[GPS]\ndx=591,28\ndy=1.5E2\ndz=.5\ndm=abc\nrotx= 5 91.28 m\nroty=1e400\n"
+                        "rotz=&H10\n",
+                        {591.28, 150, 0.5, 9.822, -1.477, 0.0736, 1.458},
+                        {"dx", "dm", "rotx", "roty", "rotz"}},
+                    LoadCase{"DecimalCommas",
+                             "[GPS]\ndx=591,28\ndy=81,35\ndz=396,39\ndm=9,822\nrotx=-1,477\n"
+                             "roty=0,0736\nrotz=1,458\n",
+                             Defaults,
+                             {"dx", "dy", "dz", "dm", "rotx", "roty", "rotz"}},
+                    LoadCase{"GroupedMinusAndNoBreakSpace",
+                             "[GPS]\ndx=1 000,5\ndy=\xE2\x88\x92"
+                             "5\ndz=\xC2\xA0"
+                             "5\ndm= 1 \n",
+                             {591.28, 81.35, 396.39, 1, -1.477, 0.0736, 1.458},
+                             {"dx", "dy", "dz"}},
+                    LoadCase{"SavedFile", DefaultFileText, Defaults, {}}),
     testing::PrintToStringParamName());
+
+TEST(UnreadableValues, TheWarningNamesTheFileEachKeyItsTextAndTheValueUsed) {
+    const std::string text = UnreadableValuesText("/opt/korvan/GPS.ini",
+                                                  {{"dx", "591,28", 591.28}, {"rotz", "", 1.458}});
+    EXPECT_EQ(text,
+              "In der Einstellungsdatei \u201E/opt/korvan/GPS.ini\u201C sind Werte keine Zahlen "
+              "(der Punkt ist das Dezimalzeichen); statt ihrer gelten die Vorgabewerte:\n"
+              "dx = \u201E591,28\u201C, verwendet: 591.28\n"
+              "rotz = \u201E\u201C, verwendet: 1.458");
+}
 
 TEST_F(SettingsState, ReadIniGivesTheFirst511CharactersOfALongValue) {
     std::string value(600, '1');
@@ -219,7 +249,12 @@ TEST_F(SettingsState, SaveIntoAHandWrittenFileChangesOnlyTheValues) {
     };
     const std::string before = file("1,5", "", "x", "9.822", "-1.477", "0.0736", "7 m");
     WriteBytes(path_, before);
-    EXPECT_EQ(ReadShiftParameters(path_), (ShiftParameterSet{1, 0, 0, 9.822, -1.477, 0.0736, 7}));
+    std::vector<UnreadableValue> unreadable;
+    EXPECT_EQ(ReadShiftParameters(path_, &unreadable), Defaults);
+    ASSERT_EQ(unreadable.size(), 4u);
+    EXPECT_EQ(unreadable[3].key, "rotz");
+    EXPECT_EQ(unreadable[3].text, "7 m");
+    EXPECT_EQ(unreadable[3].used, 1.458);
 
     IniPath = path_;
     Geoid::ShiftParameters = {591.28, 81.35, -396.39, 0.5, 1e-5, 0.0736, 1.458};
