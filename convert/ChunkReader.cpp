@@ -1,0 +1,134 @@
+#include "ChunkReader.hpp"
+
+#include <algorithm>
+
+#include "LineFormat.hpp"
+#include "Streaming.hpp"
+#include "platform/Files.hpp"
+#include "settings/ErrorMessage.hpp"
+
+namespace Convert {
+
+std::string DisplayName(const std::string& path) {
+    return path == "-" ? std::string(kStandardInputName) : path;
+}
+
+std::uint64_t TotalSize(const std::vector<std::string>& inputs) {
+    std::uint64_t total = 0;
+    for (const std::string& path : inputs) {
+        if (path != "-") total += Platform::RegularFileSize(path);
+    }
+    return total;
+}
+
+bool ChunkReader::Next(InputChunk& job) {
+    for (;;) {
+        if (fd_ < 0) {
+            if (next_ >= inputs_.size()) return false;
+            Open(next_++);
+        }
+        if (FillChunk(job)) return true;
+        Close();
+    }
+}
+
+void ChunkReader::Open(std::size_t index) {
+    current_ = index;
+    const std::string& path = inputs_[index];
+    if (path == "-") {
+        fd_ = Platform::StandardInput;
+    } else if (const int error = Platform::OpenForReading(path, fd_); error != 0) {
+        fd_ = -1;
+        throw IoError(DisplayName(path) +
+                      " kann nicht gelesen werden: " + Dialog::FileErrorReason(error));
+    }
+    regular_ = Platform::IsRegularFile(fd_);
+    end_ = false;
+    carry_.clear();
+    nextLine_ = 1;
+    headerPossible_ = true;
+}
+
+void ChunkReader::Close() {
+    if (fd_ > Platform::StandardInput) Platform::CloseFile(fd_);
+    fd_ = -1;
+}
+
+std::size_t ChunkReader::ReadInto(std::string& text, std::size_t count) {
+    const std::size_t old = text.size();
+    text.resize(old + count);
+    std::size_t got = 0;
+    if (const int error = Platform::ReadSome(fd_, text.data() + old, count, got); error != 0) {
+        text.resize(old);
+        throw IoError("Lesefehler in " + DisplayName(inputs_[current_]) + ": " +
+                      Dialog::FileErrorReason(error));
+    }
+    text.resize(old + got);
+    if (got == 0) end_ = true;
+    return got;
+}
+
+bool ChunkReader::FillChunk(InputChunk& job) {
+    Chunk& chunk = job.chunk;
+    chunk.text.clear();
+    chunk.text += carry_;
+    carry_.clear();
+    chunk.overlong = false;
+    std::uint64_t bytes = chunk.text.size();
+    // From a pipe or a terminal, whatever has arrived is converted at once, so that a user
+    // typing points sees each result; from a file, chunks are filled.
+    while (!end_ && chunk.text.size() < kChunkBytes) {
+        bytes += ReadInto(chunk.text, kChunkBytes - chunk.text.size());
+        if (!regular_ && chunk.text.find('\n') != std::string::npos) break;
+    }
+    // Grow until the chunk holds a line end, for lines longer than a chunk, but never past
+    // kLongestLine: however the input arrives, a line without its end within that many
+    // bytes is too long.
+    while (!end_ && chunk.text.find('\n') == std::string::npos && chunk.text.size() < kLongestLine)
+        bytes += ReadInto(chunk.text, std::min(kChunkBytes, kLongestLine - chunk.text.size()));
+    if (!end_) {
+        const std::size_t last = chunk.text.rfind('\n');
+        if (last == std::string::npos) {
+            bytes += SkipRestOfLine();
+            chunk.text.clear();
+            chunk.overlong = true;
+        } else {
+            carry_.assign(chunk.text, last + 1);
+            chunk.text.resize(last + 1);
+            bytes -= carry_.size();
+        }
+    }
+    if (chunk.text.empty() && !chunk.overlong) return false;
+
+    chunk.firstLine = nextLine_;
+    if (chunk.overlong) {
+        nextLine_ += 1;
+    } else {
+        nextLine_ +=
+            static_cast<std::uint64_t>(std::count(chunk.text.begin(), chunk.text.end(), '\n'));
+        if (chunk.text.back() != '\n') nextLine_ += 1;
+    }
+    chunk.headerPossible = headerPossible_;
+    if (headerPossible_ && (chunk.overlong || HoldsPointOrHeaderLine(chunk.text)))
+        headerPossible_ = false;
+    job.file = current_;
+    job.bytes = bytes;
+    return true;
+}
+
+std::uint64_t ChunkReader::SkipRestOfLine() {
+    std::uint64_t bytes = 0;
+    std::string buffer;
+    while (!end_) {
+        buffer.clear();
+        bytes += ReadInto(buffer, kChunkBytes);
+        const std::size_t at = buffer.find('\n');
+        if (at != std::string::npos) {
+            carry_.assign(buffer, at + 1);
+            return bytes - carry_.size();
+        }
+    }
+    return bytes;
+}
+
+}  // namespace Convert

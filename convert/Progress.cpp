@@ -1,0 +1,66 @@
+#include "Progress.hpp"
+
+#include <algorithm>
+
+#include "platform/Files.hpp"
+
+namespace Convert {
+
+void Messages::Failure(std::string_view file, const LineFailure& failure) {
+    std::string text;
+    if (barShown_) text += "\r\033[K";
+    barShown_ = false;
+    text += options_.programName;
+    text += ": ";
+    text += file;
+    text += ", Zeile ";
+    text += std::to_string(failure.line);
+    text += ": ";
+    text += failure.message;
+    text += '\n';
+    WriteMessage(text);
+}
+
+void Messages::Advance(std::uint64_t bytes, std::uint64_t points) {
+    bytes_ += bytes;
+    points_ += points;
+    if (!options_.progress) return;
+    const auto now = Clock::now();
+    if (barShown_ && now - lastDrawn_ < std::chrono::milliseconds(100)) return;
+    lastDrawn_ = now;
+    DrawBar(now);
+}
+
+void Messages::Finish() {
+    if (barShown_) WriteMessage("\r\033[K");
+    barShown_ = false;
+}
+
+void Messages::DrawBar(Messages::Clock::time_point now) {
+    constexpr int kWidth = 30;
+    const double fraction =
+        totalBytes_ > 0 ? std::min(1.0, static_cast<double>(bytes_) / totalBytes_) : 0.0;
+    const int filled = static_cast<int>(fraction * kWidth);
+    const double seconds = std::chrono::duration<double>(now - start_).count();
+    const auto rate =
+        seconds > 0 ? static_cast<std::uint64_t>(static_cast<double>(points_) / seconds) : 0;
+    std::string text = "\r[";
+    text.append(static_cast<std::size_t>(filled), '#');
+    text.append(static_cast<std::size_t>(kWidth - filled), '.');
+    text += "] ";
+    text += std::to_string(static_cast<int>(fraction * 100));
+    text += " %  ";
+    text += std::to_string(points_);
+    text += " Punkte  ";
+    text += std::to_string(rate);
+    text += " Punkte/s\033[K";
+    WriteMessage(text);
+    barShown_ = true;
+}
+
+void Messages::WriteMessage(std::string_view text) {
+    // A message that cannot be shown must not stop the conversion.
+    static_cast<void>(Platform::WriteAll(options_.messageFd, text));
+}
+
+}  // namespace Convert

@@ -1,0 +1,48 @@
+#pragma once
+
+// The message channel of a streaming run: failed lines in the input's order and, on a
+// terminal, a progress bar with the points per second.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "PointConversion.hpp"
+#include "Streaming.hpp"
+
+namespace Convert {
+
+/// Writes what the user should see on the message channel: failures in the input's order and,
+/// when options.progress is set, a progress bar that each message first clears. A message
+/// that cannot be written is dropped: it must not stop the conversion.
+class Messages {
+  public:
+    Messages(const StreamOptions& options, std::uint64_t totalBytes)
+        : options_(options), totalBytes_(totalBytes), start_(Clock::now()) {}
+
+    /// "<program>: <file>, Zeile <n>: <message>".
+    void Failure(std::string_view file, const LineFailure& failure);
+
+    /// Counts a written chunk and redraws the bar, at most ten times a second.
+    void Advance(std::uint64_t bytes, std::uint64_t points);
+
+    /// Clears the bar.
+    void Finish();
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    void DrawBar(Clock::time_point now);
+    void WriteMessage(std::string_view text);
+
+    const StreamOptions& options_;
+    std::uint64_t totalBytes_;
+    std::uint64_t bytes_ = 0;
+    std::uint64_t points_ = 0;
+    Clock::time_point start_;
+    Clock::time_point lastDrawn_{};
+    bool barShown_ = false;
+};
+
+}  // namespace Convert
