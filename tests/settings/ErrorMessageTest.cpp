@@ -1,8 +1,12 @@
+#include <cerrno>
 #include <ostream>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include <gtest/gtest.h>
 
+#include "platform/Files.hpp"
 #include "settings/ErrorMessage.hpp"
 
 namespace Dialog {
@@ -37,6 +41,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "Folgender Fehler erfolgte:\r\nx\r\n Errornummer:-5\r\nin: Tov"},
         MessageCase{6, "Überlauf", "",
                     "Folgender Fehler erfolgte:\r\nÜberlauf\r\n Errornummer:6\r\nin: "}));
+
+TEST(FileErrorReason, UsualErrorsInGermanTheRestAsTheSystemSaysIt) {
+    // clang-format off
+    const std::pair<int, const char*> german[] = {
+        {EACCES,                    "Zugriff verweigert"},
+        {EROFS,                     "Dateisystem nur lesbar"},
+        {ENOSPC,                    "Kein Platz mehr auf dem Datenträger"},
+        {ENOENT,                    "Datei oder Ordner nicht vorhanden"},
+        {Platform::NotARegularFile, "Keine gewöhnliche Datei"},
+    };
+    // clang-format on
+    for (const auto& [error, text] : german) EXPECT_EQ(FileErrorReason(error), text) << error;
+    EXPECT_EQ(FileErrorReason(EBUSY), std::error_code(EBUSY, std::generic_category()).message());
+}
 
 }  // namespace
 }  // namespace Dialog
