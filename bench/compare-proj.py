@@ -13,18 +13,13 @@ Installs Debian's proj-bin (cct) and time when they are missing, and builds korv
 Only the standard library is used.
 """
 
-import argparse
 import math
 import os
 import random
-import re
-import shutil
-import subprocess
 import sys
-import tempfile
-import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from projbench import (arguments, best_of, ensure_tools, load_average, print_goals,
+                       print_throughput, run_with_data)
 
 # The defaults of GPS.ini: Bessel -> WGS84, coordinate-frame rotations, linearised.
 PARAMS = dict(dx=591.28, dy=81.35, dz=396.39, dm=9.822, rotx=-1.477, roty=0.0736, rotz=1.458)
@@ -54,38 +49,6 @@ FAR_BANDS = [(3.0, 4.0), (4.0, 5.0), (5.0, 6.0)]
 FAR_POINTS = 100_000
 
 
-def ensure_tools():
-    missing = []
-    if shutil.which("cct") is None:
-        missing.append("proj-bin")
-    if not os.path.exists("/usr/bin/time"):
-        missing.append("time")
-    if not missing:
-        return
-    print(f"Installing {' '.join(missing)}", flush=True)
-    sudo = [] if os.geteuid() == 0 else ["sudo"]
-    subprocess.run(sudo + ["apt-get", "update", "-qq"], check=True)
-    subprocess.run(sudo + ["apt-get", "install", "-y", "-qq", "--no-install-recommends"] + missing,
-                   check=True, env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
-
-
-def find_program(given):
-    if given:
-        return given
-    for build in ("build/compare-proj", "build/release", "build/bench", "build/convert"):
-        path = os.path.join(ROOT, build, "convert", "korvan-convert")
-        if os.access(path, os.X_OK):
-            return path
-    build = os.path.join(ROOT, "build", "compare-proj")
-    print("Building korvan-convert into build/compare-proj", flush=True)
-    subprocess.run(["cmake", "-S", ROOT, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
-                    "-DKORVAN_BUILD_GUI=OFF", "-DKORVAN_BUILD_TESTS=OFF"],
-                   check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build, "-j2", "--target", "korvan-convert"], check=True,
-                   stdout=subprocess.DEVNULL)
-    return os.path.join(build, "convert", "korvan-convert")
-
-
 def generate(folder, count, offsets=(-3.0, 3.0), prefix=""):
     """GK zone-3 points and WGS84 points over Germany at longitudes 9° E + offsets, heights
     0-1000 m."""
@@ -110,40 +73,6 @@ def generate(folder, count, offsets=(-3.0, 3.0), prefix=""):
         fg.writelines(lines_g)
         fw.writelines(lines_w)
     return gk, wgs
-
-
-def timed(command, output):
-    """Runs command with stdout to output; returns (wall s, CPU s, peak RSS in KiB)."""
-    report = output + ".time"
-    start = time.perf_counter()
-    with open(output, "wb") as out:
-        subprocess.run(["/usr/bin/time", "-v", "-o", report] + command, stdout=out, check=True)
-    wall = time.perf_counter() - start
-    with open(report) as f:
-        text = f.read()
-    cpu = sum(float(re.search(rf"{kind} time \(seconds\): ([0-9.]+)", text).group(1))
-              for kind in ("User", "System"))
-    rss = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", text).group(1))
-    return wall, cpu, rss
-
-
-def best_of(runs, commands):
-    """Runs the commands in turn, `runs` rounds, so that a burst of load elsewhere on the
-    machine hits both alike; returns (best wall s, its CPU s, largest peak RSS) for each."""
-    best = [(math.inf, 0.0, 0) for _ in commands]
-    for _ in range(runs):
-        for i, (command, output) in enumerate(commands):
-            wall, cpu, rss = timed(command, output)
-            old_wall, old_cpu, old_rss = best[i]
-            if wall < old_wall:
-                old_wall, old_cpu = wall, cpu
-            best[i] = (old_wall, old_cpu, max(old_rss, rss))
-    return best
-
-
-def load_average():
-    with open("/proc/loadavg") as f:
-        return " ".join(f.read().split()[:3])
 
 
 def read_korvan(path):
@@ -184,28 +113,12 @@ def agreement(korvan, cct, offsets, band_list):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--points", type=int, default=1_000_000)
-    parser.add_argument("--runs", type=int, default=3, help="timed runs of each, best counts")
-    parser.add_argument("--program", help="korvan-convert to measure")
-    parser.add_argument("--workdir", help="folder for the data (default: a temporary one)")
-    args = parser.parse_args()
-
+    args = arguments(__doc__.splitlines()[0])
     ensure_tools()
-    program = find_program(args.program)
-    if args.workdir:
-        os.makedirs(args.workdir, exist_ok=True)
-        compare(args, program, args.workdir)
-    else:
-        # Some hundred megabytes of points and results: gone when the figures are printed.
-        with tempfile.TemporaryDirectory(prefix="korvan-proj-") as folder:
-            compare(args, program, folder)
+    run_with_data(args, "korvan-proj-", compare)
 
 
 def compare(args, program, folder):
-    cct_version = subprocess.run(["cct", "--version"], capture_output=True, text=True).stdout
-    print(f"korvan-convert: {program}")
-    print(f"cct:            {cct_version.strip()}")
     print(f"points:         {args.points:,} (lat 47.3-55.0° N, lon 6-12° E, zone 3), "
           f"best of {args.runs} runs, {os.cpu_count()} cores, data in {folder}")
     gk, wgs = generate(folder, args.points)
@@ -265,22 +178,13 @@ def compare(args, program, folder):
     print(f"  {'':8s} {'korvan-convert':>22s} {'cct':>22s} {'ratio':>7s} "
           f"{'RSS korvan':>11s} {'RSS cct':>9s}")
     ok_speed = ok_memory = True
-    for name, (((k_wall, k_cpu, k_rss), (c_wall, c_cpu, c_rss)), *_rest) in results.items():
-        k_rate = args.points / k_wall
-        c_rate = args.points / c_wall
-        ratio = k_rate / c_rate
-        ok_speed &= ratio >= 2
-        ok_memory &= k_rss <= c_rss
-        print(f"  {name:8s} {k_rate:>12,.0f} points/s {c_rate:>12,.0f} points/s {ratio:6.2f}x "
-              f"{k_rss / 1024:>8.1f} MiB {c_rss / 1024:>6.1f} MiB")
-        print(f"  {'':8s} {k_wall:>8.2f} s ({k_cpu:5.2f} s CPU) {c_wall:>8.2f} s "
-              f"({c_cpu:5.2f} s CPU)")
+    for name, ((korvan, cct), *_rest) in results.items():
+        speed, memory = print_throughput(name, args.points, korvan, cct)
+        ok_speed &= speed
+        ok_memory &= memory
     print(f"  load average before and after the runs: {load_before} / {load_average()} "
           f"(other work on the machine slows the two-thread run more than cct's one thread)")
-    print()
-    print(f"Agreement goal: {'met' if ok_agreement else 'NOT met'}; "
-          f"speed goal (>= 2x cct): {'met' if ok_speed else 'NOT met'}; "
-          f"memory goal (<= cct): {'met' if ok_memory else 'NOT met'}")
+    print_goals(ok_agreement, ok_speed, ok_memory)
 
 
 if __name__ == "__main__":

@@ -12,6 +12,8 @@ namespace {
 constexpr int kLowestZone = -60;  // central meridians from 180° west ...
 constexpr int kHighestZone = 60;  // ... to 180° east
 constexpr unsigned kMostThreads = 256;
+constexpr std::string_view kSourcesExclusive =
+    "--preset, --params und --grid schließen einander aus";
 
 std::optional<int> ParseInteger(std::string_view text) {
     int value = 0;
@@ -69,6 +71,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             reason = "zu " + Quoted(name) + " fehlt der Wert";
             return std::nullopt;
         };
+        // --preset, --params and --grid each choose where the method comes from: one of them.
+        auto firstSource = [&]() {
+            if (cl.source == ParameterSource::SettingsFile) return true;
+            reason = kSourcesExclusive;
+            return false;
+        };
         auto noValue = [&]() {
             if (!inlineValue) return true;
             reason = Quoted(name) + " nimmt keinen Wert";
@@ -106,11 +114,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             formatGiven = true;
         } else if (name == "--preset") {
             const auto v = value();
-            if (!v) return std::nullopt;
-            if (cl.source != ParameterSource::SettingsFile) {
-                reason = "--preset und --params schließen einander aus";
-                return std::nullopt;
-            }
+            if (!v || !firstSource()) return std::nullopt;
             const Dialog::Preset* preset = Dialog::FindPreset(*v);
             if (preset == nullptr) {
                 reason = "unbekannte Vorgabe " + Quoted(*v) + " (";
@@ -126,11 +130,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.parameters = preset->parameters;
         } else if (name == "--params") {
             const auto v = value();
-            if (!v) return std::nullopt;
-            if (cl.source != ParameterSource::SettingsFile) {
-                reason = "--preset und --params schließen einander aus";
-                return std::nullopt;
-            }
+            if (!v || !firstSource()) return std::nullopt;
             std::string why;
             const auto list = ParseParameterList(*v, why);
             if (!list) {
@@ -139,6 +139,15 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
             cl.source = ParameterSource::List;
             cl.parameters = *list;
+        } else if (name == "--grid") {
+            const auto v = value();
+            if (!v || !firstSource()) return std::nullopt;
+            if (v->empty()) {
+                reason = "--grid braucht den Namen oder Pfad einer Gitterdatei";
+                return std::nullopt;
+            }
+            cl.source = ParameterSource::Grid;
+            cl.grid = *v;
         } else if (name == "--zone") {
             const auto v = value();
             if (!v) return std::nullopt;
@@ -187,7 +196,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
 
 std::string UsageText() {
     return "Aufruf: korvan-convert gk2wgs|wgs2gk [Optionen] [DATEI...]\n"
-           "        korvan-convert --show-params [--preset NAME | --params LISTE]\n"
+           "        korvan-convert --show-params [--preset NAME | --params LISTE | --grid DATEI]\n"
            "Mehr mit: korvan-convert --help\n";
 }
 
@@ -199,7 +208,7 @@ std::string HelpText() {
            "      Rechtswert Hochwert Höhe (Gauß-Krüger, Bessel) -> Breite Länge Höhe (WGS84)\n"
            "  korvan-convert wgs2gk [Optionen] [DATEI...]\n"
            "      Breite Länge Höhe (WGS84, Dezimalgrad) -> Rechtswert Hochwert Höhe\n"
-           "  korvan-convert --show-params [--preset NAME | --params LISTE]\n"
+           "  korvan-convert --show-params [--preset NAME | --params LISTE | --grid DATEI]\n"
            "\n"
            "Eingabe: die genannten Dateien nacheinander, sonst (oder bei \"-\") die\n"
            "Standardeingabe. Ein Punkt je Zeile: drei Zahlen, getrennt durch Leerzeichen,\n"
@@ -218,6 +227,11 @@ std::string HelpText() {
            "                       \"BRD gesamt 3\" oder \"NRW\" statt GPS.ini\n"
            "  --params LISTE       Parameter dx,dy,dz,dm,rotx,roty,rotz statt GPS.ini\n"
            "                       (Meter, ppm, Bogensekunden; Bessel -> WGS84)\n"
+           "  --grid NAME|PFAD     statt der sieben Parameter das NTv2-Gitter, z. B.\n"
+           "                       --grid BETA2007.gsb (amtlich, DHDN -> ETRS89); ein Name\n"
+           "                       wird neben dem Programm, in PROJ_DATA und in\n"
+           "                       /usr/share/proj gesucht. Ergebnis ist ETRS89; das Gitter\n"
+           "                       ist zweidimensional, die Höhe bleibt unverändert.\n"
            "  --show-params        die geltenden Parameter und ihre Herkunft zeigen\n"
            "                       (mit Befehl auf der Fehlerausgabe)\n"
            "  --zone N|auto        Zone für wgs2gk: 3 (Vorgabe, wie im Fenster), eine andere\n"
@@ -226,8 +240,9 @@ std::string HelpText() {
            "  -h, --help           diese Hilfe\n"
            "  --version            Versionsnummer\n"
            "\n"
-           "Ohne --preset und --params gelten die Parameter aus GPS.ini neben dem Programm,\n"
-           "wie in den Fenstern; fehlt sie, die Vorgabewerte.\n"
+           "Ohne --preset, --params und --grid gilt die Methode aus GPS.ini neben dem\n"
+           "Programm, wie in den Fenstern (die sieben Parameter oder das Gitter); fehlt sie,\n"
+           "die Vorgabewerte.\n"
            "\n"
            "Zeilen, die nicht umgerechnet werden können, behalten ihren Platz mit Punktname\n"
            "und leeren Ergebnisfeldern; die Fehlerausgabe nennt Zeile und Fehler.\n"

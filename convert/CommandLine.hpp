@@ -16,6 +16,7 @@ enum class ParameterSource {
     SettingsFile,  ///< GPS.ini beside the executable, defaults for what it lacks
     Preset,        ///< --preset NAME
     List,          ///< --params dx,dy,dz,dm,rotx,roty,rotz
+    Grid,          ///< --grid NAME|PATH: the shift grid instead of the seven parameters
 };
 
 struct CommandLine {
@@ -24,6 +25,7 @@ struct CommandLine {
     ParameterSource source = ParameterSource::SettingsFile;
     std::string presetName;               ///< the caption as found in the table, for Preset
     Geoid::ShiftParameterSet parameters;  ///< for Preset and List
+    std::string grid;                     ///< the grid's name or path, for Grid
     std::optional<int> zone = 3;          ///< std::nullopt for --zone auto
     unsigned threads = 0;                 ///< 0: one per core
     std::string output;                   ///< empty: standard output

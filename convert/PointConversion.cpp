@@ -39,8 +39,23 @@ std::string DescribeFieldCount(std::size_t count) {
            "): erwartet werden drei Zahlen, davor wahlweise ein Punktname";
 }
 
+// The results of one point through the grid: degrees or metres, the height as it came.
+std::array<double, 3> ConvertPointByGrid(const std::array<double, 3>& in,
+                                         const Conversion& conversion, Scratch& scratch) {
+    if (!scratch.grid) scratch.grid = std::make_unique<Grid::Transformer>(conversion.gridPath);
+    double a = 0, b = 0;
+    if (conversion.direction == Direction::GkToWgs) {
+        scratch.grid->GK2ETRS(in[0], in[1], a, b);
+    } else {
+        scratch.grid->ETRS2GK(in[0], in[1], conversion.zone, a, b);
+    }
+    return {a, b, in[2]};
+}
+
 // The three results of one point: degrees and metres, or metres.
-std::array<double, 3> ConvertPoint(const std::array<double, 3>& in, const Conversion& conversion) {
+std::array<double, 3> ConvertPoint(const std::array<double, 3>& in, const Conversion& conversion,
+                                   Scratch& scratch) {
+    if (!conversion.gridPath.empty()) return ConvertPointByGrid(in, conversion, scratch);
     double a = 0, b = 0, c = 0;
     if (conversion.direction == Direction::GkToWgs) {
         Geoid::GK2WGS84(in[0], in[1], in[2], conversion.parameters, a, b, c);
@@ -113,7 +128,7 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
         std::size_t i = 0;
         try {
             for (; i < in.size(); ++i) in[i] = Dialog::StrictTextToNumber(fields[first + i]);
-            const std::array<double, 3> results = ConvertPoint(in, conversion);
+            const std::array<double, 3> results = ConvertPoint(in, conversion, scratch);
             AppendResults(scratch.line, results, conversion);
         } catch (const Geoid::RuntimeError& error) {
             failure = Describe(error);

@@ -4,12 +4,14 @@
 // parameter set in force, and writing the result line in one of the two output formats.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "geoid/ShiftParameters.hpp"
+#include "grid/GridShift.hpp"
 
 namespace Convert {
 
@@ -28,6 +30,9 @@ struct Conversion {
     Direction direction = Direction::GkToWgs;
     Format format = Format::Fixed;
     Geoid::ShiftParameterSet parameters{};
+    /// The file of the shift grid that replaces the parameters; empty for the parameters. The
+    /// results are then ETRS89 (or DHDN Gauss-Krüger) and the height passes unchanged.
+    std::string gridPath;
     /// The zone of WGS84 → GK: the window's zone 3 by default, std::nullopt for the zone
     /// nearest to each point's Bessel longitude. GK → WGS84 takes the zone from the easting.
     std::optional<int> zone = 3;
@@ -59,6 +64,9 @@ struct Scratch {
     std::vector<std::string_view> fields;
     std::string unquoted;  ///< quoted fields with their doubled quotes made single
     std::string line;
+    /// This thread's own grid (PROJ's objects must not be shared between threads), opened at
+    /// its first point.
+    std::unique_ptr<Grid::Transformer> grid;
 };
 
 /// Converts one line (without its end) and appends its output line with "\n" to `out`.

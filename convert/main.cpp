@@ -12,7 +12,10 @@
 #include "KorvanVersion.hpp"
 #include "Parameters.hpp"
 #include "Streaming.hpp"
+#include "geoid/RuntimeError.hpp"
 #include "geoid/ShiftParameters.hpp"
+#include "grid/GridFile.hpp"
+#include "grid/GridShift.hpp"
 #include "platform/Files.hpp"
 #include "settings/ErrorMessage.hpp"
 #include "settings/ReplacementFile.hpp"
@@ -47,8 +50,11 @@ extern "C" void OnInterrupt(int signal) {
     std::raise(signal);
 }
 
-// The parameter set in force and the text that says where it came from.
-Geoid::ShiftParameterSet ChooseParameters(const Convert::CommandLine& cl, std::string& origin) {
+// The parameter set in force and the text that says where it came from. Without --preset,
+// --params and --grid the method is that of GPS.ini, as in the windows: `grid` then receives
+// the grid stored there, if any.
+Geoid::ShiftParameterSet ChooseParameters(const Convert::CommandLine& cl, std::string& origin,
+                                          std::string& grid) {
     switch (cl.source) {
         case Convert::ParameterSource::Preset:
             origin = "Vorgabe \u201E" + cl.presetName + "\u201C";
@@ -56,6 +62,10 @@ Geoid::ShiftParameterSet ChooseParameters(const Convert::CommandLine& cl, std::s
         case Convert::ParameterSource::List:
             origin = "--params";
             return cl.parameters;
+        case Convert::ParameterSource::Grid:
+            origin = "--grid";
+            grid = cl.grid;
+            return {};
         case Convert::ParameterSource::SettingsFile:
             break;
     }
@@ -65,6 +75,7 @@ Geoid::ShiftParameterSet ChooseParameters(const Convert::CommandLine& cl, std::s
                  Dialog::UnreadableValuesText(loaded.place.readFrom, loaded.unreadable));
     }
     const Dialog::SettingsPlace& place = loaded.place;
+    grid = Dialog::GridName;
     if (place.readFrom != place.file) {
         // An installed program whose user has saved nothing yet.
         origin = place.readFrom + " (bis " + place.file + " angelegt ist)";
@@ -74,6 +85,29 @@ Geoid::ShiftParameterSet ChooseParameters(const Convert::CommandLine& cl, std::s
         origin = "Vorgabewerte (keine " + place.file + ")";
     }
     return Geoid::ShiftParameters;
+}
+
+// The grid's file, opened once here so that a missing or broken grid stops the run before any
+// output; the reason when it cannot be used.
+std::optional<std::string> OpenGrid(const std::string& grid, std::string& path) {
+    try {
+        path = Grid::LocateGrid(grid, Dialog::ProgramFolder());
+        const Grid::Transformer check(path);
+    } catch (const Geoid::RuntimeError& error) {
+        return "Fehler " + std::to_string(error.Number()) + ": " + error.Description();
+    }
+    return std::nullopt;
+}
+
+std::string MethodText(const Convert::Conversion& conversion, const std::string& grid,
+                       const std::string& origin) {
+    if (conversion.gridPath.empty()) {
+        return "Datum-Shift-Parameter Bessel -> WGS84\nHerkunft:   " + origin + "\n" +
+               Convert::ParameterTable(conversion.parameters);
+    }
+    return "Gitter " + Grid::GridTitle(grid) +
+           " DHDN -> ETRS89 (Höhe unverändert)\nHerkunft:   " + origin +
+           "\nDatei:      " + conversion.gridPath + "\n";
 }
 
 int Run(const std::vector<std::string>& args) {
@@ -97,10 +131,16 @@ int Run(const std::vector<std::string>& args) {
 
     Convert::Conversion conversion;
     std::string origin;
-    conversion.parameters = ChooseParameters(cl, origin);
+    std::string grid;
+    conversion.parameters = ChooseParameters(cl, origin, grid);
+    if (!grid.empty()) {
+        if (const auto failure = OpenGrid(grid, conversion.gridPath)) {
+            Complain(*failure);
+            return kUsageOrFileError;
+        }
+    }
     if (cl.showParameters) {
-        const std::string text = "Datum-Shift-Parameter Bessel -> WGS84\nHerkunft:   " + origin +
-                                 "\n" + Convert::ParameterTable(conversion.parameters);
+        const std::string text = MethodText(conversion, grid, origin);
         if (!cl.direction) {
             Print(Platform::StandardOutput, text);
             return kAllConverted;

@@ -9,6 +9,7 @@
 #include <charconv>
 
 #include "FEinstell.hpp"
+#include "GridMethod.hpp"
 #include "NumberBox.hpp"
 #include "ReportError.hpp"
 #include "ResultLabel.hpp"
@@ -98,10 +99,13 @@ ConversionWindow::ConversionWindow(const ConversionLayout& layout, QWidget* pare
 
 void ConversionWindow::Form_Load() {
     ReportUnreadableValues(Dialog::LoadShiftParameters(), this);
+    // The method may have changed with the settings file.
+    UpdateTitle();
 }
 
 QString ConversionWindow::TitleText() const {
     QStringList parts{QString::fromUtf8(layout_.caption)};
+    if (const QString method = MethodTitlePart(); !method.isEmpty()) parts += method;
     parts += TitleNotes();
     return parts.join(QStringLiteral(" – "));
 }
@@ -123,6 +127,12 @@ QString ConversionWindow::AllResults() const {
 
 void ConversionWindow::MarkResultsStale() {
     for (ResultLabel* label : Lb) label->SetStale(true);
+}
+
+void ConversionWindow::UpdateAllTitles() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<ConversionWindow*>(widget)) window->UpdateTitle();
+    }
 }
 
 void ConversionWindow::MarkAllResultsStale() {
@@ -154,7 +164,10 @@ void ConversionWindow::Cmd_Click(int index) {
         switch (index) {
             case 0: {
                 FEinstell dialog(this);
-                if (dialog.exec() == QDialog::Accepted) MarkAllResultsStale();
+                if (dialog.exec() == QDialog::Accepted) {
+                    MarkAllResultsStale();
+                    UpdateAllTitles();  // the method may have changed
+                }
                 break;
             }
             case 2:

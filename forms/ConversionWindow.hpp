@@ -61,8 +61,9 @@ class ConversionWindow : public QWidget {
     /// The load event: reloads the datum-shift parameters from the settings file.
     void Form_Load();
 
-    /// The window's title from its state: the caption, then whatever else the window has to
-    /// say, joined by dashes ("GPS2GK – Streifen 2").
+    /// The window's title from its state: the caption, the grid when it is the method in force,
+    /// then whatever else the window has to say, joined by dashes ("GPS2GK – BeTA2007 –
+    /// Streifen 2").
     [[nodiscard]] QString TitleText() const;
 
     /// "Alle kopieren": the three results without their padding blanks, tab-separated, in
@@ -71,6 +72,10 @@ class ConversionWindow : public QWidget {
 
     /// Greys the results of every open conversion window: new parameters are in force.
     static void MarkAllResultsStale();
+
+    /// Sets the title of every open conversion window from its state: a new method is in
+    /// force.
+    static void UpdateAllTitles();
 
     // The controls, indexed as in the layout.
     std::array<QPushButton*, 5> Cmd{};     ///< 0 parameters, 2 close, 4 compute; 1 and 3 unused

@@ -4,13 +4,17 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QRadioButton>
 #include <array>
 #include <string>
 
 #include "FormParts.hpp"
 #include "NumberBox.hpp"
 #include "ReportError.hpp"
+#include "geoid/RuntimeError.hpp"
 #include "geoid/ShiftParameters.hpp"
+#include "grid/GridFile.hpp"
+#include "grid/GridShift.hpp"
 #include "settings/NumberText.hpp"
 #include "settings/Presets.hpp"
 #include "settings/Settings.hpp"
@@ -39,12 +43,23 @@ QString NumberText(double value) {
     return QString::fromStdString(Dialog::NumberToText(value));
 }
 
+QString GridCaption(const std::string& gridName) {
+    return QStringLiteral("Gitter ") + QString::fromStdString(Grid::GridTitle(gridName)) +
+           QStringLiteral(" (ETRS89)");
+}
+
+// A radio button as wide as its caption needs in the font in use.
+void FitToText(QRadioButton& option) {
+    option.resize(option.sizeHint().width(), option.height());
+}
+
 }  // namespace
 
 FEinstell::FEinstell(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Datum-Shift-Parameter Bessel -> WGS84"));
     setWindowIcon(PictureIcon(Picture::Settings));
-    SetFixedFrame(*this, 4950, 3180, true);
+    // The seed's layout is 4950 × 3180; the method choice adds a strip below it.
+    SetFixedFrame(*this, 4950, 4020, true);
     setWindowModality(Qt::ApplicationModal);
     setFont(DialogFont());
     MakeBackground(this, Picture::Settings);
@@ -85,6 +100,21 @@ FEinstell::FEinstell(QWidget* owner) : QDialog(owner) {
     Label1[7]->hide();
     Text1[7]->hide();
 
+    Label3 = MakeLabel(this, QStringLiteral("Methode"), TwipsRect(360, 3240, 900, 285));
+    Label3->setFont(Label2->font());
+    Label3->setPalette(blue);
+    WidenToText(*Label3);
+    Option1[0] = new QRadioButton(QStringLiteral("7 Parameter (WGS84)"), this);
+    Option1[0]->setGeometry(TwipsRect(1395, 3210, 3400, 285));
+    Option1[1] = new QRadioButton(GridCaption(std::string(Grid::BetaFileName)), this);
+    Option1[1]->setGeometry(TwipsRect(1395, 3555, 3400, 285));
+    for (QRadioButton* option : Option1) FitToText(*option);
+    if (!Grid::Available()) {
+        Option1[1]->setEnabled(false);
+        Option1[1]->setToolTip(
+            QString::fromStdString(Geoid::ErrorDescription(Geoid::ErrorNumber::NoGridSupport)));
+    }
+
     setTabOrder(cmd[9], cmd[0]);
     setTabOrder(cmd[0], Text1[0]);
     for (int k = 0; k < 6; ++k) setTabOrder(Text1[k], Text1[k + 1]);
@@ -92,10 +122,16 @@ FEinstell::FEinstell(QWidget* owner) : QDialog(owner) {
     setTabOrder(cmd[4], cmd[3]);
     setTabOrder(cmd[3], cmd[1]);
     setTabOrder(cmd[1], cmd[2]);
+    setTabOrder(cmd[2], Option1[0]);
+    setTabOrder(Option1[0], Option1[1]);
     cmd[9]->setFocus();
 
     for (int index : {0, 1, 2, 3, 4, 9}) {
         connect(cmd[index], &QPushButton::clicked, this, [this, index] { Cmd_Click(index); });
+    }
+    for (int index : {0, 1}) {
+        connect(Option1[index], &QRadioButton::clicked, this,
+                [this, index] { Option1_Click(index); });
     }
 
     Form_Load();
@@ -105,6 +141,21 @@ void FEinstell::Form_Load() {
     for (std::size_t k = 0; k < Dialog::ShiftParameterKeys.size(); ++k) {
         Text1[k]->setText(NumberText(Geoid::ShiftParameters.*Field(k)));
     }
+    // A grid other than BeTA2007, set in GPS.ini by hand, is offered as it is.
+    gridName_ = Dialog::GridName.empty() ? std::string(Grid::BetaFileName) : Dialog::GridName;
+    Option1[1]->setText(GridCaption(gridName_));
+    FitToText(*Option1[1]);
+    const int method = Dialog::GridName.empty() ? 0 : 1;
+    Option1[method]->setChecked(true);
+    Option1_Click(method);
+}
+
+void FEinstell::Option1_Click(int index) {
+    const bool parameters = index == 0;
+    for (std::size_t k = 0; k < Dialog::ShiftParameterKeys.size(); ++k) {
+        Text1[k]->setEnabled(parameters);
+    }
+    for (int preset : kPresetButtons) cmd[preset]->setEnabled(parameters);
 }
 
 void FEinstell::Cmd_Click(int index) {
@@ -119,7 +170,9 @@ void FEinstell::Cmd_Click(int index) {
                 accepted.*Field(k) = Dialog::StrictTextToNumber(Text1[k]->Text());
             }
             reading = nullptr;
+            // The seven values are kept with the grid too, for a later return to them.
             Geoid::ShiftParameters = accepted;
+            Dialog::GridName = Option1[1]->isChecked() ? gridName_ : std::string();
             // The accepted values are in force whether or not the settings file can keep them.
             if (const auto failure = Dialog::SaveShiftParameters()) {
                 ReportSaveFailure(*failure, "ini", this);

@@ -1,13 +1,16 @@
 #pragma once
 
 // The datum-shift parameter dialog: shows the seven parameters in force, fills them from one
-// of four regional presets, and on acceptance puts them in force and saves them.
+// of four regional presets, lets the user choose the shift grid instead, and on acceptance puts
+// the parameters and the method in force and saves them.
 
 #include <QDialog>
 #include <array>
+#include <string>
 
 class QLabel;
 class QPushButton;
+class QRadioButton;
 
 namespace Forms {
 
@@ -22,14 +25,17 @@ class FEinstell : public QDialog {
     /// its owner.
     explicit FEinstell(QWidget* owner);
 
-    /// The load event: fills the seven boxes from the parameters in force.
+    /// The load event: fills the seven boxes from the parameters in force and chooses the
+    /// method in force.
     void Form_Load();
 
     // The controls, indexed as in the layout.
-    std::array<QPushButton*, 10> cmd{};  ///< 0 accept, 1–4 presets, 9 cancel; 5–8 unused
-    std::array<NumberBox*, 8> Text1{};   ///< dx, dy, dz, dm, rotx, roty, rotz; 7 hidden
-    std::array<QLabel*, 8> Label1{};     ///< captions of Text1; 7 hidden
-    QLabel* Label2{};                    ///< the heading "Gebiet" of the presets
+    std::array<QPushButton*, 10> cmd{};      ///< 0 accept, 1–4 presets, 9 cancel; 5–8 unused
+    std::array<NumberBox*, 8> Text1{};       ///< dx, dy, dz, dm, rotx, roty, rotz; 7 hidden
+    std::array<QLabel*, 8> Label1{};         ///< captions of Text1; 7 hidden
+    QLabel* Label2{};                        ///< the heading "Gebiet" of the presets
+    QLabel* Label3{};                        ///< the heading "Methode" of the method choice
+    std::array<QRadioButton*, 2> Option1{};  ///< the method: 0 seven parameters, 1 the grid
 
   public slots:
     /// The buttons: 0 reads all seven boxes, puts them in force, saves them and closes (a box
@@ -37,6 +43,13 @@ class FEinstell : public QDialog {
     /// is stored); 1 to 4 fill the boxes from a preset; 9 closes without storing. An error is
     /// reported with the location "ini".
     void Cmd_Click(int index);
+
+    /// The method choice: the grid (1) disables the seven boxes and the presets, the seven
+    /// parameters (0) enable them. Nothing is stored until the acceptance.
+    void Option1_Click(int index);
+
+  private:
+    std::string gridName_;  ///< the grid the option 1 stands for
 };
 
 }  // namespace Forms

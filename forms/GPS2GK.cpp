@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <string>
 
+#include "GridMethod.hpp"
 #include "Korvan.hpp"
 #include "geoid/Constants.hpp"
 #include "geoid/FixedText.hpp"
@@ -90,14 +91,20 @@ void GPS2GK::SetZone(std::optional<int> zone) {
 }
 
 std::array<std::string, 3> GPS2GK::Compute(const std::array<double, 3>& inputs) const {
-    const double latitude = inputs[0] / Geoid::RhoDeg;
-    const double longitude = inputs[1] / Geoid::RhoDeg;
     double easting = 0;
     double northing = 0;
     double besselHeight = 0;
-    // The function of korvan-convert wgs2gk --zone.
-    Geoid::WGS2GK(latitude, longitude, inputs[2], Geoid::ShiftParameters, zone_, easting, northing,
-                  besselHeight);
+    if (GridInForce()) {
+        // From ETRS89; the grid is two-dimensional and leaves the height as it is.
+        GridETRS2GK(inputs[0], inputs[1], zone_, easting, northing);
+        besselHeight = inputs[2];
+    } else {
+        const double latitude = inputs[0] / Geoid::RhoDeg;
+        const double longitude = inputs[1] / Geoid::RhoDeg;
+        // The function of korvan-convert wgs2gk --zone.
+        Geoid::WGS2GK(latitude, longitude, inputs[2], Geoid::ShiftParameters, zone_, easting,
+                      northing, besselHeight);
+    }
     return {Geoid::FormatFixed(easting, 9, 3), Geoid::FormatFixed(northing, 9, 3),
             Geoid::FormatFixed(besselHeight, 9, 3)};
 }

@@ -22,6 +22,12 @@ std::string ErrorDescription(ErrorNumber number) {
             return "Fehler beim Zugriff auf Pfad/Datei";
         case ErrorNumber::OutsideRange:
             return "Der Punkt liegt außerhalb des berechenbaren Bereichs";
+        case ErrorNumber::OutsideGrid:
+            return "Der Punkt liegt außerhalb des Gitters";
+        case ErrorNumber::GridFileMissing:
+            return "Die Gitterdatei fehlt oder ist nicht lesbar";
+        case ErrorNumber::NoGridSupport:
+            return "Dieses Programm ist ohne Gitter-Unterstützung (PROJ) gebaut";
     }
     return "Anwendungs- oder objektdefinierter Fehler";
 }

@@ -34,6 +34,9 @@ inline constexpr int NotARegularFile = -2;
 /// (the root "/" gives "/GPS.ini").
 [[nodiscard]] std::string JoinPath(std::string_view folder, std::string_view name);
 
+/// The separator between the folders of a search-path variable such as PROJ_DATA.
+[[nodiscard]] char SearchPathSeparator();
+
 /// The full path of the running executable, or empty when the system does not tell it.
 [[nodiscard]] std::string ExecutablePath();
 

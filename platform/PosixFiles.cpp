@@ -35,6 +35,10 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
     return path;
 }
 
+char SearchPathSeparator() {
+    return ':';
+}
+
 std::string ExecutablePath() {
     std::string buffer(256, '\0');
     for (;;) {

@@ -1,6 +1,7 @@
 #include "Settings.hpp"
 
 #include <array>
+#include <span>
 
 #include "geoid/RuntimeError.hpp"
 #include "platform/Files.hpp"
@@ -11,6 +12,7 @@
 namespace Dialog {
 
 std::string IniPath;
+std::string GridName;
 
 namespace {
 
@@ -74,17 +76,25 @@ std::string UnreadableValuesText(const std::string& path,
     return text;
 }
 
+std::string ReadGridName(const std::string& path) {
+    return ReadIniAt(path, IniSection, GridKey, "");
+}
+
 std::optional<SaveFailure> WriteShiftParameters(const std::string& path,
-                                                const Geoid::ShiftParameterSet& parameters) {
-    // All seven values in one replacement of the file: a failed or interrupted save leaves the
-    // whole former set, never a mixture of old and new values that no one chose.
+                                                const Geoid::ShiftParameterSet& parameters,
+                                                std::string_view gridName) {
+    // All values in one replacement of the file: a failed or interrupted save leaves the whole
+    // former set, never a mixture of old and new values that no one chose.
     std::array<std::string, ShiftParameterKeys.size()> texts;
-    std::array<std::pair<std::string_view, std::string_view>, ShiftParameterKeys.size()> entries;
+    std::array<std::pair<std::string_view, std::string_view>, ShiftParameterKeys.size() + 1>
+        entries;
     for (std::size_t k = 0; k < ShiftParameterKeys.size(); ++k) {
         texts[k] = NumberToText(parameters.*ShiftParameterKeys[k].field);
         entries[k] = {ShiftParameterKeys[k].key, texts[k]};
     }
-    if (auto failure = WriteProfileStrings(IniSection, entries, path)) {
+    std::size_t count = ShiftParameterKeys.size();
+    if (!gridName.empty() || !ReadGridName(path).empty()) entries[count++] = {GridKey, gridName};
+    if (auto failure = WriteProfileStrings(IniSection, std::span(entries.data(), count), path)) {
         return SaveFailure{std::move(*failure)};
     }
     return std::nullopt;
@@ -95,6 +105,7 @@ LoadedSettings LoadShiftParameters() {
     IniPath = loaded.place.file;
     if (!unsavedInForce) {
         Geoid::ShiftParameters = ReadShiftParameters(loaded.place.readFrom, &loaded.unreadable);
+        GridName = ReadGridName(loaded.place.readFrom);
     }
     return loaded;
 }
@@ -108,7 +119,7 @@ std::optional<SaveFailure> SaveShiftParameters() {
             failure = SaveFailure{WriteFailureReason(IniPath, "Ordner anlegen", error)};
         }
     }
-    if (!failure) failure = WriteShiftParameters(IniPath, Geoid::ShiftParameters);
+    if (!failure) failure = WriteShiftParameters(IniPath, Geoid::ShiftParameters, GridName);
     unsavedInForce = failure.has_value();
     return failure;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The settings file GPS.ini: section "GPS", keys dx, dy, dz, dm, rotx, roty, rotz, one per
-// field of the datum-shift parameters. It lies beside the executable, or in the user's
-// configuration folder when the program's folder is write-protected (SettingsPlace.hpp).
+// field of the datum-shift parameters, and the key grid for the method. It lies beside the
+// executable, or in the user's configuration folder when the program's folder is write-protected
+// (SettingsPlace.hpp).
 
 #include <optional>
 #include <string>
@@ -16,6 +17,11 @@ namespace Dialog {
 /// The full path of the settings file in force, where saves go (see SettingsFileInForce).
 /// Empty until LoadShiftParameters has run.
 extern std::string IniPath;
+
+/// The method in force: empty for the seven datum-shift parameters, otherwise the name (or
+/// path) of the shift grid, as GPS.ini keeps it under the key "grid" ("BETA2007.gsb"). Filled
+/// by LoadShiftParameters, set by the parameter dialog; user-interface thread only.
+extern std::string GridName;
 
 /// The folder of the running executable, without a trailing separator (except for the
 /// file-system root itself).
@@ -62,14 +68,15 @@ struct LoadedSettings {
 
 /// Chooses the settings file in force for the running executable and the user, sets IniPath to
 /// it and fills Geoid::ShiftParameters from the file its values come from, key by key, with the
-/// default of each missing or unreadable key. Never fails and never creates a file. While
+/// default of each missing or unreadable key, and GridName from the key "grid" (empty when
+/// missing). Never fails and never creates a file. While
 /// accepted parameters are in force whose save failed, they stay and no file is read.
 LoadedSettings LoadShiftParameters();
 
-/// Writes the seven fields of Geoid::ShiftParameters to the settings file at IniPath, all in one
-/// atomic replacement of the file; the user's own settings file gets its folder made first. On
-/// failure the file keeps all its former values and the parameters stay in force, unsaved,
-/// until the process ends or a later save succeeds.
+/// Writes the seven fields of Geoid::ShiftParameters and GridName to the settings file at IniPath,
+/// all in one atomic replacement of the file; the user's own settings file gets its folder made
+/// first. On failure the file keeps all its former values and the parameters stay in force,
+/// unsaved, until the process ends or a later save succeeds.
 [[nodiscard]] std::optional<SaveFailure> SaveShiftParameters();
 
 /// Whether the parameters in force were accepted but could not be saved.

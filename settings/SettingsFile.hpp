@@ -36,6 +36,9 @@ inline constexpr std::array<ShiftParameterKey, 7> ShiftParameterKeys{{
     {"rotz", "1.458", &Geoid::ShiftParameterSet::rotz},
 }};
 
+/// The key of the method: the grid's name, or empty (or missing) for the seven parameters.
+inline constexpr std::string_view GridKey = "grid";
+
 /// ReadIni on the settings file at `path` instead of IniPath.
 [[nodiscard]] std::string ReadIniAt(const std::string& path, std::string_view section,
                                     std::string_view key, std::string_view defaultText);
@@ -47,10 +50,17 @@ inline constexpr std::array<ShiftParameterKey, 7> ShiftParameterKeys{{
 [[nodiscard]] Geoid::ShiftParameterSet ReadShiftParameters(
     const std::string& path, std::vector<UnreadableValue>* unreadable = nullptr);
 
-/// Writes the seven values of `parameters` to the settings file at `path` in key order, with
-/// one atomic replacement of the file: afterwards it holds all seven new values or, on
-/// failure, all its former ones.
+/// The grid stored in the settings file at `path` under the key "grid"; empty when the file or
+/// the key is missing (the seven parameters are the method then).
+[[nodiscard]] std::string ReadGridName(const std::string& path);
+
+/// Writes the seven values of `parameters` in key order and the method `gridName` (empty for
+/// the seven parameters) to the settings file at `path`, with one atomic replacement of the
+/// file: afterwards it holds all the new values or, on failure, all its former ones. A file
+/// without the key "grid" gets none for the seven parameters, so it stays as older versions
+/// wrote it.
 [[nodiscard]] std::optional<SaveFailure> WriteShiftParameters(
-    const std::string& path, const Geoid::ShiftParameterSet& parameters);
+    const std::string& path, const Geoid::ShiftParameterSet& parameters,
+    std::string_view gridName = {});
 
 }  // namespace Dialog

@@ -44,7 +44,13 @@ TEST(CommandLine, DefaultsAreTheWindows) {
     EXPECT_EQ(preset->parameters.dm, 12.6);
     EXPECT_EQ(preset->inputs, std::vector<std::string>{"-"});
 
+    const auto grid = Parse({"wgs2gk", "--grid", "/data/BETA2007.gsb", "--zone", "auto"}, reason);
+    ASSERT_TRUE(grid) << reason;
+    EXPECT_EQ(grid->source, ParameterSource::Grid);
+    EXPECT_EQ(grid->grid, "/data/BETA2007.gsb");
+
     EXPECT_TRUE(Parse({"--show-params", "--preset", "NRW"}, reason));
+    EXPECT_TRUE(Parse({"--show-params", "--grid", "BETA2007.gsb"}, reason));
     EXPECT_TRUE(Parse({"--help"}, reason));
 }
 
@@ -77,6 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{{"wgs2gk", "--params", "1,2,3"}, "3 statt sieben"},
                     UsageCase{{"wgs2gk", "--preset", "NRW", "--params", "0,0,0,0,0,0,0"},
                               "schließen einander aus"},
+                    UsageCase{{"wgs2gk", "--grid", "BETA2007.gsb", "--preset", "NRW"},
+                              "schließen einander aus"},
+                    UsageCase{{"gk2wgs", "--params", "0,0,0,0,0,0,0", "--grid", "BETA2007.gsb"},
+                              "schließen einander aus"},
+                    UsageCase{{"gk2wgs", "--grid="}, "--grid braucht"},
+                    UsageCase{{"gk2wgs", "--grid"}, "fehlt der Wert"},
                     UsageCase{{"wgs2gk", "--threads", "0"}, "--threads"},
                     UsageCase{{"wgs2gk", "-x"}, "unbekannte Option"},
                     UsageCase{{"wgs2gk", "--help=1"}, "nimmt keinen Wert"},

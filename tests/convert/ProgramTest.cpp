@@ -240,6 +240,125 @@ TEST_F(Program, InstalledInAWriteProtectedFolderTheUsersFileIsInForce) {
     EXPECT_TRUE(Contains(users.err, "Herkunft:   " + own.string() + "\n")) << users.err;
 }
 
+// The grid BeTA2007 (Debian's proj-data). The expected figures are cct's for the same pipeline
+// (see tests/grid/GridShiftTest.cpp for the command).
+#if KORVAN_WITH_GRID
+
+std::vector<double> CsvNumbers(std::string_view line) {
+    std::vector<double> numbers;
+    while (!line.empty()) {
+        const std::size_t comma = line.find(',');
+        const std::string_view field = line.substr(0, comma);
+        double value = 0;
+        const auto result = std::from_chars(field.data(), field.data() + field.size(), value);
+        if (result.ec == std::errc() && result.ptr == field.data() + field.size())
+            numbers.push_back(value);
+        line.remove_prefix(comma == std::string_view::npos ? line.size() : comma + 1);
+    }
+    return numbers;
+}
+
+TEST_F(Program, GridConvertsBothWaysLeavesTheHeightAndFailsOutsideLineByLine) {
+    const Result gk = Run({"gk2wgs", "--grid", "BETA2007.gsb", "--format", "csv"},
+                          "P1 3564087.91 5993949.046 28.59\n"
+                          "P2 3564087.91 4993949.046 28.59\n"  // 45° N, south of the grid
+                          "P3 2550000 5650000 100\n");
+    EXPECT_EQ(gk.status, 1);
+    const auto lines = Lines(gk.out);
+    ASSERT_EQ(lines.size(), 3u) << gk.out;
+    const std::vector<double> p1 = CsvNumbers(lines[0]);
+    ASSERT_EQ(p1.size(), 3u) << lines[0];
+    EXPECT_NEAR(p1[0], 54.072144448688, 1e-10);
+    EXPECT_NEAR(p1[1], 9.977961698811, 1e-10);
+    EXPECT_EQ(p1[2], 28.59);
+    EXPECT_EQ(lines[1], "P2,,,");
+    const std::vector<double> p3 = CsvNumbers(lines[2]);
+    ASSERT_EQ(p3.size(), 3u) << lines[2];
+    EXPECT_NEAR(p3[0], 50.983032529499, 1e-10);
+    EXPECT_NEAR(p3[1], 6.711397901383, 1e-10);
+    EXPECT_EQ(p3[2], 100);
+    EXPECT_TRUE(Contains(gk.err, "Zeile 2: Fehler 1002: Der Punkt liegt außerhalb des Gitters"))
+        << gk.err;
+    EXPECT_TRUE(Contains(gk.err, "1 von 3 Zeilen nicht umgerechnet")) << gk.err;
+
+    // The windows' texts: 54.072144448688 with their rounding rule.
+    const Result fixed = Run({"gk2wgs", "--grid", "BETA2007.gsb"}, kGkDefault);
+    EXPECT_EQ(fixed.out, "  54.0721444497    9.9779616998    28.590\n") << fixed.err;
+
+    const Result wgs =
+        Run({"wgs2gk", "--grid=BETA2007.gsb", "--zone", "auto", "--format=csv"}, "50.9 6.5 12.5\n");
+    EXPECT_EQ(wgs.status, 0) << wgs.err;
+    const std::vector<double> back = CsvNumbers(Lines(wgs.out).at(0));
+    ASSERT_EQ(back.size(), 3u) << wgs.out;
+    EXPECT_NEAR(back[0], 2535217.915619, 1e-6);
+    EXPECT_NEAR(back[1], 5640640.973746, 1e-6);
+    EXPECT_EQ(back[2], 12.5);
+}
+
+TEST_F(Program, GridFromTheSettingsFileOrBesideTheProgramIsShownWithItsFile) {
+    const Result byOption = Run({"gk2wgs", "--grid", "BETA2007.gsb"}, kGkDefault);
+    const fs::path ini = program_.parent_path() / "GPS.ini";
+    Testing::WriteBytes(ini, "[GPS]\ngrid=BETA2007.gsb\n");
+    const Result bySettings = Run({"gk2wgs"}, kGkDefault);
+    EXPECT_EQ(bySettings.status, 0) << bySettings.err;
+    EXPECT_EQ(bySettings.out, byOption.out);
+    const Result shown = Run({"--show-params"});
+    EXPECT_TRUE(Contains(shown.out, "Gitter BeTA2007")) << shown.out;
+    EXPECT_TRUE(Contains(shown.out, "Herkunft:   " + ini.string())) << shown.out;
+    EXPECT_TRUE(Contains(shown.out, "Datei:      /usr/share/proj/BETA2007.gsb")) << shown.out;
+
+    // A preset chooses the seven parameters whatever GPS.ini says.
+    EXPECT_EQ(
+        Run({"gk2wgs", "--preset", "BRD gesamt 2"}, kGkDefault).out,
+        Run({"gk2wgs", "--params", "591.28,81.35,396.39,9.82,-1.477,0.0736,1.458"}, kGkDefault)
+            .out);
+
+    fs::copy_file("/usr/share/proj/BETA2007.gsb", program_.parent_path() / "BETA2007.gsb");
+    const Result beside = Run({"--show-params", "--grid", "BETA2007.gsb"});
+    EXPECT_TRUE(
+        Contains(beside.out, "Datei:      " + (program_.parent_path() / "BETA2007.gsb").string()))
+        << beside.out;
+}
+
+TEST_F(Program, GridThreadsWriteTheInputOrder) {
+    std::string points;
+    for (int i = 0; i < 20000; ++i) {
+        points += std::to_string(3400000 + 9 * i) + " " + std::to_string(5300000 + 37 * i) + " " +
+                  std::to_string(i) + "\n";
+    }
+    const Result one = Run({"gk2wgs", "--grid", "BETA2007.gsb", "--threads", "1"}, points);
+    const Result two = Run({"gk2wgs", "--grid", "BETA2007.gsb", "--threads", "2",
+                            File("punkte.txt", points).string()});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(two.status, 0) << two.err;
+    EXPECT_EQ(Lines(two.out).size(), 20000u);
+    EXPECT_EQ(one.out, two.out);
+}
+
+TEST_F(Program, AMissingGridStopsTheRunBeforeAnyOutput) {
+    const fs::path target = folder_.Path() / "ergebnis.txt";
+    const Result run = Run({"gk2wgs", "--grid", "fehlt.gsb", "-o", target.string()}, kGkDefault);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(Contains(run.err,
+                         "Fehler 1003: Die Gitterdatei \u201E"
+                         "fehlt.gsb\u201C"))
+        << run.err;
+    EXPECT_TRUE(Contains(run.err, (program_.parent_path() / "fehlt.gsb").string())) << run.err;
+    EXPECT_TRUE(Contains(run.err, "/usr/share/proj/fehlt.gsb")) << run.err;
+}
+
+#else
+
+TEST_F(Program, ABuildWithoutProjRefusesTheGrid) {
+    const Result run = Run({"gk2wgs", "--grid", "BETA2007.gsb"}, kGkDefault);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(Contains(run.err, "Fehler 1004")) << run.err;
+}
+
+#endif
+
 TEST_F(Program, ZoneChoiceForWgs84ToGaussKrueger) {
     const std::string points = "51 6.5 100\n51 14 100\n";
     const Result window = Run({"wgs2gk"}, points);
@@ -345,6 +464,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCase{{"wgs2gk"}, "54,0721596 9.9778816 65.78\n", 1, "Zeile 1: Feld 1"},
                     ExitCase{{"gk2wgs", "--zone", "auto"}, kGkDefault, 2, "nur für wgs2gk"},
                     ExitCase{{"gk2wgs", "--bogus"}, kGkDefault, 2, "unbekannte Option"},
+                    ExitCase{{"gk2wgs", "--grid", "BETA2007.gsb", "--preset", "NRW"},
+                             kGkDefault,
+                             2,
+                             "schließen einander aus"},
                     ExitCase{{}, "", 2, "Befehl fehlt"},
                     ExitCase{{"gk2wgs", "/nicht/da.txt"}, "", 2, "kann nicht gelesen werden"},
                     ExitCase{{"--help"}, "", 0, ""}, ExitCase{{"--version"}, "", 0, ""}));

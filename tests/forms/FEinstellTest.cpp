@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <array>
 #include <charconv>
 #include <string>
@@ -62,7 +63,8 @@ TEST_F(FEinstellTest, HasTheLayoutOfTheParameterDialog) {
     ShowAndActivate(dialog);
 
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Datum-Shift-Parameter Bessel -> WGS84"));
-    EXPECT_EQ(dialog.size(), QSize(330, 212));
+    // The seed's 4950 × 3180 twips (330 × 212) and below them the method choice.
+    EXPECT_EQ(dialog.size(), QSize(330, 268));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
@@ -81,6 +83,11 @@ TEST_F(FEinstellTest, HasTheLayoutOfTheParameterDialog) {
         EXPECT_EQ(dialog.Label1[k]->text(), captions[k]);
         EXPECT_EQ(dialog.Text1[k]->geometry().topLeft(), QPoint(93, 37 + 22 * k));
     }
+    EXPECT_EQ(dialog.Label3->text(), QStringLiteral("Methode"));
+    EXPECT_EQ(dialog.Option1[0]->text(), QStringLiteral("7 Parameter (WGS84)"));
+    EXPECT_GE(dialog.Option1[0]->y(), 212) << "below the seed's layout";
+    EXPECT_GT(dialog.Option1[1]->y(), dialog.Option1[0]->y());
+    EXPECT_LE(dialog.Option1[1]->geometry().bottom(), dialog.height());
     EXPECT_EQ(dialog.Label1[7]->text(), QStringLiteral("Korrektur Richtungswinkel"));
     EXPECT_FALSE(dialog.Label1[7]->isVisible());
     EXPECT_FALSE(dialog.Text1[7]->isVisible());
@@ -103,9 +110,9 @@ TEST_F(FEinstellTest, HasTheLayoutOfTheParameterDialog) {
 
     EXPECT_EQ(QApplication::focusWidget(), dialog.cmd[9]);
     const std::vector<QWidget*> expected{
-        dialog.cmd[9],   dialog.cmd[0],   dialog.Text1[0], dialog.Text1[1], dialog.Text1[2],
-        dialog.Text1[3], dialog.Text1[4], dialog.Text1[5], dialog.Text1[6], dialog.cmd[4],
-        dialog.cmd[3],   dialog.cmd[1],   dialog.cmd[2]};
+        dialog.cmd[9],   dialog.cmd[0],   dialog.Text1[0], dialog.Text1[1],   dialog.Text1[2],
+        dialog.Text1[3], dialog.Text1[4], dialog.Text1[5], dialog.Text1[6],   dialog.cmd[4],
+        dialog.cmd[3],   dialog.cmd[1],   dialog.cmd[2],   dialog.Option1[0], dialog.Option1[1]};
     EXPECT_EQ(TabChain(dialog.cmd[9]), expected);
 }
 

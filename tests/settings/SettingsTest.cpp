@@ -33,6 +33,7 @@ class SettingsState : public testing::Test {
     void TearDown() override {
         IniPath = savedPath_;
         Geoid::ShiftParameters = savedParameters_;
+        GridName = savedGrid_;
     }
     TempFolder folder_;
     std::string path_ = folder_.File("GPS.ini");
@@ -40,6 +41,7 @@ class SettingsState : public testing::Test {
   private:
     std::string savedPath_ = IniPath;
     ShiftParameterSet savedParameters_ = Geoid::ShiftParameters;
+    std::string savedGrid_ = GridName;
 };
 
 struct PathCase {
@@ -194,6 +196,32 @@ TEST_F(SettingsState, SaveAndLoadKeepFifteenSignificantDigits) {
     const ShiftParameterSet expected{
         0.123456789012346, 0.333333333333333, -1.5e-7, 1234567.89012346, -2.5e20, 1e-300, 0};
     EXPECT_EQ(ReadShiftParameters(path_), expected);
+}
+
+TEST_F(SettingsState, TheMethodIsOneMoreKeySavedWithTheParameters) {
+    IniPath = path_;
+    Geoid::ShiftParameters = Defaults;
+    GridName = "BETA2007.gsb";
+    ASSERT_EQ(SaveShiftParameters(), std::nullopt);
+    EXPECT_EQ(ReadBytes(path_), std::string(DefaultFileText) + "grid=BETA2007.gsb\n");
+    EXPECT_EQ(ReadGridName(path_), "BETA2007.gsb");
+    EXPECT_EQ(ReadShiftParameters(path_), Defaults);
+
+    // Back to the seven parameters: the key stays, empty.
+    GridName.clear();
+    Geoid::ShiftParameters.dx = 600;
+    ASSERT_EQ(SaveShiftParameters(), std::nullopt);
+    EXPECT_EQ(ReadBytes(path_),
+              "[GPS]\ndx=600\ndy=81.35\ndz=396.39\ndm=9.822\nrotx=-1.477\nroty=0.0736\n"
+              "rotz=1.458\ngrid=\n");
+    EXPECT_EQ(ReadGridName(path_), "");
+}
+
+TEST_F(SettingsState, AFileWithoutTheMethodKeyReadsAsTheSevenParameters) {
+    WriteBytes(path_, "[GPS]\ndx=1\n[Andere]\ngrid=BETA2007.gsb\n");
+    EXPECT_EQ(ReadGridName(path_), "");
+    WriteBytes(path_, "[gps]\n GRID = /data/BETA2007.gsb \n");
+    EXPECT_EQ(ReadGridName(path_), "/data/BETA2007.gsb");
 }
 
 // Sets a locale whose decimal separator is the comma for the whole process, and restores the

@@ -1,0 +1,127 @@
+"""What the comparisons with PROJ share: the tools they need, the program they measure, and
+timed runs with their peak memory. Standard library only."""
+
+import argparse
+import math
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def ensure_tools(grid=False):
+    """Installs cct and /usr/bin/time (and, with `grid`, the grid BETA2007.gsb) when missing."""
+    missing = []
+    if grid and not os.path.exists("/usr/share/proj/BETA2007.gsb"):
+        missing.append("proj-data")
+    if shutil.which("cct") is None:
+        missing.append("proj-bin")
+    if not os.path.exists("/usr/bin/time"):
+        missing.append("time")
+    if not missing:
+        return
+    print(f"Installing {' '.join(missing)}", flush=True)
+    sudo = [] if os.geteuid() == 0 else ["sudo"]
+    subprocess.run(sudo + ["apt-get", "update", "-qq"], check=True)
+    subprocess.run(sudo + ["apt-get", "install", "-y", "-qq", "--no-install-recommends"] + missing,
+                   check=True, env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+
+
+def find_program(given):
+    if given:
+        return given
+    for build in ("build/compare-proj", "build/release", "build/bench", "build/convert"):
+        path = os.path.join(ROOT, build, "convert", "korvan-convert")
+        if os.access(path, os.X_OK):
+            return path
+    build = os.path.join(ROOT, "build", "compare-proj")
+    print("Building korvan-convert into build/compare-proj", flush=True)
+    subprocess.run(["cmake", "-S", ROOT, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
+                    "-DKORVAN_BUILD_GUI=OFF", "-DKORVAN_BUILD_TESTS=OFF"],
+                   check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build, "-j2", "--target", "korvan-convert"], check=True,
+                   stdout=subprocess.DEVNULL)
+    return os.path.join(build, "convert", "korvan-convert")
+
+
+def timed(command, output):
+    """Runs command with stdout to output; returns (wall s, CPU s, peak RSS in KiB)."""
+    report = output + ".time"
+    start = time.perf_counter()
+    with open(output, "wb") as out:
+        subprocess.run(["/usr/bin/time", "-v", "-o", report] + command, stdout=out, check=True)
+    wall = time.perf_counter() - start
+    with open(report) as f:
+        text = f.read()
+    cpu = sum(float(re.search(rf"{kind} time \(seconds\): ([0-9.]+)", text).group(1))
+              for kind in ("User", "System"))
+    rss = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", text).group(1))
+    return wall, cpu, rss
+
+
+def best_of(runs, commands):
+    """Runs the commands in turn, `runs` rounds, so that a burst of load elsewhere on the
+    machine hits both alike; returns (best wall s, its CPU s, largest peak RSS) for each."""
+    best = [(math.inf, 0.0, 0) for _ in commands]
+    for _ in range(runs):
+        for i, (command, output) in enumerate(commands):
+            wall, cpu, rss = timed(command, output)
+            old_wall, old_cpu, old_rss = best[i]
+            if wall < old_wall:
+                old_wall, old_cpu = wall, cpu
+            best[i] = (old_wall, old_cpu, max(old_rss, rss))
+    return best
+
+
+def load_average():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+def arguments(description):
+    """The options every comparison takes."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--points", type=int, default=1_000_000)
+    parser.add_argument("--runs", type=int, default=3, help="timed runs of each, best counts")
+    parser.add_argument("--program", help="korvan-convert to measure")
+    parser.add_argument("--workdir", help="folder for the data (default: a temporary one)")
+    return parser.parse_args()
+
+
+def run_with_data(args, prefix, compare):
+    """Calls compare(args, program, folder) with the program to measure and a folder for the
+    data: --workdir, or a temporary one that is removed when the figures are printed."""
+    program = find_program(args.program)
+    cct_version = subprocess.run(["cct", "--version"], capture_output=True, text=True).stdout
+    print(f"korvan-convert: {program}")
+    print(f"cct:            {cct_version.strip()}")
+    if args.workdir:
+        os.makedirs(args.workdir, exist_ok=True)
+        compare(args, program, args.workdir)
+    else:
+        # Some hundred megabytes of points and results.
+        with tempfile.TemporaryDirectory(prefix=prefix) as folder:
+            compare(args, program, folder)
+
+
+def print_throughput(name, points, korvan, cct):
+    """One row of the throughput table; korvan and cct are (wall s, CPU s, peak RSS KiB).
+    Returns whether the speed goal (twice cct's) and the memory goal (no more) are met."""
+    (k_wall, k_cpu, k_rss), (c_wall, c_cpu, c_rss) = korvan, cct
+    ratio = c_wall / k_wall
+    print(f"  {name:8s} {points / k_wall:>12,.0f} points/s {points / c_wall:>12,.0f} points/s "
+          f"{ratio:6.2f}x {k_rss / 1024:>8.1f} MiB {c_rss / 1024:>6.1f} MiB")
+    print(f"  {'':8s} {k_wall:>8.2f} s ({k_cpu:5.2f} s CPU) {c_wall:>8.2f} s "
+          f"({c_cpu:5.2f} s CPU)")
+    return ratio >= 2, k_rss <= c_rss
+
+
+def print_goals(agreement, speed, memory):
+    print()
+    print(f"Agreement goal: {'met' if agreement else 'NOT met'}; "
+          f"speed goal (>= 2x cct): {'met' if speed else 'NOT met'}; "
+          f"memory goal (<= cct): {'met' if memory else 'NOT met'}")

@@ -1,0 +1,61 @@
+#include "GridFile.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "geoid/RuntimeError.hpp"
+#include "platform/Files.hpp"
+#include "settings/PlainText.hpp"
+
+namespace Grid {
+
+namespace {
+
+constexpr std::string_view kSystemDataFolder = "/usr/share/proj";
+
+}  // namespace
+
+std::vector<std::string> GridCandidates(std::string_view nameOrPath,
+                                        std::string_view programFolder) {
+    const std::filesystem::path given(nameOrPath);
+    if (given.has_parent_path()) return {std::string(nameOrPath)};
+
+    std::vector<std::string> places{Platform::JoinPath(programFolder, nameOrPath)};
+    if (const char* data = std::getenv("PROJ_DATA"); data != nullptr) {
+        std::string_view rest(data);
+        while (!rest.empty()) {
+            const std::size_t end = rest.find(Platform::SearchPathSeparator());
+            const std::string_view folder = rest.substr(0, end);
+            if (!folder.empty()) places.push_back(Platform::JoinPath(folder, nameOrPath));
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        }
+    }
+    places.push_back(Platform::JoinPath(kSystemDataFolder, nameOrPath));
+    return places;
+}
+
+std::string LocateGrid(std::string_view nameOrPath, std::string_view programFolder) {
+    const std::vector<std::string> places = GridCandidates(nameOrPath, programFolder);
+    for (const std::string& place : places) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(place, error)) return place;
+    }
+    std::string description = "Die Gitterdatei \u201E" + std::string(nameOrPath) +
+                              "\u201C wurde nicht gefunden; gesucht: ";
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (i > 0) description += ", ";
+        description += places[i];
+    }
+    throw Geoid::RuntimeError(static_cast<std::int32_t>(Geoid::ErrorNumber::GridFileMissing),
+                              description);
+}
+
+std::string GridTitle(std::string_view nameOrPath) {
+    const std::filesystem::path path(nameOrPath);
+    const std::string file = path.filename().string();
+    if (Dialog::EqualIgnoringAsciiCase(file, BetaFileName)) return std::string(BetaTitle);
+    return path.stem().string();
+}
+
+}  // namespace Grid

@@ -1,0 +1,31 @@
+#pragma once
+
+// Where a grid file is found: the name or path the user gave, the places it is looked for, and
+// the grid the program offers by name.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Grid {
+
+/// The national NTv2 grid DHDN → ETRS89 of the German surveying authorities, as Debian's
+/// proj-data ships it, and the name the windows show for it.
+inline constexpr std::string_view BetaFileName = "BETA2007.gsb";
+inline constexpr std::string_view BetaTitle = "BeTA2007";
+
+/// The places where `nameOrPath` is looked for, in order. A name with a folder part is taken
+/// as it is; a bare name is looked for in `programFolder`, then in each folder of the
+/// environment variable PROJ_DATA, then in /usr/share/proj.
+[[nodiscard]] std::vector<std::string> GridCandidates(std::string_view nameOrPath,
+                                                      std::string_view programFolder);
+
+/// The first candidate that is a regular file.
+/// @throws Geoid::RuntimeError GridFileMissing, naming the file and every place looked at.
+[[nodiscard]] std::string LocateGrid(std::string_view nameOrPath, std::string_view programFolder);
+
+/// What the windows call the grid: "BeTA2007" for BETA2007.gsb (any letter case), otherwise
+/// the file's name without folder and extension.
+[[nodiscard]] std::string GridTitle(std::string_view nameOrPath);
+
+}  // namespace Grid

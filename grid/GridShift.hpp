@@ -1,0 +1,59 @@
+#pragma once
+
+// Conversions through a horizontal shift grid (NTv2, such as BeTA2007 from DHDN to ETRS89),
+// computed by PROJ: the inverse Gauss-Krüger projection of the point's zone on the Bessel
+// ellipsoid followed by PROJ's hgridshift with the grid, and the same steps backwards for the
+// way back. The grid is two-dimensional: heights are not touched here.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Grid {
+
+/// Whether this build converts through grids at all (it was built with PROJ).
+[[nodiscard]] bool Available();
+
+/// One opened grid and the projections of the zones used so far. Holds its own PROJ context,
+/// so each thread needs its own Transformer; one must not be used by two threads at once.
+class Transformer {
+  public:
+    /// Opens the grid file at `path` (see LocateGrid).
+    /// @throws Geoid::RuntimeError GridFileMissing when the file cannot be read as a grid,
+    /// NoGridSupport in a build without PROJ.
+    explicit Transformer(const std::string& path);
+    ~Transformer();
+    Transformer(const Transformer&) = delete;
+    Transformer& operator=(const Transformer&) = delete;
+
+    /// The file it was opened with.
+    [[nodiscard]] const std::string& Path() const noexcept;
+
+    /// Gauss-Krüger (DHDN, Bessel) to ETRS89.
+    /// @param[in]  easting   easting with zone number and false easting, metres; the zone is
+    ///                       floor(easting / 1,000,000), from -60 to 60.
+    /// @param[in]  northing  northing, metres.
+    /// @param[out] latitude  ETRS89 latitude, degrees.
+    /// @param[out] longitude ETRS89 longitude, degrees.
+    /// @throws Geoid::RuntimeError OutsideGrid for a point outside the grid, OutsideRange for
+    /// a zone beyond ±60 or a point the projection cannot take, a floating-point fault.
+    void GK2ETRS(double easting, double northing, double& latitude, double& longitude);
+
+    /// ETRS89 to Gauss-Krüger (DHDN, Bessel).
+    /// @param[in]  latitude  ETRS89 latitude, degrees.
+    /// @param[in]  longitude ETRS89 longitude, degrees.
+    /// @param[in]  zone      the 3° zone from -60 to 60 (central meridian 3·zone degrees,
+    ///                       easting zone·1,000,000 + 500,000 m on it); std::nullopt takes the
+    ///                       zone nearest to the point's DHDN longitude.
+    /// @param[out] easting   easting with zone number and false easting, metres.
+    /// @param[out] northing  northing, metres.
+    /// @throws Geoid::RuntimeError as GK2ETRS.
+    void ETRS2GK(double latitude, double longitude, std::optional<int> zone, double& easting,
+                 double& northing);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Grid

@@ -1,0 +1,34 @@
+// The grid method in a build without PROJ: every use says so.
+
+#include "GridShift.hpp"
+#include "geoid/RuntimeError.hpp"
+
+namespace Grid {
+
+struct Transformer::Impl {
+    std::string path;
+};
+
+bool Available() {
+    return false;
+}
+
+Transformer::Transformer(const std::string& /*path*/) {
+    throw Geoid::RuntimeError(Geoid::ErrorNumber::NoGridSupport);
+}
+
+Transformer::~Transformer() = default;
+
+const std::string& Transformer::Path() const noexcept {
+    return impl_->path;
+}
+
+void Transformer::GK2ETRS(double, double, double&, double&) {
+    throw Geoid::RuntimeError(Geoid::ErrorNumber::NoGridSupport);
+}
+
+void Transformer::ETRS2GK(double, double, std::optional<int>, double&, double&) {
+    throw Geoid::RuntimeError(Geoid::ErrorNumber::NoGridSupport);
+}
+
+}  // namespace Grid

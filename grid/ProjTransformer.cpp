@@ -1,0 +1,165 @@
+// The grid method through PROJ's C API. No interpolation of our own: the projection and the
+// grid shift are PROJ's operations, the same steps that cct runs for the pipeline
+//   +proj=pipeline +step +inv +proj=tmerc ... +step +proj=hgridshift +grids=...
+// (a pipeline runs its steps one after the other, so the results are bit for bit the same).
+
+#include <proj.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "GridShift.hpp"
+#include "geoid/FloatingPointCheck.hpp"
+#include "geoid/Pipelines.hpp"
+#include "geoid/RuntimeError.hpp"
+
+namespace Grid {
+
+namespace {
+
+constexpr int kLowestZone = -60;
+constexpr int kHighestZone = 60;
+
+std::string IntegerText(long long value) {
+    std::array<char, 24> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string(buffer.data(), result.ptr);
+}
+
+// A value of a PROJ string in double quotes, so that blanks survive; a quote is doubled.
+std::string Quoted(std::string_view text) {
+    std::string quoted = "\"";
+    for (char ch : text) {
+        quoted += ch;
+        if (ch == '"') quoted += '"';
+    }
+    quoted += '"';
+    return quoted;
+}
+
+// Gauss-Krüger of one zone: transverse Mercator on Bessel, scale 1 on the central meridian
+// 3·zone degrees east, false easting zone·1,000,000 + 500,000 m. The exact algorithm is named
+// so that a proj.ini elsewhere cannot swap in the approximate one.
+std::string ZoneDefinition(int zone) {
+    return "+proj=tmerc +algo=poder_engsager +lat_0=0 +lon_0=" + IntegerText(3LL * zone) +
+           " +k=1 +x_0=" + IntegerText(zone * 1000000LL + 500000) + " +y_0=0 +ellps=bessel";
+}
+
+[[noreturn]] void RaiseFailure(PJ* operation) {
+    const int error = proj_errno(operation);
+    proj_errno_reset(operation);
+    if (error == PROJ_ERR_COORD_TRANSFM_OUTSIDE_GRID ||
+        error == PROJ_ERR_COORD_TRANSFM_GRID_AT_NODATA) {
+        throw Geoid::RuntimeError(Geoid::ErrorNumber::OutsideGrid);
+    }
+    throw Geoid::RuntimeError(Geoid::ErrorNumber::OutsideRange);
+}
+
+// One step of PROJ on radians or metres; a failed step gives HUGE_VAL in PROJ.
+PJ_COORD Step(PJ* operation, PJ_DIRECTION direction, PJ_COORD in) {
+    const PJ_COORD out = proj_trans(operation, direction, in);
+    if (!std::isfinite(out.xy.x) || !std::isfinite(out.xy.y)) RaiseFailure(operation);
+    return out;
+}
+
+}  // namespace
+
+struct Transformer::Impl {
+    std::string path;
+    PJ_CONTEXT* context = nullptr;
+    PJ* shift = nullptr;
+    std::array<PJ*, kHighestZone - kLowestZone + 1> zones{};
+
+    ~Impl() {
+        for (PJ* zone : zones) {
+            if (zone != nullptr) proj_destroy(zone);
+        }
+        if (shift != nullptr) proj_destroy(shift);
+        if (context != nullptr) proj_context_destroy(context);
+    }
+
+    PJ* Zone(int zone) {
+        if (zone < kLowestZone || zone > kHighestZone)
+            throw Geoid::RuntimeError(Geoid::ErrorNumber::OutsideRange);
+        PJ*& projection = zones[static_cast<std::size_t>(zone - kLowestZone)];
+        if (projection == nullptr) {
+            projection = proj_create(context, ZoneDefinition(zone).c_str());
+            if (projection == nullptr) throw Geoid::RuntimeError(Geoid::ErrorNumber::Internal);
+        }
+        return projection;
+    }
+};
+
+bool Available() {
+    return true;
+}
+
+Transformer::Transformer(const std::string& path) : impl_(std::make_unique<Impl>()) {
+    impl_->path = path;
+    impl_->context = proj_context_create();
+    if (impl_->context == nullptr) throw Geoid::RuntimeError(Geoid::ErrorNumber::OutOfMemory);
+    // Messages come as our errors (some of PROJ's ignore the log level, hence the silent
+    // function), and nothing is ever fetched from the network.
+    proj_log_level(impl_->context, PJ_LOG_NONE);
+    proj_log_func(impl_->context, nullptr, [](void*, int, const char*) {});
+    proj_context_set_enable_network(impl_->context, 0);
+
+    // PROJ looks a relative name up in its own folders; the file meant is the one found here.
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) absolute = path;
+    // The two steps need no database, but PROJ opens its proj.db for every object it makes
+    // when it finds one, which costs some 3 MiB for nothing. Its only search folder is
+    // therefore the grid file itself, where no database can be.
+    const std::string searchPath = absolute.string();
+    const char* searchPaths[] = {searchPath.c_str()};
+    proj_context_set_search_paths(impl_->context, 1, searchPaths);
+    const std::string definition = "+proj=hgridshift +grids=" + Quoted(absolute.string());
+    impl_->shift = proj_create(impl_->context, definition.c_str());
+    if (impl_->shift == nullptr) {
+        throw Geoid::RuntimeError(
+            static_cast<std::int32_t>(Geoid::ErrorNumber::GridFileMissing),
+            "Die Gitterdatei \u201E" + path + "\u201C ist nicht lesbar oder kein NTv2-Gitter");
+    }
+}
+
+Transformer::~Transformer() = default;
+
+const std::string& Transformer::Path() const noexcept {
+    return impl_->path;
+}
+
+void Transformer::GK2ETRS(double easting, double northing, double& latitude, double& longitude) {
+    const double zoneNumber = std::floor(easting / 1000000);
+    if (!(zoneNumber >= kLowestZone && zoneNumber <= kHighestZone))
+        throw Geoid::RuntimeError(Geoid::ErrorNumber::OutsideRange);
+    PJ* projection = impl_->Zone(static_cast<int>(zoneNumber));
+
+    Geoid::detail::BeginFloatingPointCheck(easting, northing);
+    const PJ_COORD dhdn = Step(projection, PJ_INV, proj_coord(easting, northing, 0, 0));
+    const PJ_COORD etrs = Step(impl_->shift, PJ_FWD, dhdn);
+    latitude = proj_todeg(etrs.lp.phi);
+    longitude = proj_todeg(etrs.lp.lam);
+    Geoid::detail::EndFloatingPointCheck(latitude, longitude);
+}
+
+void Transformer::ETRS2GK(double latitude, double longitude, std::optional<int> zone,
+                          double& easting, double& northing) {
+    Geoid::detail::BeginFloatingPointCheck(latitude, longitude);
+    const PJ_COORD etrs = proj_coord(proj_torad(longitude), proj_torad(latitude), 0, 0);
+    PJ_COORD dhdn = Step(impl_->shift, PJ_INV, etrs);
+    Geoid::detail::EndFloatingPointCheck(dhdn.lp.lam, dhdn.lp.phi);
+
+    // The zone's projection is made on its first use, outside the status test.
+    PJ* projection = impl_->Zone(zone ? *zone : Geoid::NearestZone(dhdn.lp.lam));
+    Geoid::detail::BeginFloatingPointCheck(dhdn.lp.lam, dhdn.lp.phi);
+    const PJ_COORD grid = Step(projection, PJ_FWD, dhdn);
+    easting = grid.xy.x;
+    northing = grid.xy.y;
+    Geoid::detail::EndFloatingPointCheck(easting, northing);
+}
+
+}  // namespace Grid

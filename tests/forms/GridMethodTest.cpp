@@ -1,0 +1,183 @@
+// The grid as the second method: the dialog's choice, its storage in GPS.ini, the windows'
+// titles, their results through the grid and its failures in the error box. Expected results
+// are cct's for the pipeline in tests/grid/GridShiftTest.cpp, in the windows' text rule.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <array>
+#include <string>
+
+#include "TempFolder.hpp"
+#include "WindowTesting.hpp"
+#include "forms/FEinstell.hpp"
+#include "forms/GPS2GK.hpp"
+#include "forms/Korvan.hpp"
+#include "geoid/ShiftParameters.hpp"
+#include "settings/Settings.hpp"
+
+namespace FormsTesting {
+namespace {
+
+void WriteSettings(const std::string& text) {
+    Testing::WriteBytes(SettingsFilePath(), text);
+}
+
+class GridMethodTest : public WindowTest {
+  protected:
+    void TearDown() override {
+        Dialog::GridName.clear();
+        WindowTest::TearDown();
+    }
+};
+
+bool SevenParameterControlsEnabled(const Forms::FEinstell& dialog) {
+    bool any = false;
+    bool all = true;
+    for (int k = 0; k < 7; ++k) {
+        any |= dialog.Text1[k]->isEnabled();
+        all &= dialog.Text1[k]->isEnabled();
+    }
+    for (int preset : {1, 2, 3, 4}) {
+        any |= dialog.cmd[preset]->isEnabled();
+        all &= dialog.cmd[preset]->isEnabled();
+    }
+    EXPECT_EQ(any, all) << "the boxes and presets go together";
+    return all;
+}
+
+#if KORVAN_WITH_GRID
+
+TEST_F(GridMethodTest, TheDialogStoresTheMethodAndTheWindowsShowIt) {
+    Forms::Korvan korvan;
+    ShowAndActivate(korvan);
+    EXPECT_EQ(korvan.windowTitle(), QStringLiteral("Korvan"));
+    const bool answered = AnswerModal<Forms::FEinstell>(
+        [](Forms::FEinstell& dialog) {
+            EXPECT_TRUE(dialog.Option1[0]->isChecked()) << "no GPS.ini: the seven parameters";
+            EXPECT_TRUE(SevenParameterControlsEnabled(dialog));
+            EXPECT_EQ(dialog.Option1[1]->text(), QStringLiteral("Gitter BeTA2007 (ETRS89)"));
+
+            dialog.Option1[1]->click();
+            EXPECT_FALSE(SevenParameterControlsEnabled(dialog));
+            EXPECT_TRUE(dialog.cmd[0]->isEnabled());
+            EXPECT_TRUE(dialog.cmd[9]->isEnabled());
+            EXPECT_EQ(Dialog::GridName, "") << "nothing is stored before the acceptance";
+            dialog.Cmd_Click(0);
+        },
+        [&] { korvan.Cmd_Click(0); });
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(Dialog::GridName, "BETA2007.gsb");
+    EXPECT_EQ(Testing::ReadBytes(SettingsFilePath()),
+              "[GPS]\ndx=591.28\ndy=81.35\ndz=396.39\ndm=9.822\nrotx=-1.477\nroty=0.0736\n"
+              "rotz=1.458\ngrid=BETA2007.gsb\n");
+    // Korvan opened the dialog; GPS2GK opens later and loads the method from GPS.ini.
+    EXPECT_EQ(korvan.windowTitle(), QStringLiteral("Korvan \u2013 BeTA2007"));
+    Dialog::GridName.clear();
+    Forms::GPS2GK gps2gk;
+    EXPECT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK \u2013 BeTA2007"));
+    EXPECT_EQ(Dialog::GridName, "BETA2007.gsb");
+    gps2gk.SetZone(4);
+    EXPECT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK \u2013 BeTA2007 \u2013 Streifen 4"));
+    gps2gk.SetZone(3);
+    gps2gk.show();
+
+    ASSERT_TRUE(AnswerModal<Forms::FEinstell>(
+        [](Forms::FEinstell& dialog) {
+            EXPECT_TRUE(dialog.Option1[1]->isChecked()) << "reopened with the grid in force";
+            EXPECT_FALSE(SevenParameterControlsEnabled(dialog));
+            dialog.Option1[0]->click();
+            EXPECT_TRUE(SevenParameterControlsEnabled(dialog));
+            dialog.Cmd_Click(0);
+        },
+        [&] { gps2gk.Cmd_Click(0); }));
+    EXPECT_EQ(Dialog::GridName, "");
+    EXPECT_EQ(Dialog::ReadIni("GPS", "grid", "(missing)"), "");
+    EXPECT_EQ(korvan.windowTitle(), QStringLiteral("Korvan"));
+    EXPECT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK"));
+}
+
+TEST_F(GridMethodTest, LeavingTheDialogOtherwiseStoresNoMethod) {
+    Forms::Korvan korvan;
+    Forms::FEinstell dialog(&korvan);
+    ShowAndActivate(dialog);
+    dialog.Option1[1]->click();
+    dialog.close();
+    EXPECT_EQ(Dialog::GridName, "");
+    EXPECT_FALSE(SettingsFileExists());
+}
+
+struct GridCase {
+    std::string name;
+    WindowKind kind;
+    std::array<QString, 3> results;
+};
+
+void PrintTo(const GridCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GridComputeTest : public GridMethodTest, public ::testing::WithParamInterface<GridCase> {};
+
+TEST_P(GridComputeTest, TheStartValuesThroughTheGridKeepTheirHeight) {
+    WriteSettings("[GPS]\ngrid=BETA2007.gsb\n");
+    const auto w = MakeWindow(GetParam().kind);
+    MessageRecorder messages;
+    w->Cmd_Click(4);
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(Results(*w), GetParam().results);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, GridComputeTest,
+    ::testing::Values(
+        // cct: 54.072144448688, 9.977961698811
+        GridCase{"Korvan",
+                 WindowKind::Korvan,
+                 {QStringLiteral("  54.0721444497"), QStringLiteral("   9.9779616998"),
+                  QStringLiteral("   28.590")}},
+        // cct -I: 3564082.643450, 5993950.659775
+        GridCase{"GPS2GK",
+                 WindowKind::GPS2GK,
+                 {QStringLiteral("  3564082.643"), QStringLiteral("  5993950.660"),
+                  QStringLiteral("       65.780")}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(GridMethodTest, AMissingGridOrAPointOutsideItGoesToTheErrorBox) {
+    WriteSettings("[GPS]\ngrid=BETA2007.gsb\n");
+    const auto w = MakeWindow(WindowKind::Korvan);
+    w->Cmd_Click(4);
+    const std::array<QString, 3> before = Results(*w);
+    ASSERT_FALSE(before[0].isEmpty());
+
+    MessageRecorder messages;
+    w->Text1[1]->setText(QStringLiteral("4993949.046"));  // 45° N, south of the grid
+    w->Cmd_Click(4);
+    Dialog::GridName = "fehlt.gsb";
+    w->Text1[1]->setText(QStringLiteral("5993949.046"));
+    w->Cmd_Click(4);
+
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              ExpectedMessage(1002, "Der Punkt liegt außerhalb des Gitters", "Tov"));
+    const QString& missing = messages.Messages()[1].text;
+    EXPECT_TRUE(missing.contains(QStringLiteral(" Errornummer:1003\r\n"))) << missing.toStdString();
+    EXPECT_TRUE(missing.contains(QStringLiteral("/usr/share/proj/fehlt.gsb")))
+        << missing.toStdString();
+    EXPECT_EQ(Results(*w), before);
+}
+
+#else
+
+TEST_F(GridMethodTest, ABuildWithoutProjOffersNoGrid) {
+    Forms::Korvan korvan;
+    Forms::FEinstell dialog(&korvan);
+    EXPECT_FALSE(dialog.Option1[1]->isEnabled());
+    EXPECT_TRUE(dialog.Option1[1]->toolTip().contains(QStringLiteral("ohne Gitter")));
+}
+
+#endif
+
+}  // namespace
+}  // namespace FormsTesting

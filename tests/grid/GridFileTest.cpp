@@ -1,0 +1,104 @@
+// Where a grid file is looked for, and what the windows call it.
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TempFolder.hpp"
+#include "geoid/RuntimeError.hpp"
+#include "grid/GridFile.hpp"
+
+namespace Grid {
+namespace {
+
+// Sets PROJ_DATA (or removes it) for its lifetime.
+class ScopedProjData {
+  public:
+    explicit ScopedProjData(const char* value) {
+        if (const char* old = std::getenv("PROJ_DATA")) old_ = old;
+        if (value != nullptr) {
+            ::setenv("PROJ_DATA", value, 1);
+        } else {
+            ::unsetenv("PROJ_DATA");
+        }
+    }
+    ~ScopedProjData() {
+        if (old_) {
+            ::setenv("PROJ_DATA", old_->c_str(), 1);
+        } else {
+            ::unsetenv("PROJ_DATA");
+        }
+    }
+
+  private:
+    std::optional<std::string> old_;
+};
+
+TEST(GridFile, ANameIsLookedForBesideTheProgramThenInProjDataThenInTheSystemFolder) {
+    const ScopedProjData data("/a/proj::/b/proj");
+    EXPECT_EQ(GridCandidates("BETA2007.gsb", "/opt/korvan"),
+              (std::vector<std::string>{"/opt/korvan/BETA2007.gsb", "/a/proj/BETA2007.gsb",
+                                        "/b/proj/BETA2007.gsb", "/usr/share/proj/BETA2007.gsb"}));
+
+    const ScopedProjData none(nullptr);
+    EXPECT_EQ(GridCandidates("BETA2007.gsb", "/"),
+              (std::vector<std::string>{"/BETA2007.gsb", "/usr/share/proj/BETA2007.gsb"}));
+}
+
+TEST(GridFile, APathIsTakenAsItIs) {
+    const ScopedProjData data("/a/proj");
+    EXPECT_EQ(GridCandidates("grids/BETA2007.gsb", "/opt/korvan"),
+              std::vector<std::string>{"grids/BETA2007.gsb"});
+    EXPECT_EQ(GridCandidates("/srv/BETA2007.gsb", "/opt/korvan"),
+              std::vector<std::string>{"/srv/BETA2007.gsb"});
+}
+
+TEST(GridFile, TheFirstPlaceThatHoldsTheFileWins) {
+    Testing::TempFolder program;
+    Testing::TempFolder first;
+    Testing::TempFolder second;
+    Testing::WriteBytes(second.Path() / "net.gsb", "second");
+    const std::string data = first.Path().string() + ":" + second.Path().string();
+    const ScopedProjData scoped(data.c_str());
+    EXPECT_EQ(LocateGrid("net.gsb", program.Path().string()), second.File("net.gsb"));
+
+    Testing::WriteBytes(program.Path() / "net.gsb", "beside the program");
+    EXPECT_EQ(LocateGrid("net.gsb", program.Path().string()), program.File("net.gsb"));
+
+    // A folder of that name is no grid file.
+    std::filesystem::create_directory(first.Path() / "dir.gsb");
+    EXPECT_THROW(static_cast<void>(LocateGrid("dir.gsb", program.Path().string())),
+                 Geoid::RuntimeError);
+}
+
+TEST(GridFile, AMissingFileIsAnErrorNamingTheFileAndEveryPlaceLookedAt) {
+    Testing::TempFolder program;
+    const ScopedProjData data("/nowhere/proj");
+    try {
+        static_cast<void>(LocateGrid("fehlt.gsb", program.Path().string()));
+        FAIL() << "no error";
+    } catch (const Geoid::RuntimeError& error) {
+        EXPECT_EQ(error.Number(), 1003);
+        EXPECT_EQ(error.Description(),
+                  "Die Gitterdatei \u201E"
+                  "fehlt.gsb\u201C wurde nicht gefunden; gesucht: " +
+                      program.File("fehlt.gsb") +
+                      ", /nowhere/proj/fehlt.gsb, /usr/share/proj/fehlt.gsb");
+    }
+}
+
+TEST(GridFile, TitleOfTheGrid) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"BETA2007.gsb", "BeTA2007"},
+        {"/data/beta2007.GSB", "BeTA2007"},
+        {"/data/NTv2_0.gsb", "NTv2_0"},
+        {"netz", "netz"},
+    };
+    for (const auto& [name, title] : cases) EXPECT_EQ(GridTitle(name), title) << name;
+}
+
+}  // namespace
+}  // namespace Grid
