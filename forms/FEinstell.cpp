@@ -58,7 +58,7 @@ void FitToText(QRadioButton& option) {
 FEinstell::FEinstell(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Datum-Shift-Parameter Bessel -> WGS84"));
     setWindowIcon(PictureIcon(Picture::Settings));
-    // The seed's layout is 4950 × 3180; the method choice adds a strip below it.
+    // The parameters and presets take 4950 × 3180; the method choice adds a strip below.
     SetFixedFrame(*this, 4950, 4020, true);
     setWindowModality(Qt::ApplicationModal);
     setFont(DialogFont());

@@ -63,7 +63,7 @@ TEST_F(FEinstellTest, HasTheLayoutOfTheParameterDialog) {
     ShowAndActivate(dialog);
 
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Datum-Shift-Parameter Bessel -> WGS84"));
-    // The seed's 4950 × 3180 twips (330 × 212) and below them the method choice.
+    // 4950 × 3180 twips (330 × 212) for the parameters and presets, the method choice below.
     EXPECT_EQ(dialog.size(), QSize(330, 268));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
@@ -85,7 +85,7 @@ TEST_F(FEinstellTest, HasTheLayoutOfTheParameterDialog) {
     }
     EXPECT_EQ(dialog.Label3->text(), QStringLiteral("Methode"));
     EXPECT_EQ(dialog.Option1[0]->text(), QStringLiteral("7 Parameter (WGS84)"));
-    EXPECT_GE(dialog.Option1[0]->y(), 212) << "below the seed's layout";
+    EXPECT_GE(dialog.Option1[0]->y(), 212) << "below the parameters and presets";
     EXPECT_GT(dialog.Option1[1]->y(), dialog.Option1[0]->y());
     EXPECT_LE(dialog.Option1[1]->geometry().bottom(), dialog.height());
     EXPECT_EQ(dialog.Label1[7]->text(), QStringLiteral("Korrektur Richtungswinkel"));
