@@ -109,10 +109,13 @@ TEST_F(FEinstellTest, HasTheLayoutOfTheParameterDialog) {
     }
 
     EXPECT_EQ(QApplication::focusWidget(), dialog.cmd[9]);
-    const std::vector<QWidget*> expected{
-        dialog.cmd[9],   dialog.cmd[0],   dialog.Text1[0], dialog.Text1[1],   dialog.Text1[2],
-        dialog.Text1[3], dialog.Text1[4], dialog.Text1[5], dialog.Text1[6],   dialog.cmd[4],
-        dialog.cmd[3],   dialog.cmd[1],   dialog.cmd[2],   dialog.Option1[0], dialog.Option1[1]};
+    std::vector<QWidget*> expected{
+        dialog.cmd[9],   dialog.cmd[0],   dialog.Text1[0], dialog.Text1[1],  dialog.Text1[2],
+        dialog.Text1[3], dialog.Text1[4], dialog.Text1[5], dialog.Text1[6],  dialog.cmd[4],
+        dialog.cmd[3],   dialog.cmd[1],   dialog.cmd[2],   dialog.Option1[0]};
+#if KORVAN_WITH_GRID
+    expected.push_back(dialog.Option1[1]);  // disabled in a build without PROJ
+#endif
     EXPECT_EQ(TabChain(dialog.cmd[9]), expected);
 }
 

@@ -20,10 +20,6 @@
 namespace FormsTesting {
 namespace {
 
-void WriteSettings(const std::string& text) {
-    Testing::WriteBytes(SettingsFilePath(), text);
-}
-
 class GridMethodTest : public WindowTest {
   protected:
     void TearDown() override {
@@ -31,6 +27,12 @@ class GridMethodTest : public WindowTest {
         WindowTest::TearDown();
     }
 };
+
+#if KORVAN_WITH_GRID
+
+void WriteSettings(const std::string& text) {
+    Testing::WriteBytes(SettingsFilePath(), text);
+}
 
 bool SevenParameterControlsEnabled(const Forms::FEinstell& dialog) {
     bool any = false;
@@ -46,8 +48,6 @@ bool SevenParameterControlsEnabled(const Forms::FEinstell& dialog) {
     EXPECT_EQ(any, all) << "the boxes and presets go together";
     return all;
 }
-
-#if KORVAN_WITH_GRID
 
 TEST_F(GridMethodTest, TheDialogStoresTheMethodAndTheWindowsShowIt) {
     Forms::Korvan korvan;
