@@ -7,11 +7,13 @@
 #include "geoid/GaussKrueger.hpp"
 #include "geoid/Pipelines.hpp"
 
+#include "DefaultParameters.hpp"
+
 namespace {
 
 using namespace Geoid;
 
-constexpr ShiftParameterSet kDefaults{591.28, 81.35, 396.39, 9.822, -1.477, 0.0736, 1.458};
+constexpr ShiftParameterSet kDefaults = Testing::DefaultParameters;
 
 void BM_Bessel2GK(benchmark::State& state) {
     double phi = 54 / RhoDeg, l = 0.98 / RhoDeg;

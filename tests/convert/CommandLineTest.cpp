@@ -6,6 +6,8 @@
 
 #include "convert/CommandLine.hpp"
 
+#include "TableRows.hpp"
+
 namespace Convert {
 namespace {
 
@@ -55,12 +57,13 @@ TEST(CommandLine, DefaultsAreTheWindows) {
 }
 
 struct UsageCase {
+    const char* name;
     std::vector<std::string> args;
     std::string reason;
 };
 
 void PrintTo(const UsageCase& c, std::ostream* os) {
-    for (const std::string& arg : c.args) *os << arg << ' ';
+    *os << c.name;
 }
 
 class UsageErrors : public testing::TestWithParam<UsageCase> {};
@@ -71,28 +74,29 @@ TEST_P(UsageErrors, AreRefusedWithAReason) {
     EXPECT_NE(reason.find(GetParam().reason), std::string::npos) << reason;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UsageErrors,
-    testing::Values(UsageCase{{}, "Befehl fehlt"}, UsageCase{{"gk2utm"}, "unbekannter Befehl"},
-                    UsageCase{{"gk2wgs", "--zone", "3"}, "nur für wgs2gk"},
-                    UsageCase{{"wgs2gk", "--zone", "3.5"}, "--zone"},
-                    UsageCase{{"wgs2gk", "--zone", "61"}, "--zone"},
-                    UsageCase{{"wgs2gk", "--zone"}, "fehlt der Wert"},
-                    UsageCase{{"wgs2gk", "--format", "json"}, "unbekanntes Format"},
-                    UsageCase{{"wgs2gk", "--preset", "Bayern"}, "unbekannte Vorgabe"},
-                    UsageCase{{"wgs2gk", "--params", "1,2,3"}, "3 statt sieben"},
-                    UsageCase{{"wgs2gk", "--preset", "NRW", "--params", "0,0,0,0,0,0,0"},
-                              "schließen einander aus"},
-                    UsageCase{{"wgs2gk", "--grid", "BETA2007.gsb", "--preset", "NRW"},
-                              "schließen einander aus"},
-                    UsageCase{{"gk2wgs", "--params", "0,0,0,0,0,0,0", "--grid", "BETA2007.gsb"},
-                              "schließen einander aus"},
-                    UsageCase{{"gk2wgs", "--grid="}, "--grid braucht"},
-                    UsageCase{{"gk2wgs", "--grid"}, "fehlt der Wert"},
-                    UsageCase{{"wgs2gk", "--threads", "0"}, "--threads"},
-                    UsageCase{{"wgs2gk", "-x"}, "unbekannte Option"},
-                    UsageCase{{"wgs2gk", "--help=1"}, "nimmt keinen Wert"},
-                    UsageCase{{"--show-params", "a.txt"}, "unbekannter Befehl"}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, UsageErrors, testing::Values(
+    //        name                     arguments                                               part of the reason
+    UsageCase{"NoCommand",             {},                                                     "Befehl fehlt"},
+    UsageCase{"UnknownCommand",        {"gk2utm"},                                             "unbekannter Befehl"},
+    UsageCase{"ZoneForGk2wgs",         {"gk2wgs", "--zone", "3"},                              "nur für wgs2gk"},
+    UsageCase{"FractionalZone",        {"wgs2gk", "--zone", "3.5"},                            "--zone"},
+    UsageCase{"ZoneOutOfRange",        {"wgs2gk", "--zone", "61"},                             "--zone"},
+    UsageCase{"ZoneWithoutValue",      {"wgs2gk", "--zone"},                                   "fehlt der Wert"},
+    UsageCase{"UnknownFormat",         {"wgs2gk", "--format", "json"},                         "unbekanntes Format"},
+    UsageCase{"UnknownPreset",         {"wgs2gk", "--preset", "Bayern"},                       "unbekannte Vorgabe"},
+    UsageCase{"ThreeParameters",       {"wgs2gk", "--params", "1,2,3"},                        "3 statt sieben"},
+    UsageCase{"PresetAndParameters",   {"wgs2gk", "--preset", "NRW", "--params", "0,0,0,0,0,0,0"}, "schließen einander aus"},
+    UsageCase{"GridAndPreset",         {"wgs2gk", "--grid", "BETA2007.gsb", "--preset", "NRW"}, "schließen einander aus"},
+    UsageCase{"ParametersAndGrid",     {"gk2wgs", "--params", "0,0,0,0,0,0,0", "--grid", "BETA2007.gsb"}, "schließen einander aus"},
+    UsageCase{"EmptyGrid",             {"gk2wgs", "--grid="},                                  "--grid braucht"},
+    UsageCase{"GridWithoutValue",      {"gk2wgs", "--grid"},                                   "fehlt der Wert"},
+    UsageCase{"NoThreads",             {"wgs2gk", "--threads", "0"},                           "--threads"},
+    UsageCase{"UnknownOption",         {"wgs2gk", "-x"},                                       "unbekannte Option"},
+    UsageCase{"ValueForAFlag",         {"wgs2gk", "--help=1"},                                 "nimmt keinen Wert"},
+    UsageCase{"FileWithShowParams",    {"--show-params", "a.txt"},                             "unbekannter Befehl"}),
+    Testing::RowName());
+// clang-format on
 
 }  // namespace
 }  // namespace Convert

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -6,15 +7,22 @@
 
 #include "convert/LineFormat.hpp"
 
+#include "TableRows.hpp"
+
 namespace Convert {
 namespace {
 
 using Fields = std::vector<std::string_view>;
 
 struct SplitCase {
+    const char* name;
     std::string_view line;
     Fields fields;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SplitFieldsTable : public testing::TestWithParam<SplitCase> {};
 
@@ -25,23 +33,23 @@ TEST_P(SplitFieldsTable, GivesTheFields) {
     EXPECT_EQ(fields, GetParam().fields) << GetParam().line;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Separators, SplitFieldsTable,
-    testing::Values(
-        SplitCase{"3564087.91 5993949.046 28.59", {"3564087.91", "5993949.046", "28.59"}},
-        SplitCase{"  P1\t3564087.91 \t 5993949.046   28.59  ",
-                  {"P1", "3564087.91", "5993949.046", "28.59"}},
-        SplitCase{"3564087.91,5993949.046,28.59", {"3564087.91", "5993949.046", "28.59"}},
-        SplitCase{"P1, 3564087.91 ,5993949.046,\t28.59",
-                  {"P1", "3564087.91", "5993949.046", "28.59"}},
-        SplitCase{"Kirche Nord;3564087,91;5993949.046; 28.59",
-                  {"Kirche Nord", "3564087,91", "5993949.046", "28.59"}},
-        // A decimal comma in a blank-separated line is no separator: the field stays whole.
-        SplitCase{"3564087.91 5993949.046 28,59", {"3564087.91", "5993949.046", "28,59"}},
-        SplitCase{"P1 3564087,91 5993949,046 28,59", {"P1", "3564087,91", "5993949,046", "28,59"}},
-        // Two separators in a row leave an empty field, so a line of three stays short.
-        SplitCase{"3564087.91,,28.59", {"3564087.91", "", "28.59"}},
-        SplitCase{"1;2;3;", {"1", "2", "3", ""}}, SplitCase{"   ", {}}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, SplitFieldsTable, testing::Values(
+    //        name                       line                                             fields
+    SplitCase{"Blanks",                  "3564087.91 5993949.046 28.59",                  {"3564087.91", "5993949.046", "28.59"}},
+    SplitCase{"TabsAndRunsOfBlanks",     "  P1\t3564087.91 \t 5993949.046   28.59  ",   {"P1", "3564087.91", "5993949.046", "28.59"}},
+    SplitCase{"Commas",                  "3564087.91,5993949.046,28.59",                  {"3564087.91", "5993949.046", "28.59"}},
+    SplitCase{"CommasWithBlanks",        "P1, 3564087.91 ,5993949.046,\t28.59",          {"P1", "3564087.91", "5993949.046", "28.59"}},
+    SplitCase{"SemicolonsKeepBlanksAndCommas", "Kirche Nord;3564087,91;5993949.046; 28.59", {"Kirche Nord", "3564087,91", "5993949.046", "28.59"}},
+    // A decimal comma in a blank-separated line is no separator: the field stays whole.
+    SplitCase{"DecimalCommaStaysInItsField", "3564087.91 5993949.046 28,59",              {"3564087.91", "5993949.046", "28,59"}},
+    SplitCase{"DecimalCommasEverywhere", "P1 3564087,91 5993949,046 28,59",               {"P1", "3564087,91", "5993949,046", "28,59"}},
+    // Two separators in a row leave an empty field, so a line of three stays short.
+    SplitCase{"EmptyFieldBetween",       "3564087.91,,28.59",                             {"3564087.91", "", "28.59"}},
+    SplitCase{"EmptyFieldAtTheEnd",      "1;2;3;",                                        {"1", "2", "3", ""}},
+    SplitCase{"OnlyBlanks",              "   ",                                           {}}),
+    Testing::RowName());
+// clang-format on
 
 // Quoted fields as csv writers give them: separators and blanks inside do not count, "" is one
 // quote; a quote that does not open a field, or text after a closing quote, is plain text.

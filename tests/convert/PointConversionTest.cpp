@@ -1,5 +1,3 @@
-#include <charconv>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -8,20 +6,21 @@
 
 #include "convert/Parameters.hpp"
 #include "convert/PointConversion.hpp"
-#include "geoid/Constants.hpp"
-#include "geoid/Pipelines.hpp"
 #include "settings/Presets.hpp"
+
+#include "DefaultParameters.hpp"
+#include "TableRows.hpp"
 
 namespace Convert {
 namespace {
 
-constexpr Geoid::ShiftParameterSet kDefaults{591.28, 81.35, 396.39, 9.822, -1.477, 0.0736, 1.458};
+using Testing::DefaultParameters;
 
 Conversion Make(Direction direction, Format format) {
     Conversion c;
     c.direction = direction;
     c.format = format;
-    c.parameters = kDefaults;
+    c.parameters = DefaultParameters;
     return c;
 }
 
@@ -30,7 +29,7 @@ const std::string kNoHeight(9, ' ');
 const std::string kNoGrid(13, ' ');
 
 struct LineCase {
-    const char* note;
+    const char* name;
     Direction direction;
     Format format;
     std::string_view line;
@@ -40,7 +39,7 @@ struct LineCase {
 };
 
 void PrintTo(const LineCase& c, std::ostream* os) {
-    *os << c.note;
+    *os << c.name;
 }
 
 class ConvertLineTable : public testing::TestWithParam<LineCase> {};
@@ -71,63 +70,68 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ConvertLineTable,
     testing::Values(
         // The windows' default points give the windows' texts.
-        LineCase{"GK window default", GK, FIXED, "3564087.91 5993949.046 28.59", false,
+        LineCase{"GkWindowDefault", GK, FIXED, "3564087.91 5993949.046 28.59", false,
                  "  54.0721596162    9.9778817089    65.773\n", ""},
-        LineCase{"WGS84 window default", WGS, FIXED, "54.0721596 9.9778816 65.78", false,
+        LineCase{"WgsWindowDefault", WGS, FIXED, "54.0721596 9.9778816 65.78", false,
                  "  3564087.910   5993949.046        28.590\n", ""},
-        LineCase{"name, CR LF and an extra field", GK, FIXED,
-                 "P1;3564087.91;5993949.046;28.59;Turm\r", false,
-                 "P1   54.0721596162    9.9778817089    65.773 Turm\n", ""},
-        LineCase{"comment", GK, CSV, "  # Messung 1990", false, "  # Messung 1990\n", ""},
-        LineCase{"blank", GK, CSV, " \t\r", false, " \t\n", ""},
-        LineCase{"header at the start", WGS, CSV, "Name;Breite;Länge;Höhe", true,
+        LineCase{"NameCrLfAndExtraField", GK, FIXED, "P1;3564087.91;5993949.046;28.59;Turm\r",
+                 false, "P1   54.0721596162    9.9778817089    65.773 Turm\n", ""},
+        LineCase{"Comment", GK, CSV, "  # Messung 1990", false, "  # Messung 1990\n", ""},
+        LineCase{"Blank", GK, CSV, " \t\r", false, " \t\n", ""},
+        LineCase{"HeaderAtTheStart", WGS, CSV, "Name;Breite;Länge;Höhe", true,
                  "Name;Breite;Länge;Höhe\n", ""},
-        LineCase{"header later is an error", WGS, CSV, "Name;Breite;Länge;Höhe", false, "Name,,,\n",
+        LineCase{"HeaderLaterIsAnError", WGS, CSV, "Name;Breite;Länge;Höhe", false, "Name,,,\n",
                  "Feld 2 \u201EBreite\u201C: Fehler 13: Typen unverträglich"},
-        LineCase{"decimal comma", GK, FIXED, "P2 3564087.91 5993949.046 28,59", false,
+        LineCase{"DecimalComma", GK, FIXED, "P2 3564087.91 5993949.046 28,59", false,
                  "P2 " + kNoGeographic + " " + kNoGeographic + " " + kNoHeight + "\n",
                  "Feld 4 \u201E28,59\u201C: Fehler 13"},
-        LineCase{"decimal comma without name", WGS, FIXED, "54,0721596 9.9778816 65.78", false,
+        LineCase{"DecimalCommaWithoutName", WGS, FIXED, "54,0721596 9.9778816 65.78", false,
                  kNoGrid + " " + kNoGrid + " " + kNoGrid + "\n", "Feld 1 \u201E54,0721596\u201C"},
-        LineCase{"decimal commas with semicolons", GK, CSV, "3564087,91;5993949,046;28,59", true,
+        LineCase{"DecimalCommasWithSemicolons", GK, CSV, "3564087,91;5993949,046;28,59", true,
                  ",,\n", "Feld 1"},
-        LineCase{"text", GK, CSV, "P3 abc 5993949.046 28.59", false, "P3,,,\n",
+        LineCase{"Text", GK, CSV, "P3 abc 5993949.046 28.59", false, "P3,,,\n",
                  "Feld 2 \u201Eabc\u201C"},
-        LineCase{"too few fields", GK, CSV, "3564087.91 5993949.046", false, ",,\n",
+        LineCase{"TooFewFields", GK, CSV, "3564087.91 5993949.046", false, ",,\n",
                  "zu wenige Felder (2)"},
-        LineCase{"northing beyond the pole", GK, CSV, "P4 3564087.91 9974557 28.59", false,
-                 "P4,,,\n", "Fehler 1001"},
-        LineCase{"number beyond the double range", WGS, CSV, "1e999 9 0", false, ",,\n",
-                 "Fehler 6"}));
+        LineCase{"NorthingBeyondThePole", GK, CSV, "P4 3564087.91 9974557 28.59", false, "P4,,,\n",
+                 "Fehler 1001"},
+        LineCase{"NumberBeyondTheDoubleRange", WGS, CSV, "1e999 9 0", false, ",,\n", "Fehler 6"},
+        // csv: each number as the shortest text that reads back to the same double.
+        LineCase{"GkCsv", GK, CSV, "P1 3564087.91 5993949.046 28.59", false,
+                 "P1,54.07215961521193,9.977881707868852,65.77301825396717\n", ""},
+        LineCase{"WgsCsv", WGS, CSV, "P1;54.0721596;9.9778816;65.78", false,
+                 "P1,3564087.910134777,5993949.045564662,28.590227828361094\n", ""}),
+    Testing::RowName());
 
-TEST(Csv, EachNumberIsTheShortestTextOfTheExactResult) {
-    Scratch scratch;
-    std::string out;
-    bool converted = false;
-    ASSERT_FALSE(
-        ConvertLine("3564087.91,5993949.046,28.59", false, Make(GK, CSV), scratch, out, converted));
-    ASSERT_TRUE(converted);
-    double lat = 0, lon = 0, h = 0;
-    Geoid::GK2WGS84(3564087.91, 5993949.046, 28.59, kDefaults, lat, lon, h);
-    std::string expected;
-    AppendShortest(expected, lat * Geoid::RhoDeg);
-    expected += ',';
-    AppendShortest(expected, lon * Geoid::RhoDeg);
-    expected += ',';
-    AppendShortest(expected, h);
-    EXPECT_EQ(out, expected + "\n");
-    // The shortest text reads back to the same double and has no more digits than needed.
-    for (double v : {lat * Geoid::RhoDeg, 0.1, 1e-7, -2.5}) {
-        std::string text;
-        AppendShortest(text, v);
-        double back = 0;
-        std::from_chars(text.data(), text.data() + text.size(), back);
-        EXPECT_EQ(back, v) << text;
-    }
-    std::string tenth;
-    AppendShortest(tenth, 0.1);
-    EXPECT_EQ(tenth, "0.1");
+struct ShortestCase {
+    const char* name;
+    double value;
+    const char* text;
+};
+
+void PrintTo(const ShortestCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class ShortestTextTable : public testing::TestWithParam<ShortestCase> {};
+
+TEST_P(ShortestTextTable, HasNoMoreDigitsThanTheDoubleNeeds) {
+    std::string text = "x";
+    AppendShortest(text, GetParam().value);
+    EXPECT_EQ(text, std::string("x") + GetParam().text);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, ShortestTextTable, testing::Values(
+    //           name             value                text
+    ShortestCase{"Tenth",         0.1,                 "0.1"},
+    ShortestCase{"Negative",      -2.5,                "-2.5"},
+    ShortestCase{"Small",         1e-7,                "1e-07"},
+    ShortestCase{"Large",         1e22,                "1e+22"},
+    ShortestCase{"SeventeenDigits", 54.07215961521193, "54.07215961521193"}),
+
+    Testing::RowName());
+// clang-format on
 
 TEST(Chunk, NumbersItsLinesAndAllowsTheHeaderOnlyFirst) {
     Chunk chunk;
@@ -156,26 +160,6 @@ TEST(Chunk, NumbersItsLinesAndAllowsTheHeaderOnlyFirst) {
     EXPECT_EQ(chunk.failures[0].line, 42u);
 }
 
-TEST(Zone, AutoTakesTheNearestCentralMeridian) {
-    struct Case {
-        double longitude;
-        char zoneDigit;
-    };
-    for (const Case c : {Case{6.5, '2'}, Case{9.0, '3'}, Case{14.0, '5'}}) {
-        Conversion conversion = Make(WGS, CSV);
-        conversion.zone = std::nullopt;
-        Scratch scratch;
-        std::string out;
-        bool converted = false;
-        std::string line = "51 ";
-        AppendShortest(line, c.longitude);
-        line += " 100";
-        ASSERT_FALSE(ConvertLine(line, false, conversion, scratch, out, converted));
-        EXPECT_EQ(out[0], c.zoneDigit) << out;
-        EXPECT_EQ(out.find('.'), 7u) << out;  // seven digits: zone and offset
-    }
-}
-
 TEST(Presets, AreTheDialogsFourRowsFoundByCaption) {
     struct Row {
         std::string_view name;     // as typed
@@ -202,7 +186,7 @@ TEST(Presets, AreTheDialogsFourRowsFoundByCaption) {
 TEST(ParameterList, ReadsSevenStrictNumbers) {
     std::string reason;
     EXPECT_EQ(ParseParameterList("591.28, 81.35,396.39,9.822,-1.477,0.0736,1.458", reason),
-              kDefaults);
+              DefaultParameters);
     struct Bad {
         std::string_view text;
         std::string_view reason;
@@ -217,7 +201,7 @@ TEST(ParameterList, ReadsSevenStrictNumbers) {
 }
 
 TEST(ParameterList, TableUsesTheSettingsNumberText) {
-    EXPECT_EQ(ParameterTable(kDefaults),
+    EXPECT_EQ(ParameterTable(DefaultParameters),
               "dx [m]      591.28\ndy [m]      81.35\ndz [m]      396.39\ndm [ppm]    9.822\n"
               "rotx [sek]  -1.477\nroty [sek]  0.0736\nrotz [sek]  1.458\n");
 }

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -17,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "ProcessTesting.hpp"
+#include "TableRows.hpp"
 #include "TempFolder.hpp"
 
 namespace {
@@ -167,21 +167,14 @@ TEST_F(Program, PresetsAndParameterListsReplaceTheSettings) {
     const Result preset = Run({"gk2wgs", "--preset", "BRD gesamt"}, kGkDefault);
     const Result list = Run({"gk2wgs", "--params", "582,105,414,8.3,-1.04,-0.35,3.08"}, kGkDefault);
     EXPECT_EQ(preset.status, 0) << preset.err;
-    EXPECT_EQ(preset.out, list.out);
-    EXPECT_NE(preset.out, kGkResult);
+    EXPECT_EQ(preset.out, "  54.0721527764    9.9779475190    67.342\n");
+    EXPECT_EQ(list.out, preset.out);
 
-    // Without any shift only the ellipsoid changes: 54.0743200210°, 9.9791769629°, -667.7020 m.
+    // Without any shift only the ellipsoid changes; the texts of the pinned rows of the
+    // pipeline tests.
     const Result zero = Run({"gk2wgs", "--format=csv", "--params=0,0,0,0,0,0,0"}, kGkDefault);
-    ASSERT_EQ(zero.status, 0) << zero.err;
-    const std::vector<double> expected{54.0743200210, 9.9791769629, -667.7020};
-    const std::vector<double> tolerance{1e-10, 1e-10, 1e-4};
-    std::string_view text = zero.out;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        double value = 0;
-        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-        EXPECT_NEAR(value, expected[i], tolerance[i]) << zero.out;
-        text.remove_prefix(static_cast<std::size_t>(result.ptr - text.data()) + 1);
-    }
+    EXPECT_EQ(zero.status, 0) << zero.err;
+    EXPECT_EQ(zero.out, "54.074320020986846,9.979176962892705,-667.7019897159189\n");
 
     const Result shown = Run({"--show-params", "--preset", "BRD gesamt 2"});
     EXPECT_EQ(shown.status, 0);
@@ -362,20 +355,16 @@ TEST_F(Program, ABuildWithoutProjRefusesTheGrid) {
 TEST_F(Program, ZoneChoiceForWgs84ToGaussKrueger) {
     const std::string points = "51 6.5 100\n51 14 100\n";
     const Result window = Run({"wgs2gk"}, points);
+    EXPECT_EQ(window.status, 0) << window.err;
+    EXPECT_EQ(window.out,  // zone 3, as the window
+              "  3324593.007   5654621.561        53.634\n"
+              "  3850970.079   5663558.441        55.687\n");
     const Result automatic = Run({"wgs2gk", "--zone", "auto"}, points);
-    ASSERT_EQ(automatic.status, 0) << automatic.err;
-    const auto byWindow = Lines(window.out);
-    const auto byAuto = Lines(automatic.out);
-    ASSERT_EQ(byAuto.size(), 2u);
-    EXPECT_EQ(byWindow[0], "  3324593.007   5654621.561        53.634");  // zone 3 as the window
-    EXPECT_TRUE(byAuto[0].starts_with("  2")) << byAuto[0];
-    EXPECT_TRUE(byAuto[1].starts_with("  5")) << byAuto[1];
-    EXPECT_EQ(byAuto[0], Lines(Run({"wgs2gk", "--zone", "2"}, points).out)[0]);
-    EXPECT_EQ(byAuto[1], Lines(Run({"wgs2gk", "--zone=5"}, points).out)[1]);
-    // Back from zone 2 lands on the point again: the zone comes from the easting.
-    const Result back = Run({"gk2wgs"}, byAuto[0] + "\n");
-    EXPECT_TRUE(back.out.starts_with("  51.0000000")) << back.out;
-    EXPECT_TRUE(Contains(back.out, "    6.5000000")) << back.out;
+    EXPECT_EQ(automatic.status, 0) << automatic.err;
+    EXPECT_EQ(automatic.out,
+              "  2535142.938   5651766.864        53.634\n"
+              "  5429939.828   5652113.465        55.687\n");
+    EXPECT_EQ(Lines(Run({"wgs2gk", "--zone=5"}, points).out)[1], Lines(automatic.out)[1]);
 }
 
 TEST_F(Program, ThreadsWriteTheInputOrder) {
@@ -436,6 +425,7 @@ TEST_F(Program, OutputFileIsReplacedOnlyWhenComplete) {
 }
 
 struct ExitCase {
+    const char* name;
     std::vector<std::string> args;
     std::string input;
     int status;
@@ -443,8 +433,7 @@ struct ExitCase {
 };
 
 void PrintTo(const ExitCase& c, std::ostream* os) {
-    for (const std::string& arg : c.args) *os << arg << ' ';
-    *os << "-> " << c.status;
+    *os << c.name;
 }
 
 class ProgramExit : public Program, public testing::WithParamInterface<ExitCase> {};
@@ -458,19 +447,20 @@ TEST_P(ProgramExit, StatusAndMessage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, ProgramExit,
-    testing::Values(ExitCase{{"gk2wgs", "-"}, kGkDefault, 0, ""},
-                    ExitCase{{"wgs2gk"}, "54,0721596 9.9778816 65.78\n", 1, "Zeile 1: Feld 1"},
-                    ExitCase{{"gk2wgs", "--zone", "auto"}, kGkDefault, 2, "nur für wgs2gk"},
-                    ExitCase{{"gk2wgs", "--bogus"}, kGkDefault, 2, "unbekannte Option"},
-                    ExitCase{{"gk2wgs", "--grid", "BETA2007.gsb", "--preset", "NRW"},
-                             kGkDefault,
-                             2,
-                             "schließen einander aus"},
-                    ExitCase{{}, "", 2, "Befehl fehlt"},
-                    ExitCase{{"gk2wgs", "/nicht/da.txt"}, "", 2, "kann nicht gelesen werden"},
-                    ExitCase{{"--help"}, "", 0, ""}, ExitCase{{"--version"}, "", 0, ""}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, ProgramExit, testing::Values(
+    //       name               arguments                   standard input                  status  part of standard error
+    ExitCase{"AllConverted",    {"gk2wgs", "-"},            kGkDefault,                     0,      ""},
+    ExitCase{"LineFailed",      {"wgs2gk"},                 "54,0721596 9.9778816 65.78\n", 1,      "Zeile 1: Feld 1"},
+    ExitCase{"ZoneForGk2wgs",   {"gk2wgs", "--zone", "auto"}, kGkDefault,                   2,      "nur für wgs2gk"},
+    ExitCase{"UnknownOption",   {"gk2wgs", "--bogus"},      kGkDefault,                     2,      "unbekannte Option"},
+    ExitCase{"GridAndPreset",   {"gk2wgs", "--grid", "BETA2007.gsb", "--preset", "NRW"}, kGkDefault, 2, "schließen einander aus"},
+    ExitCase{"NoCommand",       {},                         "",                             2,      "Befehl fehlt"},
+    ExitCase{"MissingFile",     {"gk2wgs", "/nicht/da.txt"}, "",                            2,      "kann nicht gelesen werden"},
+    ExitCase{"Help",            {"--help"},                 "",                             0,      ""},
+    ExitCase{"Version",         {"--version"},              "",                             0,      ""}),
+    Testing::RowName());
+// clang-format on
 
 TEST_F(Program, HelpAndVersionGoToStandardOutput) {
     EXPECT_TRUE(Run({"--help"}).out.starts_with("korvan-convert - Punktdateien"));

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DefaultParameters.hpp"
 #include "TempFolder.hpp"
 
 #include "convert/LineFormat.hpp"
@@ -26,7 +27,7 @@ class Streaming : public testing::Test {
     void SetUp() override {
         conversion_.direction = Direction::GkToWgs;
         conversion_.format = Format::Csv;
-        conversion_.parameters = {591.28, 81.35, 396.39, 9.822, -1.477, 0.0736, 1.458};
+        conversion_.parameters = Testing::DefaultParameters;
     }
 
     std::string Write(const std::string& name, const std::string& text) {

@@ -3,6 +3,8 @@
 #include "geoid/Constants.hpp"
 #include "geoid/ShiftParameters.hpp"
 
+#include "DefaultParameters.hpp"
+
 namespace Geoid {
 namespace {
 
@@ -28,8 +30,7 @@ TEST(Constants, EllipsoidsDeriveAxisAndEccentricityInDoublePrecision) {
 
 TEST(Constants, ShiftParametersStartAtZeroAndNegateFieldByField) {
     EXPECT_EQ(ShiftParameterSet{}, (ShiftParameterSet{0, 0, 0, 0, 0, 0, 0}));
-    const ShiftParameterSet p{591.28, 81.35, 396.39, 9.822, -1.477, 0.0736, 1.458};
-    EXPECT_EQ(p.Negated(),
+    EXPECT_EQ(Testing::DefaultParameters.Negated(),
               (ShiftParameterSet{-591.28, -81.35, -396.39, -9.822, 1.477, -0.0736, -1.458}));
 }
 

@@ -9,99 +9,147 @@
 #include "geoid/Datum.hpp"
 #include "geoid/RuntimeError.hpp"
 
+#include "DefaultParameters.hpp"
+#include "TableRows.hpp"
+
 namespace Geoid {
 namespace {
 
-constexpr ShiftParameterSet kDefaults{591.28, 81.35, 396.39, 9.822, -1.477, 0.0736, 1.458};
-constexpr double kMm01 = 0.00005;   // 0.1 mm, the published precision
-constexpr double kDeg1e10 = 5e-11;  // 1e-10 degree
+using Testing::DefaultParameters;
 
-// Expected values of this file: the published worked example of the default point, both ways.
+// Expected values "cct": PROJ 9.1.1, one step at a time, on the program's ellipsoids (ELLIPSOID
+// is +a=6377397.15508 +rf=299.15281535 for Bessel, +ellps=WGS84 for WGS84), one command each:
+//   Geo2XYZ  echo "LON LAT H" | cct -d 7 +proj=pipeline +step +proj=unitconvert +xy_in=deg
+//                +xy_out=rad +step +proj=cart ELLIPSOID
+//   ShiftXYZ echo "X Y Z" | cct -d 7 +proj=helmert +x=DX +y=DY +z=DZ +s=DM +rx=ROTX +ry=ROTY
+//                +rz=ROTZ +convention=coordinate_frame
+//   XYZ2Geo  echo "X Y Z" | cct -d 12 +proj=pipeline +step +inv +proj=cart ELLIPSOID
+//                +step +proj=unitconvert +xy_in=rad +xy_out=deg
+// The inputs are the reference points of the two conversions: the Bessel point of the window's
+// default Gauss-Krüger point, and the window's default WGS84 point. Rows "pinned" hold today's
+// results to the last bit; the XYZ2Geo row started at 50° fails on a change of its five
+// iterations, which the converged result cannot show.
 
-TEST(Datum, BesselDefaultPointToWGS84StepByStep) {
-    double X = 0, Y = 0, Z = 0;
-    Geo2XYZ(54.073751702553835 / RhoDeg, 9.979176962892703 / RhoDeg, 28.59, BesselEllipsoid, X, Y,
-            Z);
-    EXPECT_NEAR(X, 3693391.3301, kMm01);
-    EXPECT_NEAR(Y, 649860.6057, kMm01);
-    EXPECT_NEAR(Z, 5141061.1004, kMm01);
+constexpr const char* kCct = "cct";
+constexpr const char* kPinned = "pinned";
+constexpr const char* kExact = "exact arithmetic";
 
-    double Xs = 0, Ys = 0, Zs = 0;
-    ShiftXYZ(X, Y, Z, kDefaults, Xs, Ys, Zs);
-    EXPECT_NEAR(Xs, 3694021.6458, kMm01);
-    EXPECT_NEAR(Ys, 649885.4174, kMm01);
-    EXPECT_NEAR(Zs, 5141513.9573, kMm01);
+constexpr double kBesselLat = 54.073751702553835, kBesselLon = 9.979176962892703;
 
-    double phi = 0, lambda = 0, h = 0;
-    XYZ2Geo(Xs, Ys, Zs, WGS84Ellipsoid, 54.073751702553835 / RhoDeg, phi, lambda, h);
-    EXPECT_NEAR(phi * RhoDeg, 54.0721596152, kDeg1e10);
-    EXPECT_NEAR(lambda * RhoDeg, 9.9778817079, kDeg1e10);
-    EXPECT_NEAR(h, 65.7730, kMm01);
-}
-
-TEST(Datum, WGS84DefaultPointToBesselStepByStep) {
-    double X = 0, Y = 0, Z = 0;
-    Geo2XYZ(54.0721596 / RhoDeg, 9.9778816 / RhoDeg, 65.78, WGS84Ellipsoid, X, Y, Z);
-    EXPECT_NEAR(X, 3694021.6524, kMm01);
-    EXPECT_NEAR(Y, 649885.4114, kMm01);
-    EXPECT_NEAR(Z, 5141513.9619, kMm01);
-
-    double Xs = 0, Ys = 0, Zs = 0;
-    ShiftXYZ(X, Y, Z, kDefaults.Negated(), Xs, Ys, Zs);
-    EXPECT_NEAR(Xs, 3693391.3305, kMm01);
-    EXPECT_NEAR(Ys, 649860.6059, kMm01);
-    EXPECT_NEAR(Zs, 5141061.1003, kMm01);
-
-    double phi = 0, lambda = 0, h = 0;
-    XYZ2Geo(Xs, Ys, Zs, BesselEllipsoid, 50 / RhoDeg, phi, lambda, h);
-    EXPECT_NEAR(phi * RhoDeg, 54.0737516986, kDeg1e10);
-    EXPECT_NEAR(lambda * RhoDeg, 9.9791769649, kDeg1e10);
-    EXPECT_NEAR(h, 28.5902, kMm01);
-}
-
-// Sign convention (coordinate frame): one parameter at a time on a point 6378137 m from the
-// centre. Expected values: the published convention table.
-struct ShiftCase {
-    const char* note;
-    ShiftParameterSet params;
-    double X, Y, Z;     // accept
-    double Xs, Ys, Zs;  // expect
+struct CartesianRow {
+    const char* name;
+    double latDeg, lonDeg, h;  // input
+    const Ellipsoid* ellipsoid;
+    double X, Y, Z;    // expected, metres
+    double tolerance;  // metres
+    const char* source;
 };
 
-void PrintTo(const ShiftCase& c, std::ostream* os) {
-    *os << c.note;
+void PrintTo(const CartesianRow& r, std::ostream* os) {
+    *os << r.name << " (" << r.source << ")";
 }
 
-class ShiftXYZConvention : public testing::TestWithParam<ShiftCase> {};
+class Geo2XYZTable : public testing::TestWithParam<CartesianRow> {};
 
-TEST_P(ShiftXYZConvention, MovesTheAxisPointAsPublished) {
-    const auto& c = GetParam();
+TEST_P(Geo2XYZTable, GivesTheExpectedCartesianPoint) {
+    const auto& r = GetParam();
+    double X = 0, Y = 0, Z = 0;
+    Geo2XYZ(r.latDeg / RhoDeg, r.lonDeg / RhoDeg, r.h, *r.ellipsoid, X, Y, Z);
+    EXPECT_NEAR(X, r.X, r.tolerance) << r.source;
+    EXPECT_NEAR(Y, r.Y, r.tolerance) << r.source;
+    EXPECT_NEAR(Z, r.Z, r.tolerance) << r.source;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, Geo2XYZTable, testing::Values(
+    //           name          lat (°)      lon (°)      h (m)  ellipsoid         X (m)                Y (m)                Z (m)                tol    source
+    CartesianRow{"Bessel",     kBesselLat,  kBesselLon,  28.59, &BesselEllipsoid, 3693391.3300890,     649860.6057116,      5141061.1003542,     1e-6,  kCct},
+    CartesianRow{"WGS84",      54.0721596,  9.9778816,   65.78, &WGS84Ellipsoid,  3694021.6523600,     649885.4113860,      5141513.9619170,     1e-6,  kCct},
+    CartesianRow{"BesselBits", kBesselLat,  kBesselLon,  28.59, &BesselEllipsoid, 3693391.3300889828,  649860.60571159096,  5141061.1003541527,  0,     kPinned},
+    CartesianRow{"WGS84Bits",  54.0721596,  9.9778816,   65.78, &WGS84Ellipsoid,  3694021.6523600384,  649885.41138602025,  5141513.9619170083,  0,     kPinned}),
+    Testing::RowName());
+// clang-format on
+
+// The sign convention (coordinate frame) one parameter at a time on a point 6378137 m from the
+// centre, then the default set both ways on the reference points.
+struct ShiftRow {
+    const char* name;
+    ShiftParameterSet params;
+    double X, Y, Z;     // input, metres
+    double Xs, Ys, Zs;  // expected, metres
+    double tolerance;   // metres
+    const char* source;
+};
+
+void PrintTo(const ShiftRow& r, std::ostream* os) {
+    *os << r.name << " (" << r.source << ")";
+}
+
+class ShiftXYZTable : public testing::TestWithParam<ShiftRow> {};
+
+TEST_P(ShiftXYZTable, MovesThePointAsExpected) {
+    const auto& r = GetParam();
     double Xs = 0, Ys = 0, Zs = 0;
-    ShiftXYZ(c.X, c.Y, c.Z, c.params, Xs, Ys, Zs);
-    EXPECT_NEAR(Xs, c.Xs, kMm01) << c.note;
-    EXPECT_NEAR(Ys, c.Ys, kMm01) << c.note;
-    EXPECT_NEAR(Zs, c.Zs, kMm01) << c.note;
+    ShiftXYZ(r.X, r.Y, r.Z, r.params, Xs, Ys, Zs);
+    EXPECT_NEAR(Xs, r.Xs, r.tolerance) << r.source;
+    EXPECT_NEAR(Ys, r.Ys, r.tolerance) << r.source;
+    EXPECT_NEAR(Zs, r.Zs, r.tolerance) << r.source;
 }
 
 constexpr double R = 6378137;
-INSTANTIATE_TEST_SUITE_P(
-    Published, ShiftXYZConvention,
-    testing::Values(
-        ShiftCase{"rotz 1", {.rotz = 1}, R, 0, 0, R, -30.9221, 0},
-        ShiftCase{"rotx 1", {.rotx = 1}, 0, R, 0, 0, R, -30.9221},
-        ShiftCase{"roty 1", {.roty = 1}, 0, 0, R, -30.9221, 0, R},
-        ShiftCase{"dm 1", {.dm = 1}, R, 0, 0, 6378143.378137, 0, 0},
-        ShiftCase{
-            "scale enlarges rotation", {.dm = 10, .rotz = 1}, 0, R, 0, 30.9224, 6378200.7814, 0},
-        ShiftCase{"translation only", {.dx = 1, .dy = -2, .dz = 3}, R, 0, 0, R + 1, -2, 3}));
+constexpr ShiftParameterSet kBack = DefaultParameters.Negated();
 
-TEST(Datum, ZeroParametersAreTheIdentityBitForBit) {
-    double Xs = 0, Ys = 0, Zs = 0;
-    ShiftXYZ(3693391.3301, 649860.6057, 5141061.1004, ShiftParameterSet{}, Xs, Ys, Zs);
-    EXPECT_EQ(Xs, 3693391.3301);
-    EXPECT_EQ(Ys, 649860.6057);
-    EXPECT_EQ(Zs, 5141061.1004);
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, ShiftXYZTable, testing::Values(
+    //       name                      params                    X                    Y                    Z                     Xs                   Ys                   Zs                   tol    source
+    ShiftRow{"RotZ",                   {.rotz = 1},              R,                   0,                   0,                    R,                   -30.9220808,         0,                   1e-6,  kCct},
+    ShiftRow{"RotX",                   {.rotx = 1},              0,                   R,                   0,                    0,                   R,                   -30.9220808,         1e-6,  kCct},
+    ShiftRow{"RotY",                   {.roty = 1},              0,                   0,                   R,                    -30.9220808,         0,                   R,                   1e-6,  kCct},
+    ShiftRow{"Scale",                  {.dm = 1},                R,                   0,                   0,                    6378143.3781370,     0,                   0,                   1e-6,  kCct},
+    ShiftRow{"ScaleEnlargesRotation",  {.dm = 10, .rotz = 1},    0,                   R,                   0,                    30.9223900,          6378200.7813700,     0,                   1e-6,  kCct},
+    ShiftRow{"Translation",            {.dx = 1, .dy = -2, .dz = 3}, R,               0,                   0,                    R + 1,               -2,                  3,                   0,     kExact},
+    ShiftRow{"ZeroSet",                {},                       3693391.3301,        649860.6057,         5141061.1004,         3693391.3301,        649860.6057,         5141061.1004,        0,     kExact},
+    ShiftRow{"Default",                DefaultParameters,        3693391.3300889828,  649860.60571159096,  5141061.1003541527,   3694021.6457515,     649885.4173932,      5141513.9572570,     1e-6,  kCct},
+    ShiftRow{"DefaultBack",            kBack,                    3694021.6523600384,  649885.41138602025,  5141513.9619170083,   3693391.3305470,     649860.6059229,      5141061.1002809,     1e-6,  kCct},
+    ShiftRow{"DefaultBits",            DefaultParameters,        3693391.3300889828,  649860.60571159096,  5141061.1003541527,   3694021.6457514898,  649885.41739324853,  5141513.9572570072,  0,     kPinned},
+    ShiftRow{"DefaultBackBits",        kBack,                    3694021.6523600384,  649885.41138602025,  5141513.9619170083,   3693391.3305469574,  649860.60592292319,  5141061.1002809126,  0,     kPinned}),
+    Testing::RowName());
+// clang-format on
+
+struct GeographicRow {
+    const char* name;
+    double X, Y, Z;  // input, metres
+    const Ellipsoid* ellipsoid;
+    double startDeg;           // input, the start latitude of the iteration
+    double latDeg, lonDeg, h;  // expected
+    double degTolerance, hTolerance;
+    const char* source;
+};
+
+void PrintTo(const GeographicRow& r, std::ostream* os) {
+    *os << r.name << " (" << r.source << ")";
 }
+
+class XYZ2GeoTable : public testing::TestWithParam<GeographicRow> {};
+
+TEST_P(XYZ2GeoTable, GivesTheExpectedGeographicPoint) {
+    const auto& r = GetParam();
+    double phi = 0, lambda = 0, h = 0;
+    XYZ2Geo(r.X, r.Y, r.Z, *r.ellipsoid, r.startDeg / RhoDeg, phi, lambda, h);
+    EXPECT_NEAR(phi * RhoDeg, r.latDeg, r.degTolerance) << r.source;
+    EXPECT_NEAR(lambda * RhoDeg, r.lonDeg, r.degTolerance) << r.source;
+    EXPECT_NEAR(h, r.h, r.hTolerance) << r.source;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, XYZ2GeoTable, testing::Values(
+    //            name               X                    Y                    Z                    ellipsoid         start       lat (°)              lon (°)              h (m)                tol (°)  tol (m)  source
+    GeographicRow{"WGS84",           3694021.6457514898,  649885.41739324853,  5141513.9572570072,  &WGS84Ellipsoid,  kBesselLat, 54.072159615212,     9.977881707869,      65.773018254898,     1e-11,   1e-6,    kCct},
+    GeographicRow{"BesselFrom50",    3693391.3305469574,  649860.60592292319,  5141061.1002809126,  &BesselEllipsoid, 50,         54.073751698619,     9.979176964860,      28.590226828121,     2e-11,   2e-6,    kCct},
+    GeographicRow{"WGS84Bits",       3694021.6457514898,  649885.41739324853,  5141513.9572570072,  &WGS84Ellipsoid,  kBesselLat, 54.07215961521193,   9.9778817078688515,  65.773018253967166,  0,       0,       kPinned},
+    GeographicRow{"BesselFrom50Bits",3693391.3305469574,  649860.60592292319,  5141061.1002809126,  &BesselEllipsoid, 50,         54.073751698625962,  9.9791769648601356,  28.590227828361094,  0,       0,       kPinned}),
+    Testing::RowName());
+// clang-format on
 
 TEST(Datum, GeographicToCartesianAndBackOnTheSameEllipsoid) {
     for (const Ellipsoid& ell : {BesselEllipsoid, WGS84Ellipsoid}) {

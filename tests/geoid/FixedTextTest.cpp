@@ -1,7 +1,5 @@
 #include <cmath>
 #include <limits>
-#include <string>
-
 #include <ostream>
 #include <string>
 
@@ -9,6 +7,8 @@
 
 #include "geoid/FixedText.hpp"
 #include "geoid/RuntimeError.hpp"
+
+#include "TableRows.hpp"
 
 namespace Geoid {
 namespace {
@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Published, SignedNumberTextTable,
                                          TextCase{123456789012345, " 123456789012345"},
                                          TextCase{1234567890123456, " 1.23456789012346E+15"},
                                          TextCase{2.5e15, " 2.5E+15"}, TextCase{-1e100, "-1E+100"},
-                                         TextCase{0.05, " 0.05"}));
+                                         TextCase{0.05, " 0.05"}),
+                         [](const auto& info) { return Testing::NameOfNumber(info.param.v); });
 
 struct FixedCase {
     double x;
@@ -92,7 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
         FixedCase{2e13, 4, 0, "    ", "no decimals, above 10^13"},
         FixedCase{-0.0001, 5, 3, "    0.000", "negative rounding to zero: no sign"},
         FixedCase{-0.3, 4, 0, "   0", "negative rounding to zero, no decimals"},
-        FixedCase{-1234.5, 5, 3, "-1234.500", "exactly fills w with its sign"}));
+        FixedCase{-1234.5, 5, 3, "-1234.500", "exactly fills w with its sign"}),
+    [](const auto& info) {
+        const FixedCase& c = info.param;
+        return Testing::NameOfNumber(c.x) + "_W" + std::to_string(c.w) + "_D" + std::to_string(c.d);
+    });
 
 TEST(FormatFixed, CallersWidthsHoldForEveryValueThatFits) {
     for (double x : {0.0, 1e-12, -0.00049, 0.9999, 9.99995, -89.9999999999, 179.99999999999,

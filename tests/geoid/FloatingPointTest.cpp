@@ -13,6 +13,8 @@
 #include "geoid/Pipelines.hpp"
 #include "geoid/RuntimeError.hpp"
 
+#include "DefaultParameters.hpp"
+
 namespace Geoid {
 namespace {
 
@@ -72,9 +74,8 @@ TEST(FloatingPointCheck, UnderflowAndInexactAreNoErrors) {
 TEST(FloatingPointCheck, StaleFlagsFromEarlierWorkDoNotCount) {
     std::feraiseexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
     double lat = 0, lon = 0, h = 0;
-    EXPECT_NO_THROW(GK2WGS84(3564087.91, 5993949.046, 28.59,
-                             ShiftParameterSet{591.28, 81.35, 396.39, 9.822, -1.477, 0.0736, 1.458},
-                             lat, lon, h));
+    EXPECT_NO_THROW(
+        GK2WGS84(3564087.91, 5993949.046, 28.59, Testing::DefaultParameters, lat, lon, h));
     EXPECT_NEAR(lat * RhoDeg, 54.0721596152, 5e-11);
 }
 

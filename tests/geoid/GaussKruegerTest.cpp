@@ -10,39 +10,58 @@
 #include "geoid/GaussKrueger.hpp"
 #include "geoid/RuntimeError.hpp"
 
+#include "TableRows.hpp"
+
 namespace Geoid {
 namespace {
 
 // ---- Forward projection ---------------------------------------------------------------------
-// Expected values: the published table of the projection, to the millimetre.
+// Expected values "cct": PROJ 9.1.1's exact transverse Mercator on the program's Bessel
+// ellipsoid, which the series matches to 0.08 mm at these points (one command):
+//   echo "LON LAT 0" | cct -d 7 +proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad
+//       +step +proj=tmerc +lat_0=0 +lon_0=0 +k=1 +x_0=0 +y_0=0 +a=6377397.15508 +rf=299.15281535
+// They agree with the published table to the millimetre. Rows "pinned" hold today's results to
+// the last bit: a change of any constant or of the order of evaluation fails them.
 
-struct ForwardCase {
-    double phiDeg, lDeg;  // accept
-    double y, x;          // expect, metres
+constexpr const char* kCct = "cct";
+constexpr const char* kPinned = "pinned";
+
+struct ForwardRow {
+    const char* name;
+    double phiDeg, lDeg;  // input, degrees
+    double y, x;          // expected, metres
+    double tolerance;     // metres
+    const char* source;
 };
 
-void PrintTo(const ForwardCase& c, std::ostream* os) {
-    *os << c.phiDeg << ", " << c.lDeg;
+void PrintTo(const ForwardRow& r, std::ostream* os) {
+    *os << r.name << " (" << r.source << ")";
 }
 
-class Bessel2GKTable : public testing::TestWithParam<ForwardCase> {};
+class Bessel2GKTable : public testing::TestWithParam<ForwardRow> {};
 
-TEST_P(Bessel2GKTable, MatchesPublishedGridToTheMillimetre) {
-    const auto& c = GetParam();
+TEST_P(Bessel2GKTable, MatchesTheExpectedGrid) {
+    const auto& r = GetParam();
     double y = 0, x = 0;
-    Bessel2GK(c.phiDeg / RhoDeg, c.lDeg / RhoDeg, y, x);
-    EXPECT_NEAR(y, c.y, 0.0005);
-    EXPECT_NEAR(x, c.x, 0.0005);
+    Bessel2GK(r.phiDeg / RhoDeg, r.lDeg / RhoDeg, y, x);
+    EXPECT_NEAR(y, r.y, r.tolerance) << r.source;
+    EXPECT_NEAR(x, r.x, r.tolerance) << r.source;
 }
 
-INSTANTIATE_TEST_SUITE_P(Published, Bessel2GKTable,
-                         testing::Values(ForwardCase{54, 0.98, 64255.415, 5985742.128},
-                                         ForwardCase{47.5, -1.2, -90400.733, 5262996.761},
-                                         ForwardCase{53.55, 1.5, 99405.922, 5936264.733},
-                                         ForwardCase{50, 0, 0, 5540279.542},
-                                         ForwardCase{0, 1, 111312.267, 0},
-                                         ForwardCase{-54, 0.98, 64255.415, -5985742.128},
-                                         ForwardCase{54, -0.98, -64255.415, 5985742.128}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, Bessel2GKTable, testing::Values(
+    //         name                 phi     l       y (m)                 x (m)                tol    source
+    ForwardRow{"Lat54East0_98",     54,     0.98,   64255.4154344,        5985742.1283793,     1e-4,  kCct},
+    ForwardRow{"Lat47_5West1_2",    47.5,   -1.2,   -90400.7326160,       5262996.7610272,     1e-4,  kCct},
+    ForwardRow{"Lat53_55East1_5",   53.55,  1.5,    99405.9223264,        5936264.7335148,     1e-4,  kCct},
+    ForwardRow{"CentralMeridian",   50,     0,      0,                    5540279.5422391,     1e-4,  kCct},
+    ForwardRow{"Equator",           0,      1,      111312.2674593,       0,                   1e-4,  kCct},
+    ForwardRow{"SouthMirror",       -54,    0.98,   64255.4154344,        -5985742.1283793,    1e-4,  kCct},
+    ForwardRow{"WestMirror",        54,     -0.98,  -64255.4154344,       5985742.1283793,     1e-4,  kCct},
+    ForwardRow{"Lat54East0_98Bits", 54,     0.98,   64255.415433625814,   5985742.12830362,    0,     kPinned},
+    ForwardRow{"Lat47_5West1_2Bits",47.5,   -1.2,   -90400.732614856315,  5262996.7609603014,  0,     kPinned}),
+    Testing::RowName());
+// clang-format on
 
 TEST(Bessel2GK, CentralMeridianAndEquatorAreExact) {
     double y = 1, x = 1;
@@ -83,42 +102,56 @@ TEST(Bessel2GK, EquatorAtQuarterCircleEndsInDivisionByZero) {
 }
 
 // ---- Inverse projection ---------------------------------------------------------------------
-// Expected values: the published cases of the inverse, to 1e-10 degree.
+// Expected values "cct": the inverse of PROJ 9.1.1's exact transverse Mercator about the zone's
+// central meridian LON0 = ZONE·3° east with false easting X0 = ZONE·1,000,000 + 500,000 m
+// (one command):
+//   echo "EASTING NORTHING 0" | cct -d 12 -I +proj=pipeline +step +proj=unitconvert
+//       +xy_in=deg +xy_out=rad +step +proj=tmerc +lat_0=0 +lon_0=LON0 +k=1 +x_0=X0 +y_0=0
+//       +a=6377397.15508 +rf=299.15281535
+// The series lies within 7e-10° of it near the meridian and 1.3e-9° at 4.5°–5° from it.
+// Iterations: today's counts (9, 1, 5 and 49 are also the published ones).
 
-struct InverseCase {
-    double easting, northing;    // accept
-    double latitude, longitude;  // expect, degrees
-    int iterations;              // expect, 0 = not published
+struct InverseRow {
+    const char* name;
+    double easting, northing;    // input, metres
+    double latitude, longitude;  // expected, degrees
+    int iterations;              // expected
+    double tolerance;            // degrees
+    const char* source;
 };
 
-void PrintTo(const InverseCase& c, std::ostream* os) {
-    *os << c.easting << ", " << c.northing;
+void PrintTo(const InverseRow& r, std::ostream* os) {
+    *os << r.name << " (" << r.source << ")";
 }
 
-class GK2BesselTable : public testing::TestWithParam<InverseCase> {};
+class GK2BesselTable : public testing::TestWithParam<InverseRow> {};
 
-TEST_P(GK2BesselTable, MatchesPublishedGeographicCoordinates) {
-    const auto& c = GetParam();
+TEST_P(GK2BesselTable, MatchesTheExpectedGeographicCoordinates) {
+    const auto& r = GetParam();
     double lat = 0, lon = 0;
-    const int iterations = GK2Bessel(c.easting, c.northing, lat, lon);
-    EXPECT_NEAR(lat, c.latitude, 5e-11);
-    EXPECT_NEAR(lon, c.longitude, 5e-11);
-    if (c.iterations != 0) {
-        EXPECT_EQ(iterations, c.iterations);
-    }
+    const int iterations = GK2Bessel(r.easting, r.northing, lat, lon);
+    EXPECT_NEAR(lat, r.latitude, r.tolerance) << r.source;
+    EXPECT_NEAR(lon, r.longitude, r.tolerance) << r.source;
+    EXPECT_EQ(iterations, r.iterations);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Published, GK2BesselTable,
-    testing::Values(
-        InverseCase{3564087.91, 5993949.046, 54.0737517026, 9.9791769629, 9},  // window default
-        InverseCase{3500000, 0, 0, 9, 1}, InverseCase{3500000, 5993949.046, 54.0777364046, 9, 5},
-        InverseCase{3435912.09, 5993949.046, 54.0737517026, 8.0208230371, 0},  // mirrored
-        InverseCase{3564087.91, -5993949.046, -54.0737517026, 9.9791769629, 0},
-        InverseCase{0, 0, 0, -4.4874716393, 49},  // zone 0, offset −500,000 m
-        InverseCase{3000000, 0, 0, 4.5125283607, 0},
-        InverseCase{-100000, 5000000, 45.0270792722, 2.0761356076, 0},  // zone −1
-        InverseCase{5432100, 5900000, 53.2291840169, 13.9831068058, 0}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, GK2BesselTable, testing::Values(
+    //         name                  easting      northing       latitude (°)          longitude (°)        iter  tol    source
+    InverseRow{"WindowDefault",      3564087.91,  5993949.046,   54.073751701873,      9.979176962865,      9,    1e-9,  kCct},
+    InverseRow{"Origin",             3500000,     0,             0,                    9,                   1,    1e-9,  kCct},
+    InverseRow{"CentralMeridian",    3500000,     5993949.046,   54.077736403936,      9,                   5,    1e-9,  kCct},
+    InverseRow{"WestMirror",         3435912.09,  5993949.046,   54.073751701873,      8.020823037135,      9,    1e-9,  kCct},
+    InverseRow{"SouthMirror",        3564087.91,  -5993949.046,  -54.073751701873,     9.979176962865,      9,    1e-9,  kCct},
+    InverseRow{"Zone0FarWest",       0,           0,             0,                    -4.487471637980,     49,   2e-9,  kCct},
+    InverseRow{"Zone3FarWest",       3000000,     0,             0,                    4.512528362020,      49,   2e-9,  kCct},
+    InverseRow{"ZoneMinus1",         -100000,     5000000,       45.027079270973,      2.076135608033,      10,   2e-9,  kCct},
+    InverseRow{"Zone5",              5432100,     5900000,       53.229184016219,      13.983106805850,     8,    1e-9,  kCct},
+    InverseRow{"WindowDefaultBits",  3564087.91,  5993949.046,   54.073751702553835,   9.9791769628927032,  9,    0,     kPinned},
+    InverseRow{"ZoneMinus1Bits",     -100000,     5000000,       45.027079272214451,   2.0761356075854431,  10,   0,     kPinned},
+    InverseRow{"Zone5Bits",          5432100,     5900000,       53.229184016889008,   13.983106805822082,  8,    0,     kPinned}),
+    Testing::RowName());
+// clang-format on
 
 TEST(GK2Bessel, ExactOnTheCentralMeridianAndAtTheOrigin) {
     double lat = 1, lon = 1;

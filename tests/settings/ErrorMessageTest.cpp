@@ -9,6 +9,8 @@
 #include "platform/Files.hpp"
 #include "settings/ErrorMessage.hpp"
 
+#include "TableRows.hpp"
+
 namespace Dialog {
 namespace {
 
@@ -40,7 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{-5, "x", "Tov",
                     "Folgender Fehler erfolgte:\r\nx\r\n Errornummer:-5\r\nin: Tov"},
         MessageCase{6, "Überlauf", "",
-                    "Folgender Fehler erfolgte:\r\nÜberlauf\r\n Errornummer:6\r\nin: "}));
+                    "Folgender Fehler erfolgte:\r\nÜberlauf\r\n Errornummer:6\r\nin: "}),
+    [](const auto& info) {
+        const std::string location = info.param.location;
+        return Testing::NameOfNumber(info.param.number) + "In" +
+               (location.empty() ? "Nothing" : Testing::NameOfText(location));
+    });
 
 TEST(FileErrorReason, UsualErrorsInGermanTheRestAsTheSystemSaysIt) {
     // clang-format off

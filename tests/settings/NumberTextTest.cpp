@@ -9,6 +9,8 @@
 #include "geoid/RuntimeError.hpp"
 #include "settings/NumberText.hpp"
 
+#include "TableRows.hpp"
+
 namespace Dialog {
 namespace {
 
@@ -35,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"1e", 1}, ReadCase{"1E+", 1}, ReadCase{"\t2\n5", 25}, ReadCase{"-", 0},
                     ReadCase{".", 0}, ReadCase{"1.2.3", 1.2}, ReadCase{"&H10", 0},
                     ReadCase{"1D2", 1}, ReadCase{"1e400", 0}, ReadCase{"-1e400", 0},
-                    ReadCase{"1e-400", 0}, ReadCase{"0.0736", 0.0736}));
+                    ReadCase{"1e-400", 0}, ReadCase{"0.0736", 0.0736}),
+    [](const auto& info) { return Testing::NameOfText(info.param.text); });
 
 struct WriteCase {
     double value;
@@ -61,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{0.0001, "0.0001"}, WriteCase{0.00009, "9E-05"},
                     WriteCase{-1.5e-7, "-1.5E-07"}, WriteCase{1e15, "1E+15"},
                     WriteCase{999999999999999, "999999999999999"},
-                    WriteCase{0x1.ffffffffffffbp+1023, "1.79769313486231E+308"}));
+                    WriteCase{0x1.ffffffffffffbp+1023, "1.79769313486231E+308"}),
+                    [](const auto& info) { return Testing::NameOfNumber(info.param.value); });
 
 // At the top of the double range 15 digits would round beyond it and read back as nothing
 // usable; there the text has 17 digits. Bottom: the smallest doubles keep 15.
@@ -73,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{-0x1.fffffffffffffp+1023, "-1.7976931348623157E+308"},
         WriteCase{0x1.ffffffffffffcp+1023,  "1.7976931348623151E+308"},   // first that needs 17
         WriteCase{0x1p-1022,                "2.2250738585072E-308"},      // smallest normal
-        WriteCase{0x0.0000000000001p-1022,  "4.94065645841247E-324"}));   // smallest subnormal
+        WriteCase{0x0.0000000000001p-1022,  "4.94065645841247E-324"}),    // smallest subnormal
+    [](const auto& info) { return Testing::NameOfNumber(info.param.value); });
 // clang-format on
 
 TEST(NumberText, EveryTextReadsBackAsNearlyTheSameFiniteNumber) {
@@ -132,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StrictCase{"1E", 0, 13}, StrictCase{".", 0, 13}, StrictCase{"-", 0, 13},
                     StrictCase{"&H10", 0, 13}, StrictCase{"nan", 0, 13}, StrictCase{"inf", 0, 13},
                     StrictCase{"1e400", 0, 6}, StrictCase{"-1e400", 0, 6},
-                    StrictCase{"123456789e301", 0, 6}));
+                    StrictCase{"123456789e301", 0, 6}),
+    [](const auto& info) { return Testing::NameOfText(info.param.text); });
 
 }  // namespace
 }  // namespace Dialog

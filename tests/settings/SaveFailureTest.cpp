@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DefaultParameters.hpp"
 #include "OrdinaryUser.hpp"
 #include "SettingsTesting.hpp"
 #include "TempFolder.hpp"
@@ -39,7 +40,7 @@ using Testing::TempFolder;
 using Testing::WriteBytes;
 
 constexpr const char* OldText = "; hand-written\n[GPS]\ndx=1\ndy=2\n";
-const ShiftParameterSet NewParameters{591.28, 81.35, 396.39, 9.822, -1.477, 0.0736, 1.458};
+constexpr ShiftParameterSet NewParameters = Testing::DefaultParameters;
 
 // Limits the size of the files that this process writes, like a disk that is nearly full.
 class FileSizeLimit {

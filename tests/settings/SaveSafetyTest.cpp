@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DefaultParameters.hpp"
 #include "OrdinaryUser.hpp"
 #include "ProcessTesting.hpp"
 #include "SettingsTesting.hpp"
@@ -35,7 +36,7 @@ using Testing::WriteBytes;
 
 // All seven keys changed; each value has a short exact text.
 const ShiftParameterSet Changed{1.5, -2.25, 3.125, 0.5, -0.25, 0.125, 2};
-const ShiftParameterSet Defaults{591.28, 81.35, 396.39, 9.822, -1.477, 0.0736, 1.458};
+constexpr ShiftParameterSet Defaults = Testing::DefaultParameters;
 
 struct LineEndCase {
     const char* name;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DefaultParameters.hpp"
+#include "TableRows.hpp"
 #include "TempFolder.hpp"
 #include "geoid/ShiftParameters.hpp"
 #include "platform/Files.hpp"
@@ -17,11 +19,10 @@ namespace Dialog {
 namespace {
 
 using Geoid::ShiftParameterSet;
+using Testing::DefaultParameters;
 using Testing::ReadBytes;
 using Testing::TempFolder;
 using Testing::WriteBytes;
-
-const ShiftParameterSet Defaults{591.28, 81.35, 396.39, 9.822, -1.477, 0.0736, 1.458};
 
 // The text of a settings file that the program creates for the default parameters.
 constexpr const char* DefaultFileText =
@@ -65,7 +66,8 @@ TEST_P(PathTable, FolderAndFileName) {
 INSTANTIATE_TEST_SUITE_P(
     Executables, PathTable,
     testing::Values(PathCase{"/opt/korvan/korvan", "/opt/korvan", "/opt/korvan/GPS.ini"},
-                    PathCase{"/korvan", "/", "/GPS.ini"}, PathCase{"korvan", ".", "./GPS.ini"}));
+                    PathCase{"/korvan", "/", "/GPS.ini"}, PathCase{"korvan", ".", "./GPS.ini"}),
+    [](const auto& info) { return Testing::NameOfText(info.param.executable); });
 
 TEST_F(SettingsState, LoadFindsTheFileBesideTheExecutableAndCreatesNone) {
     const std::filesystem::path executable = std::filesystem::canonical("/proc/self/exe");
@@ -76,7 +78,7 @@ TEST_F(SettingsState, LoadFindsTheFileBesideTheExecutableAndCreatesNone) {
     EXPECT_EQ(IniPath, expected);
     EXPECT_EQ(std::filesystem::exists(expected), existed);
     if (!existed) {
-        EXPECT_EQ(Geoid::ShiftParameters, Defaults);
+        EXPECT_EQ(Geoid::ShiftParameters, DefaultParameters);
     }
 }
 
@@ -101,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, CutAtNullTable,
                                                              "1\0",
                                                              5),
                                                  "59"},
-                                         CutCase{std::string("\0x", 2), ""}, CutCase{"", ""}));
+                                         CutCase{std::string("\0x", 2), ""}, CutCase{"", ""}),
+                         [](const auto& info) { return Testing::NameOfText(info.param.text); });
 
 struct LoadCase {
     const char* name;
@@ -133,9 +136,9 @@ TEST_P(LoadTable, ReadsEachKeyOrItsDefault) {
 // "591,28" without a word. Each key stands on its own.
 INSTANTIATE_TEST_SUITE_P(
     Files, LoadTable,
-    testing::Values(LoadCase{"NoFile", std::nullopt, Defaults, {}},
-                    LoadCase{"OtherSectionOnly", "[Other]\ndx=1\n", Defaults, {}},
-                    LoadCase{"OnlyDxEmpty", "[GPS]\ndx=\n", Defaults, {"dx"}},
+    testing::Values(LoadCase{"NoFile", std::nullopt, DefaultParameters, {}},
+                    LoadCase{"OtherSectionOnly", "[Other]\ndx=1\n", DefaultParameters, {}},
+                    LoadCase{"OnlyDxEmpty", "[GPS]\ndx=\n", DefaultParameters, {"dx"}},
                     LoadCase{
                         "StrictNumbers",
                         "[GPS]\ndx=591,28\ndy=1.5E2\ndz=.5\ndm=abc\nrotx= 5 91.28 m\nroty=1e400\n"
@@ -145,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"DecimalCommas",
                              "[GPS]\ndx=591,28\ndy=81,35\ndz=396,39\ndm=9,822\nrotx=-1,477\n"
                              "roty=0,0736\nrotz=1,458\n",
-                             Defaults,
+                             DefaultParameters,
                              {"dx", "dy", "dz", "dm", "rotx", "roty", "rotz"}},
                     LoadCase{"GroupedMinusAndNoBreakSpace",
                              "[GPS]\ndx=1 000,5\ndy=\xE2\x88\x92"
@@ -153,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "5\ndm= 1 \n",
                              {591.28, 81.35, 396.39, 1, -1.477, 0.0736, 1.458},
                              {"dx", "dy", "dz"}},
-                    LoadCase{"SavedFile", DefaultFileText, Defaults, {}}),
+                    LoadCase{"SavedFile", DefaultFileText, DefaultParameters, {}}),
     testing::PrintToStringParamName());
 
 TEST(UnreadableValues, TheWarningNamesTheFileEachKeyItsTextAndTheValueUsed) {
@@ -179,10 +182,10 @@ TEST_F(SettingsState, ReadIniGivesTheFirst511CharactersOfALongValue) {
 
 TEST_F(SettingsState, SaveCreatesTheFileWithTheSevenKeysInOrder) {
     IniPath = path_;
-    Geoid::ShiftParameters = Defaults;
+    Geoid::ShiftParameters = DefaultParameters;
     EXPECT_EQ(SaveShiftParameters(), std::nullopt);
     EXPECT_EQ(ReadBytes(path_), DefaultFileText);
-    EXPECT_EQ(ReadShiftParameters(path_), Defaults);
+    EXPECT_EQ(ReadShiftParameters(path_), DefaultParameters);
 }
 
 TEST_F(SettingsState, SaveAndLoadKeepFifteenSignificantDigits) {
@@ -248,12 +251,12 @@ TEST_F(SettingsState, CommaLocaleChangesNoNumberText) {
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
 
     IniPath = path_;
-    Geoid::ShiftParameters = Defaults;
+    Geoid::ShiftParameters = DefaultParameters;
     ASSERT_EQ(SaveShiftParameters(), std::nullopt);
     EXPECT_EQ(ReadBytes(path_), DefaultFileText);
     Geoid::ShiftParameters = {};
     Geoid::ShiftParameters = ReadShiftParameters(path_);
-    EXPECT_EQ(Geoid::ShiftParameters, Defaults);
+    EXPECT_EQ(Geoid::ShiftParameters, DefaultParameters);
 }
 
 TEST_F(SettingsState, SaveIntoAHandWrittenFileChangesOnlyTheValues) {
@@ -278,7 +281,7 @@ TEST_F(SettingsState, SaveIntoAHandWrittenFileChangesOnlyTheValues) {
     const std::string before = file("1,5", "", "x", "9.822", "-1.477", "0.0736", "7 m");
     WriteBytes(path_, before);
     std::vector<UnreadableValue> unreadable;
-    EXPECT_EQ(ReadShiftParameters(path_, &unreadable), Defaults);
+    EXPECT_EQ(ReadShiftParameters(path_, &unreadable), DefaultParameters);
     ASSERT_EQ(unreadable.size(), 4u);
     EXPECT_EQ(unreadable[3].key, "rotz");
     EXPECT_EQ(unreadable[3].text, "7 m");
