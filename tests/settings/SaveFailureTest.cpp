@@ -24,7 +24,6 @@
 #include "SettingsTesting.hpp"
 #include "TempFolder.hpp"
 #include "geoid/ShiftParameters.hpp"
-#include "settings/NumberText.hpp"
 #include "settings/PrivateProfile.hpp"
 #include "settings/Settings.hpp"
 #include "settings/SettingsFile.hpp"
@@ -194,15 +193,6 @@ TEST(SaveFailure, AFailedSaveChangesNoValue) {
     EXPECT_EQ(ReadBytes(path), before);
 }
 
-// Whether `text` is `base` with all seven values of `set`.
-bool HoldsSet(const std::string& text, const std::string& base, const ShiftParameterSet& set) {
-    std::string expected = base;
-    for (const auto& key : ShiftParameterKeys) {
-        expected = SetProfileValue(expected, IniSection, key.key, NumberToText(set.*key.field));
-    }
-    return text == expected;
-}
-
 TEST(SaveFailure, AKilledSaveLeavesACompleteFile) {
     TempFolder folder;
     const std::string path = folder.File("GPS.ini");
@@ -213,7 +203,12 @@ TEST(SaveFailure, AKilledSaveLeavesACompleteFile) {
     const ShiftParameterSet a{1, 2, 3, 4, 5, 6, 7};
     const ShiftParameterSet b = NewParameters;
     ASSERT_EQ(WriteShiftParameters(path, a), std::nullopt);
-    const std::string base = ReadBytes(path);
+    // The two complete files: the comments, then the section the first save appended.
+    const std::string withA = padding + "[GPS]\ndx=1\ndy=2\ndz=3\ndm=4\nrotx=5\nroty=6\nrotz=7\n";
+    const std::string withB =
+        padding +
+        "[GPS]\ndx=591.28\ndy=81.35\ndz=396.39\ndm=9.822\nrotx=-1.477\nroty=0.0736\nrotz=1.458\n";
+    ASSERT_EQ(ReadBytes(path), withA);
 
     std::random_device seed;
     const unsigned seedValue = seed();
@@ -235,7 +230,7 @@ TEST(SaveFailure, AKilledSaveLeavesACompleteFile) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process failed by itself";
 
         const std::string text = ReadBytes(path);
-        ASSERT_TRUE(HoldsSet(text, base, a) || HoldsSet(text, base, b))
+        ASSERT_TRUE(text == withA || text == withB)
             << "damaged file after round " << round << " (seed " << seedValue << "), "
             << text.size() << " bytes";
         seen.insert(text);
