@@ -11,6 +11,8 @@
 #include "geoid/RuntimeError.hpp"
 #include "settings/AngleText.hpp"
 
+#include "TableRows.hpp"
+
 namespace Dialog {
 namespace {
 
@@ -68,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, AngleReadTable, testing::Values(
     ReadCase{"DegreeMarkOnly",             "54.0721596°",                      Lat,  54.0721596},
     ReadCase{"DecimalWithLetter",          "6.5 E",                            Lon,  6.5},
     // 54 + 0/60 + 59.99999/3600 = 54.01666666388889
-    ReadCase{"SecondsJustBelow60",         "54 0 59.99999",                    Lat,  54.01666666388889}));
+    ReadCase{"SecondsJustBelow60",         "54 0 59.99999",                    Lat,  54.01666666388889}),
+    Testing::RowName());
 // clang-format on
 
 struct FailCase {
@@ -116,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, AngleFailTable, testing::Values(
     FailCase{"LetterAlone",                "N",                   Lat},
     FailCase{"Unit",                       "54.07 grad",          Lat},
     FailCase{"LineBreakInside",            "54\n4 19.77",         Lat},
-    FailCase{"DecimalBeyondDoubles",       "1E999",               Lat, Geoid::ErrorNumber::Overflow}));
+    FailCase{"DecimalBeyondDoubles",       "1E999",               Lat, Geoid::ErrorNumber::Overflow}),
+    Testing::RowName());
 // clang-format on
 
 struct DmsCase {
@@ -145,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Values, DmsTextTable, testing::Values(
     DmsCase{"Zero",               0,                 "0°00'00.00000\""},
     DmsCase{"TinyNegativeIsZero", -0.0000000001,     "0°00'00.00000\""},
     DmsCase{"CarryIntoDegrees",   12.9999999999,     "13°00'00.00000\""},
-    DmsCase{"CarryAt180",         179.99999999999,   "180°00'00.00000\""}));
+    DmsCase{"CarryAt180",         179.99999999999,   "180°00'00.00000\""}),
+    Testing::RowName());
 // clang-format on
 
 TEST(DmsTextTest, ReadsBackWithinTheRoundingOfTheSeconds) {
