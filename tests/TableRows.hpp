@@ -67,6 +67,9 @@ inline std::string NameOfText(std::string_view text) {
             case '/':
                 name += "Slash";
                 break;
+            case '"':
+                name += "Quote";
+                break;
             default: {
                 constexpr char kHex[] = "0123456789ABCDEF";
                 name += "X";

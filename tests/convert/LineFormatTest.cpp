@@ -57,17 +57,18 @@ INSTANTIATE_TEST_SUITE_P(Rows, SplitFieldsTable, testing::Values(
 INSTANTIATE_TEST_SUITE_P(
     Quotes, SplitFieldsTable,
     testing::Values(
-        SplitCase{R"("Kirche, Nord",1,2,3)",         {"Kirche, Nord", "1", "2", "3"}},
-        SplitCase{R"("Turm ""Alt""" , 1,2,3)",       {R"(Turm "Alt")", "1", "2", "3"}},
-        SplitCase{R"("Kirche Nord",1,2,3)",          {"Kirche Nord", "1", "2", "3"}},
-        SplitCase{R"("Kirche Nord" 1 2 3)",          {"Kirche Nord", "1", "2", "3"}},
-        SplitCase{R"("Kirche Nord" 1 2 28,59)",      {"Kirche Nord", "1", "2", "28,59"}},
-        SplitCase{R"("A;B",1,2,3)",                  {"A;B", "1", "2", "3"}},
-        SplitCase{R"(P1;"x;y";2;3)",                 {"P1", "x;y", "2", "3"}},
-        SplitCase{R"(" Rand ",1,2,3,"")",            {" Rand ", "1", "2", "3", ""}},
-        SplitCase{R"(Pfeiler 5";1;2;3)",             {R"(Pfeiler 5")", "1", "2", "3"}},
-        SplitCase{R"("ab"c 1 2 3)",                  {R"("ab"c)", "1", "2", "3"}},
-        SplitCase{R"("offen 1 2 3)",                 {R"("offen)", "1", "2", "3"}}));
+        SplitCase{"QuotedComma", R"("Kirche, Nord",1,2,3)",         {"Kirche, Nord", "1", "2", "3"}},
+        SplitCase{"DoubledQuotes", R"("Turm ""Alt""" , 1,2,3)",       {R"(Turm "Alt")", "1", "2", "3"}},
+        SplitCase{"QuotedBlank", R"("Kirche Nord",1,2,3)",          {"Kirche Nord", "1", "2", "3"}},
+        SplitCase{"QuotedThenBlanks", R"("Kirche Nord" 1 2 3)",          {"Kirche Nord", "1", "2", "3"}},
+        SplitCase{"QuotedThenDecimalComma", R"("Kirche Nord" 1 2 28,59)",      {"Kirche Nord", "1", "2", "28,59"}},
+        SplitCase{"QuotedSemicolon", R"("A;B",1,2,3)",                  {"A;B", "1", "2", "3"}},
+        SplitCase{"QuotedInSemicolonLine", R"(P1;"x;y";2;3)",                 {"P1", "x;y", "2", "3"}},
+        SplitCase{"QuotedBlanksAndEmptyField", R"(" Rand ",1,2,3,"")",            {" Rand ", "1", "2", "3", ""}},
+        SplitCase{"QuoteAtTheEndIsText", R"(Pfeiler 5";1;2;3)",             {R"(Pfeiler 5")", "1", "2", "3"}},
+        SplitCase{"TextAfterClosingQuote", R"("ab"c 1 2 3)",                  {R"("ab"c)", "1", "2", "3"}},
+        SplitCase{"UnclosedQuote", R"("offen 1 2 3)",                 {R"("offen)", "1", "2", "3"}}),
+    Testing::RowName());
 // clang-format on
 
 struct QuoteCase {
@@ -75,6 +76,10 @@ struct QuoteCase {
     std::string_view csv;
     std::string_view fixed;
 };
+
+void PrintTo(const QuoteCase& c, std::ostream* os) {
+    *os << c.field;
+}
 
 class AppendFieldTable : public testing::TestWithParam<QuoteCase> {};
 
@@ -103,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         QuoteCase{R"("x")",           R"("""x""")",           R"("""x""")"},
         QuoteCase{"A;B",              R"("A;B")",             R"("A;B")"},
         QuoteCase{" Rand",            R"(" Rand")",           R"(" Rand")"},
-        QuoteCase{"",                 "",                     R"("")"}));
+        QuoteCase{"",                 "",                     R"("")"}),
+    [](const auto& info) { return Testing::NameOfText(info.param.field); });
 // clang-format on
 
 TEST(LineKind, BlankAndCommentLinesAreRecognised) {
