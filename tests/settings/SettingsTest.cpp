@@ -203,12 +203,12 @@ TEST_F(SettingsState, SaveAndLoadKeepFifteenSignificantDigits) {
 
 TEST_F(SettingsState, TheMethodIsOneMoreKeySavedWithTheParameters) {
     IniPath = path_;
-    Geoid::ShiftParameters = Defaults;
+    Geoid::ShiftParameters = DefaultParameters;
     GridName = "BETA2007.gsb";
     ASSERT_EQ(SaveShiftParameters(), std::nullopt);
     EXPECT_EQ(ReadBytes(path_), std::string(DefaultFileText) + "grid=BETA2007.gsb\n");
     EXPECT_EQ(ReadGridName(path_), "BETA2007.gsb");
-    EXPECT_EQ(ReadShiftParameters(path_), Defaults);
+    EXPECT_EQ(ReadShiftParameters(path_), DefaultParameters);
 
     // Back to the seven parameters: the key stays, empty.
     GridName.clear();
