@@ -216,15 +216,29 @@ TEST(SaveFailure, AKilledSaveLeavesACompleteFile) {
     std::uniform_int_distribution<int> delay(0, 15000);  // microseconds
     std::set<std::string> seen;
     for (int round = 0; round < 200; ++round) {
+        // The child reports every finished save through the pipe. Waiting for one or two of
+        // them before the random delay makes the kills fall after a save of either set, also
+        // on a machine so busy that a save takes longer than the longest delay.
+        int finished[2];
+        ASSERT_EQ(::pipe(finished), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (;;) {
-                if (WriteShiftParameters(path, b) || WriteShiftParameters(path, a)) ::_exit(1);
+            ::close(finished[0]);
+            for (const ShiftParameterSet* next = &b;; next = next == &b ? &a : &b) {
+                if (WriteShiftParameters(path, *next) || ::write(finished[1], "s", 1) != 1) {
+                    ::_exit(1);
+                }
             }
+        }
+        ::close(finished[1]);
+        char report = 0;
+        for (int saves = 0; saves < 1 + round % 2; ++saves) {
+            ASSERT_EQ(::read(finished[0], &report, 1), 1) << "the saving process failed";
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ::kill(child, SIGKILL);
+        ::close(finished[0]);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process failed by itself";
