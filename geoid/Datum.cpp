@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "FloatingPointCheck.hpp"
+#include "Math.hpp"
 
 namespace Geoid {
 
@@ -12,7 +13,7 @@ constexpr int kLatitudeIterations = 5;
 
 // Radius of curvature in the prime vertical.
 double PrimeVerticalRadius(double phi, const Ellipsoid& ell) {
-    const double W = std::sqrt(1 - std::sin(phi) * (std::sin(phi) * ell.e2));
+    const double W = Math::sqrt(1 - Math::sin(phi) * (Math::sin(phi) * ell.e2));
     return ell.a / W;
 }
 }  // namespace
@@ -22,9 +23,9 @@ namespace detail {
 void Geo2XYZUnchecked(double phi, double lambda, double h, const Ellipsoid& ell, double& X,
                       double& Y, double& Z) {
     const double N = PrimeVerticalRadius(phi, ell);
-    X = (N + h) * std::cos(phi) * std::cos(lambda);
-    Y = (N + h) * std::cos(phi) * std::sin(lambda);
-    Z = (N * (1 - ell.e2) + h) * std::sin(phi);
+    X = (N + h) * Math::cos(phi) * Math::cos(lambda);
+    Y = (N + h) * Math::cos(phi) * Math::sin(lambda);
+    Z = (N * (1 - ell.e2) + h) * Math::sin(phi);
 }
 
 void ShiftXYZUnchecked(double X, double Y, double Z, const ShiftParameterSet& params, double& Xs,
@@ -44,16 +45,16 @@ void ShiftXYZUnchecked(double X, double Y, double Z, const ShiftParameterSet& pa
 
 void XYZ2GeoUnchecked(double X, double Y, double Z, const Ellipsoid& ell, double phi0, double& phi,
                       double& lambda, double& h) {
-    const double p = std::sqrt(X * X + Y * Y);
+    const double p = Math::sqrt(X * X + Y * Y);
     phi = phi0;
     // A fixed count, no convergence test: the results are reproducible to the last digit.
     for (int i = 0; i < kLatitudeIterations; ++i) {
         const double N = PrimeVerticalRadius(phi, ell);
-        phi = std::atan((Z / p) / (1 - ell.e2 * (N / (p / std::cos(phi)))));
+        phi = Math::atan((Z / p) / (1 - ell.e2 * (N / (p / Math::cos(phi)))));
     }
     const double N = PrimeVerticalRadius(phi, ell);
-    h = p / std::cos(phi) - N;
-    lambda = std::atan2(Y, X);
+    h = p / Math::cos(phi) - N;
+    lambda = Math::atan2(Y, X);
 }
 
 }  // namespace detail

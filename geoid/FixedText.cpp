@@ -7,6 +7,7 @@
 
 #include "DecimalText.hpp"
 #include "FloatingPointCheck.hpp"
+#include "Math.hpp"
 #include "RuntimeError.hpp"
 
 namespace Geoid {
@@ -69,7 +70,7 @@ std::string FormatFixed(double x, std::int16_t w, std::int16_t d) {
     }
 
     detail::BeginFloatingPointCheck(x);
-    const double P = std::pow(10.0, decimals);
+    const double P = Math::pow(10.0, decimals);
     double y = x + s * kRoundingBias / P;
     double kept = std::trunc(y * P);
     double v = kept / P + s * kNudge;

@@ -4,6 +4,7 @@
 
 #include "Constants.hpp"
 #include "FloatingPointCheck.hpp"
+#include "Math.hpp"
 #include "RuntimeError.hpp"
 
 namespace Geoid {
@@ -38,19 +39,19 @@ namespace detail {
 
 // Evaluated in exactly the order and grouping written: published results depend on it.
 void Bessel2GKUnchecked(double phi, double l, double& y, double& x) {
-    const double c = std::cos(phi);
+    const double c = Math::cos(phi);
     const double eta2 = c * c / kInverseSecondEccentricity2;
-    const double V = std::sqrt(eta2 + 1);
+    const double V = Math::sqrt(eta2 + 1);
     const double f = 1 / V;
-    const double S = -std::sin(phi * 10) * kArcSin10 + std::sin(phi * 8) * kArcSin8 -
-                     std::sin(phi * 6) * kArcSin6 + std::sin(phi * 4) * kArcSin4 -
-                     std::sin(phi + phi) * kArcSin2 - phi * kArcPhi;
+    const double S = -Math::sin(phi * 10) * kArcSin10 + Math::sin(phi * 8) * kArcSin8 -
+                     Math::sin(phi * 6) * kArcSin6 + Math::sin(phi * 4) * kArcSin4 -
+                     Math::sin(phi + phi) * kArcSin2 - phi * kArcPhi;
     const double S2 =
-        (f * phi / (f + 1) + c * c * c * std::sin(phi) * l * l * l * l * 0.375) * eta2 * f + S;
-    const double A = std::atan(std::tan(phi) / std::cos(l));
+        (f * phi / (f + 1) + c * c * c * Math::sin(phi) * l * l * l * l * 0.375) * eta2 * f + S;
+    const double A = Math::atan(Math::tan(phi) / Math::cos(l));
     x = (A * f + S2) * kPolarRadius;
     const double T = c * eta2 * c * c * l * l * l / 3;
-    const double L = std::log(2 / (1 - std::sin(l) * c) - 1);
+    const double L = Math::log(2 / (1 - Math::sin(l) * c) - 1);
     y = (((c * c * 3.6 - 2.9) * l * l + 1) * T + L) / 2 * f * kPolarRadius;
 }
 

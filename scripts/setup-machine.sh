@@ -4,7 +4,7 @@
 set -eu
 
 # desktop-file-utils checks the menu entry in the install test; dpkg-dev lets cpack find the
-# Debian package's dependencies; qt6-translations-l10n gives Qt's own texts in German;
+# Debian package's dependencies and unpacks the musl source; qt6-translations-l10n gives Qt's own texts in German;
 # libproj-dev and proj-data: the grid method (PROJ and its grid BETA2007.gsb).
 packages="build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev qt6-translations-l10n fonts-dejavu-core locales desktop-file-utils dpkg-dev libproj-dev proj-data"
 if [ "${KORVAN_WITH_DISPLAY:-0}" = 1 ]; then
@@ -31,3 +31,7 @@ if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
     [ "$(id -u)" -ne 0 ] && SUDO=sudo
     $SUDO localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
 fi
+
+# The geodesy's maths functions are built from musl's portable libm (geoid/mathlib).
+. "$(dirname "$0")/debian-source.sh"
+fetch_musl

@@ -1,0 +1,50 @@
+# Shell functions that fetch Debian's source packages into Korvan's cache folder; sourced by
+# setup-machine.sh and build-windows.sh.
+
+korvan_cache="${XDG_CACHE_HOME:-$HOME/.cache}/korvan"
+
+korvan_sudo() {
+    if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi
+}
+
+# apt-get source needs Debian's source archive of the suite the machine runs; enables it
+# when package $1 has no source record.
+enable_deb_src() {
+    if apt-cache showsrc "$1" 2>/dev/null | grep -q '^Package:'; then
+        return 0
+    fi
+    suite="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+    echo "Enabling Debian's source archive for $suite"
+    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+        "$suite" "$suite" | korvan_sudo tee /etc/apt/sources.list.d/korvan-deb-src.sources >/dev/null
+    korvan_sudo apt-get update -qq
+}
+
+# The newest version of source package $1 that the archive offers.
+source_version() {
+    apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -n 1
+}
+
+# Unpacks Debian's source package $1 (with Debian's patches applied) into folder $2, once.
+fetch_source() {
+    if [ -d "$2" ]; then
+        return 0
+    fi
+    enable_deb_src "$1"
+    echo "Fetching Debian's source of $1 into $2"
+    rm -rf "$2.tmp"
+    mkdir -p "$2.tmp"
+    (cd "$2.tmp" && apt-get source -qq "$1" >/dev/null 2>&1)
+    unpacked="$(find "$2.tmp" -mindepth 1 -maxdepth 1 -type d | head -n 1)"
+    mv "$unpacked" "$2"
+    rm -rf "$2.tmp"
+}
+
+# The musl tree whose libm the geodesy is built from (see geoid/mathlib).
+fetch_musl() {
+    if ls -d "$korvan_cache"/src/musl-* >/dev/null 2>&1; then
+        return 0
+    fi
+    enable_deb_src musl
+    fetch_source musl "$korvan_cache/src/musl-$(source_version musl)"
+}
