@@ -209,5 +209,5 @@ int Run(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     // A file-size limit then ends a write with an error that is reported and cleaned up.
     Platform::ReportOversizeWritesAsErrors();
-    return Run(std::vector<std::string>(argv + 1, argv + argc));
+    return Run(Platform::StartConsoleProgram(argc, argv));
 }

@@ -73,6 +73,11 @@ inline constexpr int NotARegularFile = -2;
 /// Whether this process may write to the file or folder at `path`. @return 0 or the errno.
 [[nodiscard]] int CheckWritable(const std::string& path);
 
+/// Prepares a console program and returns its arguments after the program name, as UTF-8.
+/// On Windows it also puts the standard streams into binary mode (no CR LF translation, no
+/// Ctrl+Z as the end of input) and the console output into UTF-8.
+[[nodiscard]] std::vector<std::string> StartConsoleProgram(int argc, char** argv);
+
 // --- Errors ---
 
 /// The system's text for an errno value.

@@ -136,6 +136,10 @@ int CheckWritable(const std::string& path) {
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
+std::vector<std::string> StartConsoleProgram(int argc, char** argv) {
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 std::string SystemReason(int error) {
     return std::error_code(error, std::generic_category()).message();
 }

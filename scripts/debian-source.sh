@@ -1,10 +1,25 @@
-# Shell functions that fetch Debian's source packages into Korvan's cache folder; sourced by
-# setup-machine.sh and build-windows.sh.
+# Shell functions that install Debian's packages and fetch Debian's source packages into
+# Korvan's cache folder; sourced by setup-machine.sh and build-windows.sh.
 
 korvan_cache="${XDG_CACHE_HOME:-$HOME/.cache}/korvan"
 
 korvan_sudo() {
     if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi
+}
+
+# Installs those of Debian's packages named in $@ that are missing.
+install_missing() {
+    missing=""
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
+    done
+    if [ -n "$missing" ]; then
+        echo "Installing:$missing"
+        korvan_sudo apt-get update -qq
+        # shellcheck disable=SC2086
+        korvan_sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+            --no-install-recommends $missing
+    fi
 }
 
 # apt-get source needs Debian's source archive of the suite the machine runs; enables it

@@ -11,17 +11,9 @@ if [ "${KORVAN_WITH_DISPLAY:-0}" = 1 ]; then
     packages="$packages xvfb xauth"
 fi
 
-missing=""
-for p in $packages; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-    echo "Installing:$missing"
-    SUDO=""
-    [ "$(id -u)" -ne 0 ] && SUDO=sudo
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
-fi
+. "$(dirname "$0")/debian-source.sh"
+# shellcheck disable=SC2086
+install_missing $packages
 
 # The tests prove that number text ignores a locale whose decimal separator is the comma; that
 # locale has to exist on the machine.
@@ -33,5 +25,4 @@ if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
 fi
 
 # The geodesy's maths functions are built from musl's portable libm (geoid/mathlib).
-. "$(dirname "$0")/debian-source.sh"
 fetch_musl

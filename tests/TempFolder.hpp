@@ -3,12 +3,11 @@
 // A fresh folder under the system's temporary folder for one test, removed with everything in
 // it afterwards, and byte-exact file helpers.
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,12 +18,17 @@ namespace Testing {
 class TempFolder {
   public:
     TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "korvan-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
+        // create_directory is true only for a folder that did not exist: ours alone.
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                               ("korvan-test-" + std::to_string(random()));
+            if (std::filesystem::create_directory(path)) {
+                path_ = path;
+                return;
+            }
         }
-        path_ = pattern;
+        throw std::runtime_error("cannot create a temporary folder");
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

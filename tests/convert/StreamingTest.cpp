@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -16,6 +13,7 @@
 
 #include "convert/LineFormat.hpp"
 #include "convert/Streaming.hpp"
+#include "platform/Files.hpp"
 
 namespace Convert {
 namespace {
@@ -45,15 +43,19 @@ class Streaming : public testing::Test {
     Run Convert(const std::vector<std::string>& inputs, unsigned threads) {
         const fs::path out = folder_.Path() / "out";
         const fs::path err = folder_.Path() / "err";
-        const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        fs::remove(out);
+        fs::remove(err);
+        int outFd = -1;
+        int errFd = -1;
+        EXPECT_EQ(Platform::CreateNewFile(out.string(), 0600, outFd), 0);
+        EXPECT_EQ(Platform::CreateNewFile(err.string(), 0600, errFd), 0);
         StreamOptions options;
         options.threads = threads;
         options.messageFd = errFd;
         Run run;
         run.summary = ConvertFiles(inputs, outFd, conversion_, options);
-        ::close(outFd);
-        ::close(errFd);
+        Platform::CloseFile(outFd);
+        Platform::CloseFile(errFd);
         run.output = Testing::ReadBytes(out);
         run.messages = Testing::ReadBytes(err);
         return run;

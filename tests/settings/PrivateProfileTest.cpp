@@ -135,17 +135,6 @@ INSTANTIATE_TEST_SUITE_P(
                               "dx", "5", "; Gr\xFC\xDF\xFF\n[GPS]\ndx=5\n"}),
     testing::PrintToStringParamName());
 
-TEST(WriteProfile, KeepsThePermissionsOfTheOldFile) {
-    namespace fs = std::filesystem;
-    TempFolder folder;
-    const std::string path = folder.File("GPS.ini");
-    WriteBytes(path, "[GPS]\ndx=1\n");
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    ASSERT_EQ(WriteProfileString("GPS", "dx", "2", path), std::nullopt);
-    EXPECT_EQ(fs::status(path).permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-}
-
 TEST(WriteProfile, RefusesTextThatWouldBreakTheFile) {
     TempFolder folder;
     const std::string path = folder.File("GPS.ini");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "DefaultParameters.hpp"
+#include "PathTable.hpp"
 #include "TableRows.hpp"
 #include "TempFolder.hpp"
 #include "geoid/ShiftParameters.hpp"
@@ -45,38 +46,24 @@ class SettingsState : public testing::Test {
     std::string savedGrid_ = GridName;
 };
 
-struct PathCase {
-    const char* executable;
-    const char* folder;
-    const char* iniPath;
-};
-
-void PrintTo(const PathCase& c, std::ostream* os) {
-    *os << c.executable;
-}
-
-class PathTable : public testing::TestWithParam<PathCase> {};
-
 TEST_P(PathTable, FolderAndFileName) {
     const auto& c = GetParam();
     EXPECT_EQ(Platform::ParentFolder(c.executable), c.folder);
     EXPECT_EQ(Platform::JoinPath(Platform::ParentFolder(c.executable), IniFileName), c.iniPath);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Executables, PathTable,
-    testing::Values(PathCase{"/opt/korvan/korvan", "/opt/korvan", "/opt/korvan/GPS.ini"},
-                    PathCase{"/korvan", "/", "/GPS.ini"}, PathCase{"korvan", ".", "./GPS.ini"}),
-    [](const auto& info) { return Testing::NameOfText(info.param.executable); });
-
 TEST_F(SettingsState, LoadFindsTheFileBesideTheExecutableAndCreatesNone) {
-    const std::filesystem::path executable = std::filesystem::canonical("/proc/self/exe");
-    const std::string expected = (executable.parent_path() / "GPS.ini").string();
-    const bool existed = std::filesystem::exists(expected);
+    namespace fs = std::filesystem;
+    // The test program's own path, as the build wrote it (a Unix path under Wine, which the
+    // program sees as Z:\...): compared as files, not as text.
+    const fs::path folder = fs::path(KORVAN_TEST_PROGRAM).parent_path();
+    const fs::path expected = folder / "GPS.ini";
+    const bool existed = fs::exists(expected);
     LoadShiftParameters();
-    EXPECT_EQ(ProgramFolder(), executable.parent_path().string());
-    EXPECT_EQ(IniPath, expected);
-    EXPECT_EQ(std::filesystem::exists(expected), existed);
+    EXPECT_TRUE(fs::equivalent(ProgramFolder(), folder)) << ProgramFolder();
+    EXPECT_EQ(fs::path(IniPath).filename(), "GPS.ini");
+    EXPECT_TRUE(fs::equivalent(fs::path(IniPath).parent_path(), folder)) << IniPath;
+    EXPECT_EQ(fs::exists(expected), existed);
     if (!existed) {
         EXPECT_EQ(Geoid::ShiftParameters, DefaultParameters);
     }
@@ -232,7 +219,9 @@ TEST_F(SettingsState, AFileWithoutTheMethodKeyReadsAsTheSevenParameters) {
 class CommaLocale {
   public:
     CommaLocale() : former_(std::setlocale(LC_ALL, nullptr)) {
-        active_ = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+        // The POSIX name, then the Windows one.
+        active_ = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr ||
+                  std::setlocale(LC_ALL, "German_Germany.1252") != nullptr;
     }
     ~CommaLocale() { std::setlocale(LC_ALL, former_.c_str()); }
     CommaLocale(const CommaLocale&) = delete;

@@ -1,0 +1,392 @@
+// Files.hpp on Windows.
+//
+// Paths are UTF-8 inside the program and UTF-16 towards the system, so that folders with
+// umlauts and blanks work whatever the ANSI code page. Descriptors are the C runtime's, in
+// binary mode: no CR LF translation, no Ctrl+Z as end of input. Files are opened with
+// FILE_SHARE_DELETE, so that a file can be renamed over or removed while it is still open, as
+// on POSIX systems.
+
+#include <windows.h>
+// windows.h makes ReplaceFile a macro for ReplaceFileA/W; ours is Platform::ReplaceFile.
+#undef ReplaceFile
+
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <system_error>
+
+#include "platform/Files.hpp"
+
+namespace Platform {
+
+namespace {
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+std::wstring Wide(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    const int n =
+        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    return wide;
+}
+
+std::string Utf8(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                        nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n,
+                          nullptr, nullptr);
+    return utf8;
+}
+
+// The errno value that says the same as a Windows error code.
+int ErrnoOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return EACCES;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_WRITE_PROTECT:
+            return EROFS;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENAMETOOLONG;
+        case ERROR_INVALID_NAME:
+        case ERROR_DIRECTORY:
+            return EINVAL;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return ENOMEM;
+        default:
+            return EIO;
+    }
+}
+
+// Opens `path` with the given access and disposition and wraps the handle in a descriptor.
+int OpenHandle(const std::string& path, DWORD access, DWORD disposition, int flags, int& fd) {
+    fd = -1;
+    const HANDLE handle = ::CreateFileW(Wide(path).c_str(), access,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return ErrnoOf(::GetLastError());
+    fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY | _O_NOINHERIT);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        return EMFILE;
+    }
+    return 0;
+}
+
+std::atomic<void (*)(int)> terminationHandler{nullptr};
+
+BOOL WINAPI OnConsoleControl(DWORD event) {
+    void (*handler)(int) = terminationHandler.load();
+    if (handler == nullptr) return FALSE;
+    handler(event == CTRL_C_EVENT ? SIGINT : SIGTERM);
+    return TRUE;
+}
+
+}  // namespace
+
+std::string ParentFolder(std::string_view filePath) {
+    std::size_t end = filePath.size();
+    while (end > 0 && !IsSeparator(filePath[end - 1])) --end;
+    if (end == 0) {
+        // "C:korvan.exe" is relative to the drive's current folder.
+        if (filePath.size() >= 2 && filePath[1] == ':') return std::string(filePath.substr(0, 2));
+        return ".";
+    }
+    const std::size_t separator = end - 1;
+    // The root keeps its separator: "\korvan.exe" → "\", "C:\korvan.exe" → "C:\".
+    if (separator == 0 || (separator == 2 && filePath[1] == ':'))
+        return std::string(filePath.substr(0, separator + 1));
+    return std::string(filePath.substr(0, separator));
+}
+
+std::string FileName(std::string_view filePath) {
+    std::size_t start = filePath.size();
+    while (start > 0 && !IsSeparator(filePath[start - 1])) --start;
+    return std::string(filePath.substr(start));
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (!path.empty() && !IsSeparator(path.back()) && path.back() != ':') path += '\\';
+    path += name;
+    return path;
+}
+
+std::string ExecutablePath() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n =
+            ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) return {};
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            return Utf8(buffer);
+        }
+        buffer.resize(buffer.size() * 2);  // cut off: the path is longer than the buffer
+    }
+}
+
+std::vector<std::string> StartConsoleProgram(int, char**) {
+    // The C runtime would translate CR LF and stop reading at a Ctrl+Z.
+    ::_setmode(StandardInput, _O_BINARY);
+    ::_setmode(StandardOutput, _O_BINARY);
+    ::_setmode(StandardError, _O_BINARY);
+    ::SetConsoleOutputCP(CP_UTF8);
+    // argv holds the arguments in the ANSI code page, which loses what it cannot show.
+    std::vector<std::string> args;
+    int count = 0;
+    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (wide == nullptr) return args;
+    for (int i = 1; i < count; ++i) args.push_back(Utf8(wide[i]));
+    ::LocalFree(wide);
+    return args;
+}
+
+std::string UserConfigFolder() {
+    // The roaming application data folder, where Windows programs keep their settings.
+    const wchar_t* appData = ::_wgetenv(L"APPDATA");
+    return appData != nullptr ? Utf8(appData) : std::string();
+}
+
+bool CanCreateFilesIn(const std::string& folder) {
+    // The access rules of Windows are not bits; a folder that is there is tried, and a refusal
+    // comes back from creating the file.
+    const DWORD attributes = ::GetFileAttributesW(Wide(folder).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Exists(const std::string& path) {
+    return ::GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool CanWriteFile(const std::string& path) {
+    return CheckWritable(path) == 0;
+}
+
+int MakeFolders(const std::string& folder) {
+    if (folder.empty()) return ENOENT;
+    if (::CreateDirectoryW(Wide(folder).c_str(), nullptr)) return 0;
+    DWORD error = ::GetLastError();
+    if (error == ERROR_ALREADY_EXISTS) {
+        const DWORD attributes = ::GetFileAttributesW(Wide(folder).c_str());
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : ENOTDIR;
+    }
+    if (error != ERROR_PATH_NOT_FOUND) return ErrnoOf(error);
+    const std::string parent = ParentFolder(folder);
+    if (parent == folder) return ENOENT;
+    if (const int e = MakeFolders(parent); e != 0) return e;
+    if (::CreateDirectoryW(Wide(folder).c_str(), nullptr)) return 0;
+    error = ::GetLastError();
+    return error == ERROR_ALREADY_EXISTS ? 0 : ErrnoOf(error);
+}
+
+std::string FinalTarget(const std::string& path) {
+    // Symbolic links need rights that ordinary Windows users lack; the path is the file.
+    return path;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW data{};
+    const HANDLE find = ::FindFirstFileW(Wide(JoinPath(folder, "*")).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring_view name = data.cFileName;
+        if (name != L"." && name != L"..") names.push_back(Utf8(name));
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+    return names;
+}
+
+int CheckWritable(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return ErrnoOf(::GetLastError());
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) && (attributes & FILE_ATTRIBUTE_READONLY))
+        return EACCES;
+    return 0;
+}
+
+std::string SystemReason(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+int OpenForReading(const std::string& path, int& fd) {
+    return OpenHandle(path, GENERIC_READ, OPEN_EXISTING, _O_RDONLY, fd);
+}
+
+int ReadSome(int fd, char* buffer, std::size_t count, std::size_t& got) {
+    constexpr std::size_t kLargestRead = 1u << 30;  // _read takes an unsigned int
+    const int n = ::_read(fd, buffer, static_cast<unsigned>(std::min(count, kLargestRead)));
+    if (n < 0) {
+        got = 0;
+        // A pipe whose writer has gone is the end of the input, not an error.
+        if (::GetLastError() == ERROR_BROKEN_PIPE) return 0;
+        return errno;
+    }
+    got = static_cast<std::size_t>(n);
+    return 0;
+}
+
+int WriteAll(int fd, std::string_view text) {
+    constexpr std::size_t kLargestWrite = 1u << 30;
+    while (!text.empty()) {
+        const int n =
+            ::_write(fd, text.data(), static_cast<unsigned>(std::min(text.size(), kLargestWrite)));
+        if (n < 0) return errno;
+        if (n == 0) return EIO;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+int CloseFile(int fd) {
+    return ::_close(fd) == 0 ? 0 : errno;
+}
+
+int ReadWholeFile(const std::string& path, std::string& text) {
+    int fd = -1;
+    if (const int error = OpenForReading(path, fd); error != 0) return error;
+    if (!IsRegularFile(fd)) {
+        ::_close(fd);
+        return NotARegularFile;
+    }
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        std::size_t got = 0;
+        if (const int error = ReadSome(fd, buffer, sizeof buffer, got); error != 0) {
+            ::_close(fd);
+            return error;
+        }
+        if (got == 0) break;
+        text.append(buffer, got);
+    }
+    ::_close(fd);
+    return 0;
+}
+
+int OpenForRewriting(const std::string& path, int& fd) {
+    return OpenHandle(path, GENERIC_WRITE, OPEN_EXISTING, _O_WRONLY, fd);
+}
+
+int ResizeFile(int fd, std::uint64_t size) {
+    return ::_chsize_s(fd, static_cast<__int64>(size));
+}
+
+bool IsRegularFile(int fd) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    return handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_DISK;
+}
+
+bool IsTerminal(int fd) {
+    // _isatty is true for every character device, the NUL device too; only a console has a
+    // console mode.
+    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
+}
+
+std::uint64_t RegularFileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return 0;
+    if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return 0;
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::optional<unsigned> FilePermissions(const std::string& path) {
+    // Windows has one permission bit of its own: read-only.
+    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    return (attributes & FILE_ATTRIBUTE_READONLY) ? 0444u : 0666u;
+}
+
+int CreateNewFile(const std::string& path, unsigned, int& fd) {
+    return OpenHandle(path, GENERIC_WRITE, CREATE_NEW, _O_WRONLY, fd);
+}
+
+int SetPermissions(int, unsigned) {
+    // A new file is writable, which is all that the read-only bit could say; a read-only
+    // target is refused by ReplaceFile.
+    return 0;
+}
+
+int SyncFile(int fd) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE) return EBADF;
+    return ::FlushFileBuffers(handle) ? 0 : ErrnoOf(::GetLastError());
+}
+
+int ReplaceFile(const std::string& from, const std::string& to) {
+    // A read-only target is refused, as Windows itself does (Wine does not). Otherwise the
+    // target is replaced in one step, and the call returns only when the rename is on the disk.
+    const std::wstring target = Wide(to);
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return EACCES;
+    if (::MoveFileExW(Wide(from).c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    return ErrnoOf(::GetLastError());
+}
+
+void SyncFolder(const std::string&) {
+    // MOVEFILE_WRITE_THROUGH has made the rename durable already.
+}
+
+int RemoveFile(const char* path) {
+    // Called from the console control thread: the main thread may still be writing to the
+    // file, which then goes away when it is closed.
+    return ::DeleteFileW(Wide(path).c_str()) ? 0 : ErrnoOf(::GetLastError());
+}
+
+long ProcessId() {
+    return static_cast<long>(::GetCurrentProcessId());
+}
+
+bool ProcessRuns(long id) {
+    if (id <= 0) return false;
+    const HANDLE process =
+        ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+    if (process == nullptr) return ::GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool running = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    ::CloseHandle(process);
+    return running;
+}
+
+void ReportOversizeWritesAsErrors() {
+    // Windows has no file-size limit per process: a write that does not fit fails anyway.
+}
+
+void OnTerminationRequest(void (*handler)(int)) {
+    // Ctrl+C, Ctrl+Break, closing the console, logging off and shutting down.
+    terminationHandler.store(handler);
+    ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
+
+}  // namespace Platform

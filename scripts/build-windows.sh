@@ -1,0 +1,214 @@
+#!/bin/sh
+# Builds the Windows x64 package of Korvan on Debian 12: cross-compiles qtbase and the maths
+# library with mingw-w64 once (cached), builds korvan.exe and korvan-convert.exe, runs the test
+# suites under Wine and writes dist/korvan-<version>-windows-x64.zip.
+#
+# Stages can be named on the command line (qt, build, test, zip); no argument runs all.
+# KORVAN_JOBS sets the parallel jobs (default 2). KORVAN_WINDOWS_GUI=0 leaves out Qt and the
+# windows: korvan-convert.exe and the geodesy, settings and batch suites only, no zip.
+set -eu
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+jobs="${KORVAN_JOBS:-2}"
+gui="${KORVAN_WINDOWS_GUI:-1}"
+
+log() { printf '== %s\n' "$*"; }
+
+install_packages() {
+    packages="build-essential cmake ninja-build dpkg-dev zip qt6-base-dev qt6-base-dev-tools \
+qt6-translations-l10n g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
+mingw-w64-x86-64-dev wine wine64 libgtest-dev libgmock-dev python3"
+    # shellcheck disable=SC2086
+    install_missing $packages
+}
+
+. "$root/scripts/debian-source.sh"
+
+mingw_version() {
+    x86_64-w64-mingw32-g++-posix -dumpfullversion
+}
+
+qt_options="-release -opensource -confirm-license -xplatform win32-g++ -qt-host-path /usr \
+-nomake examples -nomake tests -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre -no-libjpeg \
+-no-opengl -no-dbus -no-icu -no-sql-sqlite -no-feature-sql -no-feature-network \
+-no-feature-tabletevent -no-feature-directwrite3 -no-feature-printsupport -no-feature-concurrent"
+
+# Debian keeps the host Qt's CMake packages under the multiarch folder.
+host_cmake_dir() {
+    printf '/usr/lib/%s/cmake' "$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
+}
+
+qt_prefix() {
+    key="$(printf '%s\n%s\n%s\n' "$(source_version qt6-base)" "$(mingw_version)" "$qt_options" |
+        cat - cmake/mingw-w64-x86_64.cmake | sha256sum | cut -c1-12)"
+    printf '%s/qtbase-%s-%s' "$korvan_cache" "$(source_version qt6-base | sed 's/[+~:].*//')" "$key"
+}
+
+build_qt() {
+    enable_deb_src qt6-base
+    prefix="$(qt_prefix)"
+    if [ -f "$prefix/.complete" ]; then
+        log "qtbase cached in $prefix"
+        return
+    fi
+    version="$(source_version qt6-base)"
+    src="$korvan_cache/src/qt6-base-$version"
+    fetch_source qt6-base "$src"
+    build="$korvan_cache/build/qtbase-$(basename "$prefix")"
+    rm -rf "$build" "$prefix"
+    mkdir -p "$build"
+    log "Cross-building qtbase $version into $prefix (about 25-40 minutes on 2 cores)"
+    start=$(date +%s)
+    # shellcheck disable=SC2086
+    (cd "$build" && "$src/configure" -prefix "$prefix" $qt_options -- -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR= \
+        -DQT_HOST_PATH_CMAKE_DIR="$(host_cmake_dir)" )
+    cmake --build "$build" --parallel "$jobs"
+    cmake --install "$build"
+    touch "$prefix/.complete"
+    rm -rf "$build"
+    log "qtbase built in $(($(date +%s) - start)) s"
+}
+
+build_dir="$root/build/windows"
+wine_prefix="$korvan_cache/wine-prefix"
+dist="$root/dist"
+
+project_version() {
+    sed -n 's/^project(Korvan VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt"
+}
+
+build_korvan() {
+    fetch_musl
+    qt_options=""
+    if [ "$gui" = 1 ]; then
+        prefix="$(qt_prefix)"
+        if [ ! -f "$prefix/.complete" ]; then
+            echo "qtbase for Windows is missing: run $0 qt first" >&2
+            exit 1
+        fi
+        # Debian's host rcc compresses with zstd, which this Qt cannot read back.
+        qt_options="-DCMAKE_PREFIX_PATH=$prefix -DQT_HOST_PATH=/usr \
+-DQT_HOST_PATH_CMAKE_DIR=$(host_cmake_dir) -DCMAKE_AUTORCC_OPTIONS=--no-zstd"
+    fi
+    log "Building the Windows programs and test suites into $build_dir"
+    # shellcheck disable=SC2086
+    cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+        -DKORVAN_BUILD_GUI="$([ "$gui" = 1 ] && echo ON || echo OFF)" $qt_options \
+        -DKORVAN_GTEST_SOURCE_DIR=/usr/src/googletest \
+        -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
+    cmake --build "$build_dir" --parallel "$jobs"
+}
+
+# One wineserver for every run, started and warmed up once: the first start of a prefix
+# takes long, and a wineserver that comes and goes between runs costs time.
+start_wine() {
+    export WINEPREFIX="$wine_prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    if [ ! -f "$wine_prefix/.korvan-ready" ]; then
+        log "Creating the Wine prefix $wine_prefix"
+        mkdir -p "$wine_prefix"
+        wineboot -i >/dev/null 2>&1 </dev/null
+        touch "$wine_prefix/.korvan-ready"
+    fi
+    # The server must not hold our output open, or a pipe from this script never ends. It
+    # says 2 when it runs already.
+    wineserver -p >/dev/null 2>&1 </dev/null || true
+    wine cmd /c exit 0 >/dev/null 2>&1 </dev/null
+}
+
+stop_wine() {
+    wineserver -k >/dev/null 2>&1 || true
+}
+
+# The folders (as Windows paths) of the DLLs the programs need: mingw-w64's runtime and Qt's.
+wine_path() {
+    folders="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+/usr/x86_64-w64-mingw32/lib"
+    [ "$gui" = 1 ] && folders="$folders
+$(qt_prefix)/bin"
+    printf '%s\n' "$folders" | sed 's|/|\\|g; s|^|Z:|' | paste -sd ';'
+}
+
+# Puts the DLLs, the Qt plugins and the German Qt translations beside the programs in $1.
+deploy_runtime() {
+    into="$1"
+    for dll in libstdc++-6.dll libgcc_s_seh-1.dll; do
+        cp -f "$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll")" "$into/"
+    done
+    cp -f /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$into/"
+    if [ "$gui" = 1 ]; then
+        prefix="$(qt_prefix)"
+        for dll in Qt6Core Qt6Gui Qt6Widgets; do cp -f "$prefix/bin/$dll.dll" "$into/"; done
+        mkdir -p "$into/platforms" "$into/styles" "$into/translations"
+        cp -f "$prefix/plugins/platforms/qwindows.dll" "$into/platforms/"
+        cp -f "$prefix"/plugins/styles/*.dll "$into/styles/" 2>/dev/null || true
+        cp -f /usr/share/qt6/translations/qtbase_de.qm "$into/translations/"
+    fi
+}
+
+run_tests() {
+    log "Running the test suites under Wine"
+    start_wine
+    export WINEPATH="$(wine_path)" QT_QPA_PLATFORM=offscreen
+    if [ "$gui" = 1 ]; then
+        mkdir -p "$build_dir/tests/forms/platforms"
+        cp -f "$(qt_prefix)/plugins/platforms/qoffscreen.dll" "$build_dir/tests/forms/platforms/"
+    fi
+    suites="geoid/geoid_tests geoid/geoid_o3_tests settings/settings_tests convert/convert_tests"
+    [ "$gui" = 1 ] && suites="$suites forms/forms_tests"
+    failed=""
+    for suite in $suites; do
+        log "wine $suite.exe"
+        # In its build folder: the settings suite compares GPS.ini's place with its own.
+        if ! (cd "$build_dir/tests/$(dirname "$suite")" &&
+            wine "./$(basename "$suite").exe" --gtest_brief=1 </dev/null); then
+            failed="$failed $suite"
+        fi
+    done
+    log "korvan-convert.exe under Wine"
+    program="$build_dir/wine-program"
+    rm -rf "$program"
+    mkdir -p "$program"
+    cp "$build_dir/convert/korvan-convert.exe" "$program/"
+    deploy_runtime "$program"
+    if ! sh "$root/tests/windows/program-under-wine.sh" "$program/korvan-convert.exe"; then
+        failed="$failed korvan-convert"
+    fi
+    stop_wine
+    if [ -n "$failed" ]; then
+        echo "Failed under Wine:$failed" >&2
+        exit 1
+    fi
+    log "All suites passed under Wine"
+}
+
+make_zip() {
+    version="$(project_version)"
+    name="korvan-$version-windows-x64"
+    stage="$build_dir/$name"
+    rm -rf "$stage"
+    mkdir -p "$stage" "$dist"
+    cp "$build_dir/forms/korvan.exe" "$build_dir/convert/korvan-convert.exe" "$stage/"
+    deploy_runtime "$stage"
+    rm -f "$dist/$name.zip"
+    (cd "$build_dir" && zip -qr "$dist/$name.zip" "$name")
+    log "Wrote $dist/$name.zip ($(du -h "$dist/$name.zip" | cut -f1))"
+}
+
+install_packages
+if [ "$gui" = 1 ]; then
+    stages="${*:-qt build test zip}"
+else
+    stages="${*:-build test}"
+fi
+for stage in $stages; do
+    case "$stage" in
+    qt) build_qt ;;
+    build) build_korvan ;;
+    test) run_tests ;;
+    zip) make_zip ;;
+    *) echo "unknown stage: $stage" >&2; exit 2 ;;
+    esac
+done
