@@ -137,6 +137,10 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
     return path;
 }
 
+char SearchPathSeparator() {
+    return ';';
+}
+
 std::string ExecutablePath() {
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {

@@ -97,7 +97,7 @@ build_korvan() {
     cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
         -DKORVAN_BUILD_GUI="$([ "$gui" = 1 ] && echo ON || echo OFF)" $qt_options \
-        -DKORVAN_GTEST_SOURCE_DIR=/usr/src/googletest \
+        -DKORVAN_GTEST_SOURCE_DIR=/usr/src/googletest -DKORVAN_WITH_GRID=OFF \
         -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
     cmake --build "$build_dir" --parallel "$jobs"
 }
