@@ -42,6 +42,10 @@ inline constexpr int NotARegularFile = -2;
 
 // --- The user's folders and this process's rights ---
 
+/// Sets the environment variable `name` of this process to `value`, or removes it when `value`
+/// is null (for tests that point a lookup elsewhere).
+void SetProcessVariable(const char* name, const char* value);
+
 /// The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute path, otherwise
 /// ".config" in the home folder ($HOME, or the account's when it is unset). Empty when no
 /// home folder is known.

@@ -68,6 +68,14 @@ bool Allowed(const std::string& path, int mode) {
 
 }  // namespace
 
+void SetProcessVariable(const char* name, const char* value) {
+    if (value != nullptr) {
+        ::setenv(name, value, 1);
+    } else {
+        ::unsetenv(name);
+    }
+}
+
 std::string UserConfigFolder() {
     // The base directory rules: a relative XDG_CONFIG_HOME is invalid and ignored.
     if (const char* config = std::getenv("XDG_CONFIG_HOME");

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <system_error>
 
 #include "platform/Files.hpp"
@@ -169,6 +170,11 @@ std::vector<std::string> StartConsoleProgram(int, char**) {
     for (int i = 1; i < count; ++i) args.push_back(Utf8(wide[i]));
     ::LocalFree(wide);
     return args;
+}
+
+void SetProcessVariable(const char* name, const char* value) {
+    // An empty value removes the variable from the C runtime's environment.
+    ::_putenv_s(name, value != nullptr ? value : "");
 }
 
 std::string UserConfigFolder() {

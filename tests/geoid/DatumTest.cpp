@@ -141,13 +141,15 @@ TEST_P(XYZ2GeoTable, GivesTheExpectedGeographicPoint) {
     EXPECT_NEAR(h, r.h, r.hTolerance) << r.source;
 }
 
+// The pinned rows hold the results of the portable maths library (geoid/Math.hpp); glibc's
+// atan2 gave 9.9791769648601356 for the BesselFrom50 longitude, one unit in the last place more.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Rows, XYZ2GeoTable, testing::Values(
     //            name               X                    Y                    Z                    ellipsoid         start       lat (°)              lon (°)              h (m)                tol (°)  tol (m)  source
     GeographicRow{"WGS84",           3694021.6457514898,  649885.41739324853,  5141513.9572570072,  &WGS84Ellipsoid,  kBesselLat, 54.072159615212,     9.977881707869,      65.773018254898,     1e-11,   1e-6,    kCct},
     GeographicRow{"BesselFrom50",    3693391.3305469574,  649860.60592292319,  5141061.1002809126,  &BesselEllipsoid, 50,         54.073751698619,     9.979176964860,      28.590226828121,     2e-11,   2e-6,    kCct},
     GeographicRow{"WGS84Bits",       3694021.6457514898,  649885.41739324853,  5141513.9572570072,  &WGS84Ellipsoid,  kBesselLat, 54.07215961521193,   9.9778817078688515,  65.773018253967166,  0,       0,       kPinned},
-    GeographicRow{"BesselFrom50Bits",3693391.3305469574,  649860.60592292319,  5141061.1002809126,  &BesselEllipsoid, 50,         54.073751698625962,  9.9791769648601356,  28.590227828361094,  0,       0,       kPinned}),
+    GeographicRow{"BesselFrom50Bits",3693391.3305469574,  649860.60592292319,  5141061.1002809126,  &BesselEllipsoid, 50,         54.073751698625962,  9.9791769648601338,  28.590227828361094,  0,       0,       kPinned}),
     Testing::RowName());
 // clang-format on
 

@@ -10,6 +10,7 @@
 #include "TempFolder.hpp"
 #include "geoid/RuntimeError.hpp"
 #include "grid/GridFile.hpp"
+#include "platform/Files.hpp"
 
 namespace Grid {
 namespace {
@@ -19,19 +20,9 @@ class ScopedProjData {
   public:
     explicit ScopedProjData(const char* value) {
         if (const char* old = std::getenv("PROJ_DATA")) old_ = old;
-        if (value != nullptr) {
-            ::setenv("PROJ_DATA", value, 1);
-        } else {
-            ::unsetenv("PROJ_DATA");
-        }
+        Platform::SetProcessVariable("PROJ_DATA", value);
     }
-    ~ScopedProjData() {
-        if (old_) {
-            ::setenv("PROJ_DATA", old_->c_str(), 1);
-        } else {
-            ::unsetenv("PROJ_DATA");
-        }
-    }
+    ~ScopedProjData() { Platform::SetProcessVariable("PROJ_DATA", old_ ? old_->c_str() : nullptr); }
 
   private:
     std::optional<std::string> old_;
