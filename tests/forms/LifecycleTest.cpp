@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "DefaultParameters.hpp"
 #include "WindowTesting.hpp"
 #include "forms/GPS2GK.hpp"
 #include "forms/Korvan.hpp"
@@ -17,7 +18,6 @@
 namespace FormsTesting {
 namespace {
 
-const Geoid::ShiftParameterSet kDefaults{591.28, 81.35, 396.39, 9.822, -1.477, 0.0736, 1.458};
 const Geoid::ShiftParameterSet kZeros{};
 
 class LoadTest : public WindowTest, public ::testing::WithParamInterface<WindowKind> {};
@@ -27,7 +27,8 @@ TEST_P(LoadTest, LoadingAWindowReloadsTheParametersFromTheSettingsFile) {
     Dialog::IniPath.clear();
     {
         const auto w = MakeWindow(GetParam());
-        EXPECT_EQ(Geoid::ShiftParameters, kDefaults) << "no settings file: the defaults";
+        EXPECT_EQ(Geoid::ShiftParameters, Testing::DefaultParameters)
+            << "no settings file: the defaults";
         EXPECT_EQ(Dialog::IniPath, SettingsFilePath());
         ASSERT_FALSE(Dialog::WriteIni("GPS", "dx", "600").has_value());
     }
@@ -75,7 +76,7 @@ TEST_F(WayIntoGPS2GKTest, KorvanOffersGPS2GKInItsContextMenuAndByCtrlG) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
     EXPECT_EQ(window->parentWidget(), nullptr) << "a window of its own, not part of Korvan";
-    EXPECT_EQ(Geoid::ShiftParameters, kDefaults) << "its load event ran";
+    EXPECT_EQ(Geoid::ShiftParameters, Testing::DefaultParameters) << "its load event ran";
     EXPECT_EQ(window->Text1[0]->text(), QStringLiteral("54.0721596"));
     window->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); })) << "closing unloads it";
@@ -100,7 +101,7 @@ TEST_F(WayIntoGPS2GKTest, OpeningAnOpenWindowBringsThatOneToTheFront) {
     QPointer<Forms::GPS2GK> second(OpenGPS2GK());
     ASSERT_FALSE(second.isNull());
     EXPECT_EQ(second->Text1[0]->text(), QStringLiteral("54.0721596")) << "a new window";
-    EXPECT_EQ(Geoid::ShiftParameters, kDefaults) << "its load event ran";
+    EXPECT_EQ(Geoid::ShiftParameters, Testing::DefaultParameters) << "its load event ran";
     second->close();
 }
 
