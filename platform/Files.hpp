@@ -103,6 +103,10 @@ void SetProcessVariable(const char* name, const char* value);
 /// Closes the descriptor. @return 0 or the errno.
 int CloseFile(int fd);
 
+/// Opens the file at `path` for reading without blocking, and only if it is a regular file.
+/// @return 0, the errno, or NotARegularFile (nothing left open) for anything else.
+[[nodiscard]] int OpenRegularFile(const std::string& path, int& fd);
+
 /// Reads the whole regular file at `path` into `text`. The file is opened without blocking, so
 /// a pipe or a device in its place cannot hold the caller up.
 /// @return 0, the errno, or NotARegularFile for anything but a regular file.

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <system_error>
 
 #include "platform/Files.hpp"
 
@@ -148,10 +147,6 @@ std::vector<std::string> StartConsoleProgram(int argc, char** argv) {
     return std::vector<std::string>(argv + 1, argv + argc);
 }
 
-std::string SystemReason(int error) {
-    return std::error_code(error, std::generic_category()).message();
-}
-
 int OpenForReading(const std::string& path, int& fd) {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     return fd < 0 ? errno : 0;
@@ -186,26 +181,15 @@ int CloseFile(int fd) {
     return ::close(fd) == 0 ? 0 : errno;
 }
 
-int ReadWholeFile(const std::string& path, std::string& text) {
+int OpenRegularFile(const std::string& path, int& fd) {
     // Without blocking: opening a pipe for reading would wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno;
     if (!IsRegularFile(fd)) {
         ::close(fd);
+        fd = -1;
         return NotARegularFile;
     }
-    text.clear();
-    char buffer[65536];
-    for (;;) {
-        std::size_t got = 0;
-        if (const int error = ReadSome(fd, buffer, sizeof buffer, got); error != 0) {
-            ::close(fd);
-            return error;
-        }
-        if (got == 0) break;
-        text.append(buffer, got);
-    }
-    ::close(fd);
     return 0;
 }
 

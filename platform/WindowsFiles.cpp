@@ -20,7 +20,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <system_error>
 
 #include "platform/Files.hpp"
 
@@ -241,10 +240,6 @@ int CheckWritable(const std::string& path) {
     return 0;
 }
 
-std::string SystemReason(int error) {
-    return std::error_code(error, std::generic_category()).message();
-}
-
 int OpenForReading(const std::string& path, int& fd) {
     return OpenHandle(path, GENERIC_READ, OPEN_EXISTING, _O_RDONLY, fd);
 }
@@ -278,25 +273,13 @@ int CloseFile(int fd) {
     return ::_close(fd) == 0 ? 0 : errno;
 }
 
-int ReadWholeFile(const std::string& path, std::string& text) {
-    int fd = -1;
+int OpenRegularFile(const std::string& path, int& fd) {
     if (const int error = OpenForReading(path, fd); error != 0) return error;
     if (!IsRegularFile(fd)) {
         ::_close(fd);
+        fd = -1;
         return NotARegularFile;
     }
-    text.clear();
-    char buffer[65536];
-    for (;;) {
-        std::size_t got = 0;
-        if (const int error = ReadSome(fd, buffer, sizeof buffer, got); error != 0) {
-            ::_close(fd);
-            return error;
-        }
-        if (got == 0) break;
-        text.append(buffer, got);
-    }
-    ::_close(fd);
     return 0;
 }
 

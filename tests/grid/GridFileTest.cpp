@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ScopedEnvironment.hpp"
 #include "TempFolder.hpp"
 #include "geoid/RuntimeError.hpp"
 #include "grid/GridFile.hpp"
@@ -15,32 +16,19 @@
 namespace Grid {
 namespace {
 
-// Sets PROJ_DATA (or removes it) for its lifetime.
-class ScopedProjData {
-  public:
-    explicit ScopedProjData(const char* value) {
-        if (const char* old = std::getenv("PROJ_DATA")) old_ = old;
-        Platform::SetProcessVariable("PROJ_DATA", value);
-    }
-    ~ScopedProjData() { Platform::SetProcessVariable("PROJ_DATA", old_ ? old_->c_str() : nullptr); }
-
-  private:
-    std::optional<std::string> old_;
-};
-
 TEST(GridFile, ANameIsLookedForBesideTheProgramThenInProjDataThenInTheSystemFolder) {
-    const ScopedProjData data("/a/proj::/b/proj");
+    const Testing::ScopedEnvironment data("PROJ_DATA", "/a/proj::/b/proj");
     EXPECT_EQ(GridCandidates("BETA2007.gsb", "/opt/korvan"),
               (std::vector<std::string>{"/opt/korvan/BETA2007.gsb", "/a/proj/BETA2007.gsb",
                                         "/b/proj/BETA2007.gsb", "/usr/share/proj/BETA2007.gsb"}));
 
-    const ScopedProjData none(nullptr);
+    const Testing::ScopedEnvironment none("PROJ_DATA", nullptr);
     EXPECT_EQ(GridCandidates("BETA2007.gsb", "/"),
               (std::vector<std::string>{"/BETA2007.gsb", "/usr/share/proj/BETA2007.gsb"}));
 }
 
 TEST(GridFile, APathIsTakenAsItIs) {
-    const ScopedProjData data("/a/proj");
+    const Testing::ScopedEnvironment data("PROJ_DATA", "/a/proj");
     EXPECT_EQ(GridCandidates("grids/BETA2007.gsb", "/opt/korvan"),
               std::vector<std::string>{"grids/BETA2007.gsb"});
     EXPECT_EQ(GridCandidates("/srv/BETA2007.gsb", "/opt/korvan"),
@@ -53,7 +41,7 @@ TEST(GridFile, TheFirstPlaceThatHoldsTheFileWins) {
     Testing::TempFolder second;
     Testing::WriteBytes(second.Path() / "net.gsb", "second");
     const std::string data = first.Path().string() + ":" + second.Path().string();
-    const ScopedProjData scoped(data.c_str());
+    const Testing::ScopedEnvironment scoped("PROJ_DATA", data.c_str());
     EXPECT_EQ(LocateGrid("net.gsb", program.Path().string()), second.File("net.gsb"));
 
     Testing::WriteBytes(program.Path() / "net.gsb", "beside the program");
@@ -67,7 +55,7 @@ TEST(GridFile, TheFirstPlaceThatHoldsTheFileWins) {
 
 TEST(GridFile, AMissingFileIsAnErrorNamingTheFileAndEveryPlaceLookedAt) {
     Testing::TempFolder program;
-    const ScopedProjData data("/nowhere/proj");
+    const Testing::ScopedEnvironment data("PROJ_DATA", "/nowhere/proj");
     try {
         static_cast<void>(LocateGrid("fehlt.gsb", program.Path().string()));
         FAIL() << "no error";

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "OrdinaryUser.hpp"
+#include "ScopedEnvironment.hpp"
 #include "SettingsTesting.hpp"
 #include "TempFolder.hpp"
 #include "geoid/ShiftParameters.hpp"
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 using Geoid::ShiftParameterSet;
 using Testing::AsOrdinaryUser;
 using Testing::ReadBytes;
+using Testing::ScopedEnvironment;
 using Testing::TempFolder;
 using Testing::WriteBytes;
 
@@ -37,32 +39,6 @@ constexpr fs::perms WriteProtected = fs::perms::owner_read | fs::perms::owner_ex
                                      fs::perms::others_read | fs::perms::others_exec;
 constexpr fs::perms ReadOnlyFile =
     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
-
-// Sets an environment variable for a scope and puts the former value back.
-class ScopedEnvironment {
-  public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = ::getenv(name)) former_ = old;
-        if (value != nullptr) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnvironment() {
-        if (former_) {
-            ::setenv(name_, former_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> former_;
-};
 
 // A program folder "bin" and a configuration folder "config" in a fresh folder that the
 // ordinary user may enter.
