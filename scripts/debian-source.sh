@@ -28,10 +28,17 @@ enable_deb_src() {
     if apt-cache showsrc "$1" 2>/dev/null | grep -q '^Package:'; then
         return 0
     fi
-    suite="$(. /etc/os-release && echo "$VERSION_CODENAME")"
-    echo "Enabling Debian's source archive for $suite"
-    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-        "$suite" "$suite" | korvan_sudo tee /etc/apt/sources.list.d/korvan-deb-src.sources >/dev/null
+    # The same archives as the machine's own package sources, for source packages too.
+    echo "Enabling Debian's source archive beside the machine's package sources"
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] && [ "${f##*/}" != korvan-deb-src.sources ] || continue
+        grep -v '^#' "$f" | sed 's/^Types: deb$/Types: deb-src/'
+        echo
+    done | korvan_sudo tee /etc/apt/sources.list.d/korvan-deb-src.sources >/dev/null
+    if [ -f /etc/apt/sources.list ]; then
+        sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list |
+            korvan_sudo tee /etc/apt/sources.list.d/korvan-deb-src.list >/dev/null
+    fi
     korvan_sudo apt-get update -qq
 }
 
