@@ -18,7 +18,7 @@ constexpr std::string_view kSystemDataFolder = "/usr/share/proj";
 
 std::vector<std::string> GridCandidates(std::string_view nameOrPath,
                                         std::string_view programFolder) {
-    const std::filesystem::path given(nameOrPath);
+    const std::filesystem::path given = Platform::FilesystemPath(nameOrPath);
     if (given.has_parent_path()) return {std::string(nameOrPath)};
 
     std::vector<std::string> places{Platform::JoinPath(programFolder, nameOrPath)};
@@ -39,7 +39,7 @@ std::string LocateGrid(std::string_view nameOrPath, std::string_view programFold
     const std::vector<std::string> places = GridCandidates(nameOrPath, programFolder);
     for (const std::string& place : places) {
         std::error_code error;
-        if (std::filesystem::is_regular_file(place, error)) return place;
+        if (std::filesystem::is_regular_file(Platform::FilesystemPath(place), error)) return place;
     }
     std::string description = "Die Gitterdatei \u201E" + std::string(nameOrPath) +
                               "\u201C wurde nicht gefunden; gesucht: ";
@@ -52,10 +52,10 @@ std::string LocateGrid(std::string_view nameOrPath, std::string_view programFold
 }
 
 std::string GridTitle(std::string_view nameOrPath) {
-    const std::filesystem::path path(nameOrPath);
-    const std::string file = path.filename().string();
+    const std::filesystem::path path = Platform::FilesystemPath(nameOrPath);
+    const std::string file = Platform::Utf8Path(path.filename());
     if (Dialog::EqualIgnoringAsciiCase(file, BetaFileName)) return std::string(BetaTitle);
-    return path.stem().string();
+    return Platform::Utf8Path(path.stem());
 }
 
 }  // namespace Grid

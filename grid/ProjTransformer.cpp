@@ -15,6 +15,7 @@
 #include "geoid/FloatingPointCheck.hpp"
 #include "geoid/Pipelines.hpp"
 #include "geoid/RuntimeError.hpp"
+#include "platform/Files.hpp"
 
 namespace Grid {
 
@@ -109,15 +110,16 @@ Transformer::Transformer(const std::string& path) : impl_(std::make_unique<Impl>
 
     // PROJ looks a relative name up in its own folders; the file meant is the one found here.
     std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error) absolute = path;
+    std::filesystem::path absolute =
+        std::filesystem::absolute(Platform::FilesystemPath(path), error);
+    if (error) absolute = Platform::FilesystemPath(path);
     // The two steps need no database, but PROJ opens its proj.db for every object it makes
     // when it finds one, which costs some 3 MiB for nothing. Its only search folder is
     // therefore the grid file itself, where no database can be.
-    const std::string searchPath = absolute.string();
+    const std::string searchPath = Platform::Utf8Path(absolute);
     const char* searchPaths[] = {searchPath.c_str()};
     proj_context_set_search_paths(impl_->context, 1, searchPaths);
-    const std::string definition = "+proj=hgridshift +grids=" + Quoted(absolute.string());
+    const std::string definition = "+proj=hgridshift +grids=" + Quoted(searchPath);
     impl_->shift = proj_create(impl_->context, definition.c_str());
     if (impl_->shift == nullptr) {
         throw Geoid::RuntimeError(

@@ -6,6 +6,16 @@
 
 namespace Platform {
 
+std::filesystem::path FilesystemPath(std::string_view utf8) {
+    const std::u8string text(utf8.begin(), utf8.end());
+    return std::filesystem::path(text);
+}
+
+std::string Utf8Path(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 std::string SystemReason(int error) {
     return std::error_code(error, std::generic_category()).message();
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,12 @@ inline constexpr int NotARegularFile = -2;
 /// `folder`, one separator and `name`; no second separator after a folder that ends with one
 /// (the root "/" gives "/GPS.ini").
 [[nodiscard]] std::string JoinPath(std::string_view folder, std::string_view name);
+
+/// A path text (UTF-8, as every path in this program) as a std::filesystem::path, and back.
+/// The narrow strings of std::filesystem are in the ANSI code page on Windows, so a plain
+/// conversion would garble every name outside it ("Prüf Ordner"); these go through char8_t.
+[[nodiscard]] std::filesystem::path FilesystemPath(std::string_view utf8);
+[[nodiscard]] std::string Utf8Path(const std::filesystem::path& path);
 
 /// The separator between the folders of a search-path variable such as PROJ_DATA.
 [[nodiscard]] char SearchPathSeparator();

@@ -1,6 +1,8 @@
 // Where a grid file is looked for, and what the windows call it.
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,14 +18,32 @@
 namespace Grid {
 namespace {
 
+// The places with "/" between folder and name: each system joins with its own separator,
+// which the platform's path tests check; these tests are about the places and their order.
+std::vector<std::string> WithSlashes(std::vector<std::string> places) {
+    for (std::string& place : places) std::replace(place.begin(), place.end(), '\\', '/');
+    return places;
+}
+
+// PROJ_DATA's folders joined with this system's separator (":" or ";").
+std::string SearchPath(std::initializer_list<std::string> folders) {
+    std::string path;
+    for (const std::string& folder : folders) {
+        if (!path.empty()) path += Platform::SearchPathSeparator();
+        path += folder;
+    }
+    return path;
+}
+
 TEST(GridFile, ANameIsLookedForBesideTheProgramThenInProjDataThenInTheSystemFolder) {
-    const Testing::ScopedEnvironment data("PROJ_DATA", "/a/proj::/b/proj");
-    EXPECT_EQ(GridCandidates("BETA2007.gsb", "/opt/korvan"),
+    const std::string folders = SearchPath({"/a/proj", "", "/b/proj"});
+    const Testing::ScopedEnvironment data("PROJ_DATA", folders.c_str());
+    EXPECT_EQ(WithSlashes(GridCandidates("BETA2007.gsb", "/opt/korvan")),
               (std::vector<std::string>{"/opt/korvan/BETA2007.gsb", "/a/proj/BETA2007.gsb",
                                         "/b/proj/BETA2007.gsb", "/usr/share/proj/BETA2007.gsb"}));
 
     const Testing::ScopedEnvironment none("PROJ_DATA", nullptr);
-    EXPECT_EQ(GridCandidates("BETA2007.gsb", "/"),
+    EXPECT_EQ(WithSlashes(GridCandidates("BETA2007.gsb", "/")),
               (std::vector<std::string>{"/BETA2007.gsb", "/usr/share/proj/BETA2007.gsb"}));
 }
 
@@ -40,7 +60,7 @@ TEST(GridFile, TheFirstPlaceThatHoldsTheFileWins) {
     Testing::TempFolder first;
     Testing::TempFolder second;
     Testing::WriteBytes(second.Path() / "net.gsb", "second");
-    const std::string data = first.Path().string() + ":" + second.Path().string();
+    const std::string data = SearchPath({first.Path().string(), second.Path().string()});
     const Testing::ScopedEnvironment scoped("PROJ_DATA", data.c_str());
     EXPECT_EQ(LocateGrid("net.gsb", program.Path().string()), second.File("net.gsb"));
 
@@ -53,6 +73,18 @@ TEST(GridFile, TheFirstPlaceThatHoldsTheFileWins) {
                  Geoid::RuntimeError);
 }
 
+// Windows' narrow paths are not UTF-8: a folder outside the ANSI code page must still work.
+TEST(GridFile, AProgramFolderWithUmlautsAndBlanksIsLookedIn) {
+    Testing::TempFolder root;
+    const std::string folder =
+        Platform::JoinPath(Platform::Utf8Path(root.Path()), "Pr\u00FCf Ordner \u00E4\u00F6\u00FC");
+    const std::string grid = Platform::JoinPath(folder, "net.gsb");
+    std::filesystem::create_directory(Platform::FilesystemPath(folder));
+    Testing::WriteBytes(Platform::FilesystemPath(grid), "beside the program");
+    const Testing::ScopedEnvironment none("PROJ_DATA", nullptr);
+    EXPECT_EQ(LocateGrid("net.gsb", folder), grid);
+}
+
 TEST(GridFile, AMissingFileIsAnErrorNamingTheFileAndEveryPlaceLookedAt) {
     Testing::TempFolder program;
     const Testing::ScopedEnvironment data("PROJ_DATA", "/nowhere/proj");
@@ -61,11 +93,12 @@ TEST(GridFile, AMissingFileIsAnErrorNamingTheFileAndEveryPlaceLookedAt) {
         FAIL() << "no error";
     } catch (const Geoid::RuntimeError& error) {
         EXPECT_EQ(error.Number(), 1003);
-        EXPECT_EQ(error.Description(),
-                  "Die Gitterdatei \u201E"
-                  "fehlt.gsb\u201C wurde nicht gefunden; gesucht: " +
-                      program.File("fehlt.gsb") +
-                      ", /nowhere/proj/fehlt.gsb, /usr/share/proj/fehlt.gsb");
+        EXPECT_EQ(WithSlashes({error.Description()}).front(),
+                  WithSlashes({"Die Gitterdatei \u201E"
+                               "fehlt.gsb\u201C wurde nicht gefunden; gesucht: " +
+                               program.File("fehlt.gsb") +
+                               ", /nowhere/proj/fehlt.gsb, /usr/share/proj/fehlt.gsb"})
+                      .front());
     }
 }
 
@@ -75,6 +108,7 @@ TEST(GridFile, TitleOfTheGrid) {
         {"/data/beta2007.GSB", "BeTA2007"},
         {"/data/NTv2_0.gsb", "NTv2_0"},
         {"netz", "netz"},
+        {"/data/Pr\u00FCf Ordner/Netz \u00E4.gsb", "Netz \u00E4"},
     };
     for (const auto& [name, title] : cases) EXPECT_EQ(GridTitle(name), title) << name;
 }
