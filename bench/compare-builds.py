@@ -4,7 +4,8 @@
 Both programs convert the same random points over Germany (a fixed seed), both directions
 (gk2wgs, wgs2gk) and both formats (fixed, csv), reading standard input; the script prints, for
 each of the four runs, how many output lines differ and the largest difference in each column.
-The goal for the Linux and the Windows build is 0.
+The goal for the Linux and the Windows build is 0. With --grid the four runs are made again
+with the grid method (wgs2gk with --zone auto).
 
     bench/compare-builds.py --reference build/release/convert/korvan-convert \\
         --candidate 'wine build/windows/convert/korvan-convert.exe' [--points N]
@@ -84,6 +85,8 @@ def main():
     parser.add_argument("--points", type=int, default=200_000)
     parser.add_argument("--seed", type=int, default=20261213)
     parser.add_argument("--keep", help="folder to keep the inputs and outputs in")
+    parser.add_argument("--grid", help="also compare the grid method with this grid "
+                        "(a name both programs find, e.g. BETA2007.gsb)")
     args = parser.parse_args()
 
     work = args.keep or tempfile.mkdtemp(prefix="korvan-compare-")
@@ -95,23 +98,29 @@ def main():
     with open(inputs["wgs2gk"], "w", newline="\n") as f:
         f.writelines(wgs_points(rng, args.points))
 
+    methods = [("params", ["--params", PARAMS])]
+    if args.grid:
+        # Each point in the zone nearest to it, so that the grid covers as many as it can.
+        methods.append(("grid", ["--grid", args.grid]))
     total = 0
-    for direction in ("gk2wgs", "wgs2gk"):
-        for fmt in ("fixed", "csv"):
-            options = [direction, "--format", fmt, "--params", PARAMS]
-            ref = os.path.join(work, f"{direction}-{fmt}.reference")
-            cand = os.path.join(work, f"{direction}-{fmt}.candidate")
-            run(args.reference, options, inputs[direction], ref)
-            run(args.candidate, options, inputs[direction], cand)
-            differing, n_ref, n_cand, largest = compare(ref, cand)
-            if differing is None:
-                print(f"{direction} {fmt}: line counts differ ({n_ref} against {n_cand})")
-                total += max(n_ref, n_cand)
-                continue
-            total += differing
-            detail = ", ".join(f"{d:.3g}" for d in largest)
-            print(f"{direction} {fmt:5}: {differing} of {args.points} lines differ"
-                  + (f" (largest difference per column: {detail})" if differing else ""))
+    runs = [(m, d, f) for m in methods for d in ("gk2wgs", "wgs2gk") for f in ("fixed", "csv")]
+    for (method, method_options), direction, fmt in runs:
+        options = [direction, "--format", fmt] + method_options
+        if method == "grid" and direction == "wgs2gk":
+            options += ["--zone", "auto"]
+        ref = os.path.join(work, f"{method}-{direction}-{fmt}.reference")
+        cand = os.path.join(work, f"{method}-{direction}-{fmt}.candidate")
+        run(args.reference, options, inputs[direction], ref)
+        run(args.candidate, options, inputs[direction], cand)
+        differing, n_ref, n_cand, largest = compare(ref, cand)
+        if differing is None:
+            print(f"{method} {direction} {fmt}: line counts differ ({n_ref} against {n_cand})")
+            total += max(n_ref, n_cand)
+            continue
+        total += differing
+        detail = ", ".join(f"{d:.3g}" for d in largest)
+        print(f"{method:6} {direction} {fmt:5}: {differing} of {args.points} lines differ"
+              + (f" (largest difference per column: {detail})" if differing else ""))
     print(f"total: {total} differing lines")
     if not args.keep:
         for name in os.listdir(work):

@@ -3,7 +3,7 @@
 # library with mingw-w64 once (cached), builds korvan.exe and korvan-convert.exe, runs the test
 # suites under Wine and writes dist/korvan-<version>-windows-x64.zip.
 #
-# Stages can be named on the command line (qt, build, test, zip); no argument runs all.
+# Stages can be named on the command line (proj, qt, build, test, zip); no argument runs all.
 # KORVAN_JOBS sets the parallel jobs (default 2). KORVAN_WINDOWS_GUI=0 leaves out Qt and the
 # windows: korvan-convert.exe and the geodesy, settings and batch suites only, no zip.
 set -eu
@@ -17,7 +17,7 @@ log() { printf '== %s\n' "$*"; }
 install_packages() {
     packages="build-essential cmake ninja-build dpkg-dev zip qt6-base-dev qt6-base-dev-tools \
 qt6-translations-l10n g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
-mingw-w64-x86-64-dev wine wine64 libgtest-dev libgmock-dev python3"
+mingw-w64-x86-64-dev wine wine64 libgtest-dev libgmock-dev python3 tcl sqlite3 proj-data"
     # shellcheck disable=SC2086
     install_missing $packages
 }
@@ -71,6 +71,57 @@ build_qt() {
     log "qtbase built in $(($(date +%s) - start)) s"
 }
 
+# PROJ for the grid method: a static library from Debian's proj source package over SQLite's
+# amalgamation from Debian's sqlite3 source package. An NTv2 grid needs neither TIFF nor curl.
+proj_options="-DBUILD_SHARED_LIBS=OFF -DENABLE_TIFF=OFF -DENABLE_CURL=OFF -DBUILD_TESTING=OFF \
+-DBUILD_APPS=OFF -DCMAKE_BUILD_TYPE=Release"
+sqlite_options="-O2 -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_LOAD_EXTENSION"
+
+proj_prefix() {
+    key="$(printf '%s\n%s\n%s\n%s\n%s\n' "$(source_version proj)" "$(source_version sqlite3)" \
+        "$(mingw_version)" "$proj_options" "$sqlite_options" |
+        cat - cmake/mingw-w64-x86_64.cmake | sha256sum | cut -c1-12)"
+    printf '%s/proj-%s-%s' "$korvan_cache" "$(source_version proj | sed 's/[+~:-].*//')" "$key"
+}
+
+build_proj() {
+    enable_deb_src proj
+    prefix="$(proj_prefix)"
+    if [ -f "$prefix/.complete" ]; then
+        log "PROJ cached in $prefix"
+        return
+    fi
+    proj_src="$korvan_cache/src/proj-$(source_version proj)"
+    sqlite_src="$korvan_cache/src/sqlite3-$(source_version sqlite3)"
+    fetch_source proj "$proj_src"
+    fetch_source sqlite3 "$sqlite_src"
+    build="$korvan_cache/build/$(basename "$prefix")"
+    rm -rf "$build" "$prefix"
+    mkdir -p "$build/sqlite" "$prefix/include" "$prefix/lib"
+    log "Cross-building SQLite and PROJ into $prefix"
+    start=$(date +%s)
+    # The amalgamation is generated on this machine (it needs tclsh), then compiled for Windows.
+    (cd "$build/sqlite" && "$sqlite_src/configure" --disable-tcl >/dev/null &&
+        make sqlite3.c >/dev/null)
+    # shellcheck disable=SC2086
+    x86_64-w64-mingw32-gcc-posix $sqlite_options -c "$build/sqlite/sqlite3.c" \
+        -o "$build/sqlite/sqlite3.o"
+    x86_64-w64-mingw32-gcc-ar-posix rcs "$prefix/lib/libsqlite3.a" "$build/sqlite/sqlite3.o"
+    cp "$build/sqlite/sqlite3.h" "$build/sqlite/sqlite3ext.h" "$prefix/include/"
+    # proj.db is made by the build machine's sqlite3 from PROJ's SQL files.
+    # shellcheck disable=SC2086
+    cmake -S "$proj_src" -B "$build/proj" -G Ninja $proj_options \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR= -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DSQLITE3_INCLUDE_DIR="$prefix/include" -DSQLITE3_LIBRARY="$prefix/lib/libsqlite3.a" \
+        -DEXE_SQLITE3=/usr/bin/sqlite3 >/dev/null
+    cmake --build "$build/proj" --parallel "$jobs"
+    cmake --install "$build/proj" >/dev/null
+    touch "$prefix/.complete"
+    rm -rf "$build"
+    log "SQLite and PROJ built in $(($(date +%s) - start)) s"
+}
+
 build_dir="$root/build/windows"
 wine_prefix="$korvan_cache/wine-prefix"
 dist="$root/dist"
@@ -81,6 +132,10 @@ project_version() {
 
 build_korvan() {
     fetch_musl
+    if [ ! -f "$(proj_prefix)/.complete" ]; then
+        echo "PROJ for Windows is missing: run $0 proj first" >&2
+        exit 1
+    fi
     qt_options=""
     if [ "$gui" = 1 ]; then
         prefix="$(qt_prefix)"
@@ -97,7 +152,8 @@ build_korvan() {
     cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
         -DKORVAN_BUILD_GUI="$([ "$gui" = 1 ] && echo ON || echo OFF)" $qt_options \
-        -DKORVAN_GTEST_SOURCE_DIR=/usr/src/googletest -DKORVAN_WITH_GRID=OFF \
+        -DKORVAN_GTEST_SOURCE_DIR=/usr/src/googletest -DKORVAN_WITH_GRID=ON \
+        -DPROJ_DIR="$(proj_prefix)/lib/cmake/proj" \
         -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
     cmake --build "$build_dir" --parallel "$jobs"
 }
@@ -138,6 +194,8 @@ deploy_runtime() {
         cp -f "$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll")" "$into/"
     done
     cp -f /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$into/"
+    # The grid BeTA2007, found beside the programs wherever the folder is unzipped.
+    cp -f /usr/share/proj/BETA2007.gsb "$into/"
     if [ "$gui" = 1 ]; then
         prefix="$(qt_prefix)"
         for dll in Qt6Core Qt6Gui Qt6Widgets; do cp -f "$prefix/bin/$dll.dll" "$into/"; done
@@ -156,7 +214,8 @@ run_tests() {
         mkdir -p "$build_dir/tests/forms/platforms"
         cp -f "$(qt_prefix)/plugins/platforms/qoffscreen.dll" "$build_dir/tests/forms/platforms/"
     fi
-    suites="geoid/geoid_tests geoid/geoid_o3_tests settings/settings_tests convert/convert_tests"
+    suites="geoid/geoid_tests geoid/geoid_o3_tests settings/settings_tests grid/grid_tests \
+convert/convert_tests"
     [ "$gui" = 1 ] && suites="$suites forms/forms_tests"
     failed=""
     for suite in $suites; do
@@ -199,12 +258,13 @@ make_zip() {
 
 install_packages
 if [ "$gui" = 1 ]; then
-    stages="${*:-qt build test zip}"
+    stages="${*:-proj qt build test zip}"
 else
-    stages="${*:-build test}"
+    stages="${*:-proj build test}"
 fi
 for stage in $stages; do
     case "$stage" in
+    proj) build_proj ;;
     qt) build_qt ;;
     build) build_korvan ;;
     test) run_tests ;;

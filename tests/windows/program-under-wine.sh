@@ -1,11 +1,12 @@
 #!/bin/sh
 # Runs korvan-convert.exe under Wine from a folder with umlauts and blanks in its name: GPS.ini
 # beside the program, file names outside the ANSI code page, the German messages and exit
-# codes, and input bytes that the C runtime's text mode would change (CR LF, Ctrl+Z).
+# codes, input bytes that the C runtime's text mode would change (CR LF, Ctrl+Z), Ctrl+C during
+# a run with -o, and the grid BeTA2007 beside the program.
 #
 #     tests/windows/program-under-wine.sh PATH/korvan-convert.exe
 #
-# The DLLs beside the program are copied along. Wine must be set up (WINEPREFIX).
+# The DLLs and the grid file beside the program are copied along. Wine must be set up (WINEPREFIX).
 set -u
 program="$1"
 work="$(mktemp -d)"
@@ -88,6 +89,50 @@ run "second output over the first" 0 gk2wgs --format csv -o "Ergebnis ä.txt"
 grep -q "P1,54.07" "$folder/Ergebnis ä.txt" || fail "second output: the first output is still there"
 leftovers=$(find "$folder" -name 'Ergebnis ä.txt.*' | wc -l)
 [ "$leftovers" -eq 0 ] || fail "second output: $leftovers temporary files left"
+
+# Ctrl+C in the middle of a run (Wine turns SIGINT into the console's Ctrl+C event): the
+# target stays as it was and the new file beside it is removed. The input is a FIFO held
+# open, so the run is still reading when the signal comes.
+printf 'alt\n' >"$folder/Ziel ä.txt"
+fifo="$work/fifo"
+mkfifo "$fifo"
+(cd "$folder" && exec wine "$exe" gk2wgs -o "Ziel ä.txt" <"$fifo" >"$out" 2>"$err") &
+runner=$!
+exec 3>"$fifo"
+printf 'P1 3564087.91 5993949.046 28.59\n' >&3
+waited=0
+while [ "$waited" -lt 600 ] && [ -z "$(find "$folder" -name 'Ziel ä.txt.new-*')" ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+done
+pid="$(pgrep -f 'korvan-convert.exe gk2wgs -o Ziel')"
+if [ -n "$pid" ]; then kill -INT $pid; else fail "Ctrl+C: the run was not found"; fi
+wait "$runner"
+status=$?
+exec 3>&-
+[ "$status" -ne 0 ] || fail "Ctrl+C: exit status 0"
+[ "$(cat "$folder/Ziel ä.txt")" = alt ] || fail "Ctrl+C: the target changed"
+leftovers=$(find "$folder" -name 'Ziel ä.txt.*' | wc -l)
+[ "$leftovers" -eq 0 ] || fail "Ctrl+C: $leftovers temporary files left"
+
+# The grid beside the program, found by its name from the folder with umlauts; a point
+# outside the grid fails its line with its number, the next line converts.
+if [ -f "$(dirname "$program")/BETA2007.gsb" ]; then
+    cp "$(dirname "$program")/BETA2007.gsb" "$folder/"
+    input="$work/grid"
+    printf 'P2 3300000 5000000 0\nP1 3564087.91 5993949.046 28.59\n' >"$input"
+    run "grid" 1 gk2wgs --grid BETA2007.gsb
+    expect_text "grid" "P1   54.0721444497    9.9779616998    28.590" "$out"
+    expect_text "grid" "Zeile 1: Fehler 1002: Der Punkt liegt außerhalb des Gitters" "$err"
+    input="$work/empty"
+    run "grid file" 0 --show-params --grid BETA2007.gsb
+    expect_text "grid file" "Prüf Ordner äöü" "$out"
+    expect_text "grid file" "BETA2007.gsb" "$out"
+    run "missing grid" 2 gk2wgs --grid "nicht da.gsb"
+    expect_text "missing grid" "Fehler 1003: Die Gitterdatei „nicht da.gsb“ wurde nicht gefunden" "$err"
+else
+    fail "grid: BETA2007.gsb is not beside $program"
+fi
 
 rm -rf "$work"
 if [ "$failures" -ne 0 ]; then
