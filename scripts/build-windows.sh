@@ -136,22 +136,31 @@ build_korvan() {
         echo "PROJ for Windows is missing: run $0 proj first" >&2
         exit 1
     fi
-    qt_options=""
+    toolchain="$root/cmake/mingw-w64-x86_64.cmake"
+    gui_options=""
     if [ "$gui" = 1 ]; then
         prefix="$(qt_prefix)"
         if [ ! -f "$prefix/.complete" ]; then
             echo "qtbase for Windows is missing: run $0 qt first" >&2
             exit 1
         fi
-        # Debian's host rcc compresses with zstd, which this Qt cannot read back.
-        qt_options="-DCMAKE_PREFIX_PATH=$prefix -DQT_HOST_PATH=/usr \
--DQT_HOST_PATH_CMAKE_DIR=$(host_cmake_dir) -DCMAKE_AUTORCC_OPTIONS=--no-zstd"
+        # Qt's own toolchain file adds its prefix to the cross root, where find_package may
+        # look, and loads ours for the compilers. Debian's host rcc compresses with zstd,
+        # which this Qt cannot read back.
+        toolchain="$prefix/lib/cmake/Qt6/qt.toolchain.cmake"
+        gui_options="-DQT_CHAINLOAD_TOOLCHAIN_FILE=$root/cmake/mingw-w64-x86_64.cmake \
+-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=$(host_cmake_dir) -DCMAKE_AUTORCC_OPTIONS=--no-zstd"
+    fi
+    # A build folder configured with another toolchain starts anew.
+    if ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" "$build_dir/CMakeCache.txt" 2>/dev/null
+    then
+        rm -rf "$build_dir/CMakeCache.txt" "$build_dir/CMakeFiles"
     fi
     log "Building the Windows programs and test suites into $build_dir"
     # shellcheck disable=SC2086
     cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-        -DKORVAN_BUILD_GUI="$([ "$gui" = 1 ] && echo ON || echo OFF)" $qt_options \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DKORVAN_BUILD_GUI="$([ "$gui" = 1 ] && echo ON || echo OFF)" $gui_options \
         -DKORVAN_GTEST_SOURCE_DIR=/usr/src/googletest -DKORVAN_WITH_GRID=ON \
         -DPROJ_DIR="$(proj_prefix)/lib/cmake/proj" \
         -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
@@ -211,8 +220,9 @@ run_tests() {
     start_wine
     export WINEPATH="$(wine_path)" QT_QPA_PLATFORM=offscreen
     if [ "$gui" = 1 ]; then
-        mkdir -p "$build_dir/tests/forms/platforms"
+        mkdir -p "$build_dir/tests/forms/platforms" "$build_dir/tests/forms/translations"
         cp -f "$(qt_prefix)/plugins/platforms/qoffscreen.dll" "$build_dir/tests/forms/platforms/"
+        cp -f /usr/share/qt6/translations/qtbase_de.qm "$build_dir/tests/forms/translations/"
     fi
     suites="geoid/geoid_tests geoid/geoid_o3_tests settings/settings_tests grid/grid_tests \
 convert/convert_tests"
@@ -251,6 +261,10 @@ make_zip() {
     mkdir -p "$stage" "$dist"
     cp "$build_dir/forms/korvan.exe" "$build_dir/convert/korvan-convert.exe" "$stage/"
     deploy_runtime "$stage"
+    # mingw-w64's runtime DLLs come with their symbols; the package needs none.
+    find "$stage" -name '*.dll' -o -name '*.exe' | while read -r binary; do
+        x86_64-w64-mingw32-strip --strip-unneeded "$binary"
+    done
     rm -f "$dist/$name.zip"
     (cd "$build_dir" && zip -qr "$dist/$name.zip" "$name")
     log "Wrote $dist/$name.zip ($(du -h "$dist/$name.zip" | cut -f1))"

@@ -163,7 +163,9 @@ TEST_F(GridMethodTest, AMissingGridOrAPointOutsideItGoesToTheErrorBox) {
               ExpectedMessage(1002, "Der Punkt liegt außerhalb des Gitters", "Tov"));
     const QString& missing = messages.Messages()[1].text;
     EXPECT_TRUE(missing.contains(QStringLiteral(" Errornummer:1003\r\n"))) << missing.toStdString();
-    EXPECT_TRUE(missing.contains(QStringLiteral("/usr/share/proj/fehlt.gsb")))
+    // Windows joins the folder and the name with "\\".
+    EXPECT_TRUE(
+        QString(missing).replace(u'\\', u'/').contains(QStringLiteral("/usr/share/proj/fehlt.gsb")))
         << missing.toStdString();
     EXPECT_EQ(Results(*w), before);
 }

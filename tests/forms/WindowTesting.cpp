@@ -31,8 +31,11 @@ void WindowTest::TearDown() {
 }
 
 ScopedLocale::ScopedLocale(const std::string& name) {
-    EXPECT_NE(std::setlocale(LC_ALL, name.c_str()), nullptr)
-        << "the locale " << name << " is not installed";
+    const char* set = std::setlocale(LC_ALL, name.c_str());
+    // Windows' C runtime knows the German locale by another name.
+    if (set == nullptr && name == "de_DE.UTF-8")
+        set = std::setlocale(LC_ALL, "German_Germany.1252");
+    EXPECT_NE(set, nullptr) << "the locale " << name << " is not installed";
     QLocale::setDefault(QLocale(QString::fromStdString(name)));
 }
 
