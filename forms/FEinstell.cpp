@@ -192,7 +192,14 @@ void FEinstell::Cmd_Click(int index) {
         }
     } catch (...) {
         ReportError("ini", this);
-        if (reading != nullptr) reading->SelectForCorrection();
+        if (reading != nullptr) {
+            // Under the grid the boxes are off; the one to correct comes back on with them.
+            if (!reading->isEnabled()) {
+                Option1[0]->setChecked(true);
+                Option1_Click(0);
+            }
+            reading->SelectForCorrection();
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // titles, their results through the grid and its failures in the error box. Expected results
 // are cct's for the pipeline in tests/grid/GridShiftTest.cpp, in the windows' text rule.
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -104,6 +105,29 @@ TEST_F(GridMethodTest, LeavingTheDialogOtherwiseStoresNoMethod) {
     ShowAndActivate(dialog);
     dialog.Option1[1]->click();
     dialog.close();
+    EXPECT_EQ(Dialog::GridName, "");
+    EXPECT_FALSE(SettingsFileExists());
+}
+
+// The seven values are read and kept under the grid too; one that cannot be read must be
+// correctable, so its box comes back on with the seven parameters.
+TEST_F(GridMethodTest, AnUnreadableBoxUnderTheGridComesBackOnForItsCorrection) {
+    Forms::Korvan korvan;
+    korvan.show();
+    Forms::FEinstell dialog(&korvan);
+    ShowAndActivate(dialog);
+    dialog.Text1[2]->setText(QStringLiteral("396,39"));
+    dialog.Option1[1]->click();
+    MessageRecorder messages;
+
+    dialog.cmd[0]->click();
+
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.Option1[0]->isChecked());
+    EXPECT_TRUE(SevenParameterControlsEnabled(dialog));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Text1[2]);
+    EXPECT_EQ(dialog.Text1[2]->selectedText(), QStringLiteral("396,39"));
     EXPECT_EQ(Dialog::GridName, "");
     EXPECT_FALSE(SettingsFileExists());
 }
