@@ -93,7 +93,6 @@ ConversionWindow::ConversionWindow(const ConversionLayout& layout, QWidget* pare
     addAction(MenuOtherWindow);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    UpdateTitle();
     Form_Load();
 }
 
@@ -129,15 +128,12 @@ void ConversionWindow::MarkResultsStale() {
     for (ResultLabel* label : Lb) label->SetStale(true);
 }
 
-void ConversionWindow::UpdateAllTitles() {
+void ConversionWindow::NewSettingsInForce() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<ConversionWindow*>(widget)) window->UpdateTitle();
-    }
-}
-
-void ConversionWindow::MarkAllResultsStale() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<ConversionWindow*>(widget)) window->MarkResultsStale();
+        if (auto* window = qobject_cast<ConversionWindow*>(widget)) {
+            window->MarkResultsStale();
+            window->UpdateTitle();  // the method may have changed
+        }
     }
 }
 
@@ -164,10 +160,7 @@ void ConversionWindow::Cmd_Click(int index) {
         switch (index) {
             case 0: {
                 FEinstell dialog(this);
-                if (dialog.exec() == QDialog::Accepted) {
-                    MarkAllResultsStale();
-                    UpdateAllTitles();  // the method may have changed
-                }
+                if (dialog.exec() == QDialog::Accepted) NewSettingsInForce();
                 break;
             }
             case 2:

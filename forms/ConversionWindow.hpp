@@ -58,7 +58,8 @@ class ConversionWindow : public QWidget {
     Q_OBJECT
 
   public:
-    /// The load event: reloads the datum-shift parameters from the settings file.
+    /// The load event: reloads the datum-shift parameters and the method from the settings
+    /// file, reports values it could not read, and sets the title.
     void Form_Load();
 
     /// The window's title from its state: the caption, the grid when it is the method in force,
@@ -70,12 +71,9 @@ class ConversionWindow : public QWidget {
     /// the order of the labels; empty before the first computation.
     [[nodiscard]] QString AllResults() const;
 
-    /// Greys the results of every open conversion window: new parameters are in force.
-    static void MarkAllResultsStale();
-
-    /// Sets the title of every open conversion window from its state: a new method is in
-    /// force.
-    static void UpdateAllTitles();
+    /// New parameters or a new method are in force: greys the results of every open
+    /// conversion window and sets its title from its state.
+    static void NewSettingsInForce();
 
     // The controls, indexed as in the layout.
     std::array<QPushButton*, 5> Cmd{};     ///< 0 parameters, 2 close, 4 compute; 1 and 3 unused

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FormParts.hpp"
+#include "GridMethod.hpp"
 #include "NumberBox.hpp"
 #include "ReportError.hpp"
 #include "geoid/RuntimeError.hpp"
@@ -106,9 +107,10 @@ FEinstell::FEinstell(QWidget* owner) : QDialog(owner) {
     WidenToText(*Label3);
     Option1[0] = new QRadioButton(QStringLiteral("7 Parameter (WGS84)"), this);
     Option1[0]->setGeometry(TwipsRect(1395, 3210, 3400, 285));
-    Option1[1] = new QRadioButton(GridCaption(std::string(Grid::BetaFileName)), this);
+    // Form_Load gives the grid's option its caption and width.
+    Option1[1] = new QRadioButton(this);
     Option1[1]->setGeometry(TwipsRect(1395, 3555, 3400, 285));
-    for (QRadioButton* option : Option1) FitToText(*option);
+    FitToText(*Option1[0]);
     if (!Grid::Available()) {
         Option1[1]->setEnabled(false);
         Option1[1]->setToolTip(
@@ -142,10 +144,10 @@ void FEinstell::Form_Load() {
         Text1[k]->setText(NumberText(Geoid::ShiftParameters.*Field(k)));
     }
     // A grid other than BeTA2007, set in GPS.ini by hand, is offered as it is.
-    gridName_ = Dialog::GridName.empty() ? std::string(Grid::BetaFileName) : Dialog::GridName;
+    gridName_ = GridInForce() ? Dialog::GridName : std::string(Grid::BetaFileName);
     Option1[1]->setText(GridCaption(gridName_));
     FitToText(*Option1[1]);
-    const int method = Dialog::GridName.empty() ? 0 : 1;
+    const int method = GridInForce() ? 1 : 0;
     Option1[method]->setChecked(true);
     Option1_Click(method);
 }

@@ -37,9 +37,9 @@ void NumberBox::SelectForCorrection() {
     selectAll();
 }
 
-void NumberBox::PasteTrimmed() {
+void NumberBox::PasteTrimmed(QClipboard::Mode mode) {
     if (isReadOnly()) return;
-    const QString pasted = QGuiApplication::clipboard()->text().trimmed();
+    const QString pasted = QGuiApplication::clipboard()->text(mode).trimmed();
     if (!pasted.isEmpty() || hasSelectedText()) insert(pasted);
 }
 
@@ -52,7 +52,7 @@ void NumberBox::mouseReleaseEvent(QMouseEvent* event) {
     // The selection of X11 pastes where the mouse points.
     deselect();
     setCursorPosition(cursorPositionAt(event->position().toPoint()));
-    insert(clipboard->text(QClipboard::Selection).trimmed());
+    PasteTrimmed(QClipboard::Selection);
     event->accept();
 }
 
@@ -73,7 +73,7 @@ void NumberBox::contextMenuEvent(QContextMenuEvent* event) {
     for (QAction* action : menu->actions()) {
         if (!IsPasteEntry(*action)) continue;
         disconnect(action, nullptr, this, nullptr);  // QLineEdit's own paste
-        connect(action, &QAction::triggered, this, &NumberBox::PasteTrimmed);
+        connect(action, &QAction::triggered, this, [this] { PasteTrimmed(); });
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());

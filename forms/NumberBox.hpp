@@ -2,6 +2,7 @@
 
 // The text box of every number the windows read.
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <string>
 
@@ -24,8 +25,9 @@ class NumberBox : public QLineEdit {
     void SelectForCorrection();
 
   public slots:
-    /// Pastes the clipboard's text without the white space around it.
-    void PasteTrimmed();
+    /// Pastes the text of the clipboard (or of the X11 selection) without the white space
+    /// around it.
+    void PasteTrimmed(QClipboard::Mode mode = QClipboard::Clipboard);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
