@@ -30,10 +30,6 @@ char Separator(Format format) {
     return format == Format::Csv ? ',' : ' ';
 }
 
-std::string Describe(const Geoid::RuntimeError& error) {
-    return "Fehler " + std::to_string(error.Number()) + ": " + error.Description();
-}
-
 std::string DescribeFieldCount(std::size_t count) {
     return "zu wenige Felder (" + std::to_string(count) +
            "): erwartet werden drei Zahlen, davor wahlweise ein Punktname";
@@ -95,6 +91,10 @@ void AppendLine(std::string& out, std::string_view text) {
 
 }  // namespace
 
+std::string DescribeError(const Geoid::RuntimeError& error) {
+    return "Fehler " + std::to_string(error.Number()) + ": " + error.Description();
+}
+
 void AppendShortest(std::string& out, double value) {
     std::array<char, 32> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
@@ -131,7 +131,7 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
             const std::array<double, 3> results = ConvertPoint(in, conversion, scratch);
             AppendResults(scratch.line, results, conversion);
         } catch (const Geoid::RuntimeError& error) {
-            failure = Describe(error);
+            failure = DescribeError(error);
             if (i < in.size()) {
                 failure = "Feld " + std::to_string(first + i + 1) + " \u201E" +
                           std::string(fields[first + i]) + "\u201C: " + *failure;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "geoid/RuntimeError.hpp"
 #include "geoid/ShiftParameters.hpp"
 #include "grid/GridShift.hpp"
 
@@ -68,6 +69,9 @@ struct Scratch {
     /// its first point.
     std::unique_ptr<Grid::Transformer> grid;
 };
+
+/// An error as the batch tool reports it: "Fehler <number>: <description>".
+[[nodiscard]] std::string DescribeError(const Geoid::RuntimeError& error);
 
 /// Converts one line (without its end) and appends its output line with "\n" to `out`.
 ///

@@ -11,6 +11,7 @@
 #include "CommandLine.hpp"
 #include "KorvanVersion.hpp"
 #include "Parameters.hpp"
+#include "PointConversion.hpp"
 #include "Streaming.hpp"
 #include "geoid/RuntimeError.hpp"
 #include "geoid/ShiftParameters.hpp"
@@ -94,7 +95,7 @@ std::optional<std::string> OpenGrid(const std::string& grid, std::string& path) 
         path = Grid::LocateGrid(grid, Dialog::ProgramFolder());
         const Grid::Transformer check(path);
     } catch (const Geoid::RuntimeError& error) {
-        return "Fehler " + std::to_string(error.Number()) + ": " + error.Description();
+        return Convert::DescribeError(error);
     }
     return std::nullopt;
 }

@@ -1,7 +1,5 @@
 #include "Datum.hpp"
 
-#include <cmath>
-
 #include "FloatingPointCheck.hpp"
 #include "Math.hpp"
 

@@ -16,6 +16,10 @@ std::string Utf8Path(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+bool CanWriteFile(const std::string& path) {
+    return CheckWritable(path) == 0;
+}
+
 std::string SystemReason(int error) {
     return std::error_code(error, std::generic_category()).message();
 }

@@ -94,10 +94,6 @@ bool Exists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
-bool CanWriteFile(const std::string& path) {
-    return Allowed(path, W_OK);
-}
-
 int MakeFolders(const std::string& folder) {
     if (folder.empty()) return ENOENT;
     if (::mkdir(folder.c_str(), 0700) == 0) return 0;

@@ -193,10 +193,6 @@ bool Exists(const std::string& path) {
     return ::GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool CanWriteFile(const std::string& path) {
-    return CheckWritable(path) == 0;
-}
-
 int MakeFolders(const std::string& folder) {
     if (folder.empty()) return ENOENT;
     if (::CreateDirectoryW(Wide(folder).c_str(), nullptr)) return 0;

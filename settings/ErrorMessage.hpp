@@ -9,14 +9,14 @@ namespace Dialog {
 /// The title of the program's message boxes.
 inline constexpr std::string_view ApplicationTitle = "Korvan";
 
-/// The text of the program's error message: four lines joined by CR LF, no line break after
-/// the last: "Folgender Fehler erfolgte:", the description, " Errornummer:" and the number,
-/// "in: " and the location word.
 /// Why a file could not be read or written, for the user: German for the usual errno values
 /// (no permission, read-only file system, disk full, no such file or folder, …) and for
 /// Platform::NotARegularFile; the system's own text for the rest.
 [[nodiscard]] std::string FileErrorReason(int error);
 
+/// The text of the program's error message: four lines joined by CR LF, no line break after
+/// the last: "Folgender Fehler erfolgte:", the description, " Errornummer:" and the number,
+/// "in: " and the location word.
 [[nodiscard]] std::string ErrorMessageText(std::int32_t number, std::string_view description,
                                            std::string_view location);
 

@@ -221,8 +221,8 @@ std::optional<std::string> WriteProfileStrings(
 
     // A writable file in a folder that takes no new file (an administrator's set-up) can only
     // be rewritten in place, which a crash half-way would leave incomplete.
-    if (readError == 0 && Platform::CheckWritable(target) == 0 &&
-        Platform::CheckWritable(Platform::ParentFolder(target)) != 0) {
+    // (A file read but not writable has been refused above.)
+    if (readError == 0 && Platform::CheckWritable(Platform::ParentFolder(target)) != 0) {
         if (const auto failure = RewriteInPlace(target, newText)) {
             return WriteFailureReason(path, failure->step, failure->error);
         }
