@@ -1,6 +1,7 @@
 // The ordered pipeline on its own, without files: order, the bound on items in flight, and
 // failures in each of its three stages.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -294,6 +295,8 @@ TEST_F(Program, GridFromTheSettingsFileOrBesideTheProgramIsShownWithItsFile) {
     Testing::WriteBytes(ini, "[GPS]\ngrid=BETA2007.gsb\n");
     const Result bySettings = Run({"gk2wgs"}, kGkDefault);
     EXPECT_EQ(bySettings.status, 0) << bySettings.err;
+    // cct: 54.072144448688, 9.977961698811, in the windows' text rule.
+    EXPECT_EQ(byOption.out, "  54.0721444497    9.9779616998    28.590\n");
     EXPECT_EQ(bySettings.out, byOption.out);
     const Result shown = Run({"--show-params"});
     EXPECT_TRUE(Contains(shown.out, "Gitter BeTA2007")) << shown.out;
@@ -301,8 +304,10 @@ TEST_F(Program, GridFromTheSettingsFileOrBesideTheProgramIsShownWithItsFile) {
     EXPECT_TRUE(Contains(shown.out, "Datei:      /usr/share/proj/BETA2007.gsb")) << shown.out;
 
     // A preset chooses the seven parameters whatever GPS.ini says.
+    const Result preset = Run({"gk2wgs", "--preset", "BRD gesamt 2"}, kGkDefault);
+    EXPECT_NE(preset.out, byOption.out);
     EXPECT_EQ(
-        Run({"gk2wgs", "--preset", "BRD gesamt 2"}, kGkDefault).out,
+        preset.out,
         Run({"gk2wgs", "--params", "591.28,81.35,396.39,9.82,-1.477,0.0736,1.458"}, kGkDefault)
             .out);
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "GermanLocale.hpp"
 #include "forms/GPS2GK.hpp"
 #include "forms/Korvan.hpp"
 #include "settings/ErrorMessage.hpp"
@@ -31,11 +32,9 @@ void WindowTest::TearDown() {
 }
 
 ScopedLocale::ScopedLocale(const std::string& name) {
-    const char* set = std::setlocale(LC_ALL, name.c_str());
-    // Windows' C runtime knows the German locale by another name.
-    if (set == nullptr && name == "de_DE.UTF-8")
-        set = std::setlocale(LC_ALL, "German_Germany.1252");
-    EXPECT_NE(set, nullptr) << "the locale " << name << " is not installed";
+    const bool set = name == "de_DE.UTF-8" ? Testing::SetGermanCLocale()
+                                           : std::setlocale(LC_ALL, name.c_str()) != nullptr;
+    EXPECT_TRUE(set) << "the locale " << name << " is not installed";
     QLocale::setDefault(QLocale(QString::fromStdString(name)));
 }
 

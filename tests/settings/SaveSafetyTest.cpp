@@ -170,13 +170,15 @@ TEST_F(AcceptedValues, StayInForceAfterAFailedSaveUntilASaveSucceeds) {
     EXPECT_TRUE(LoadShiftParameters().unreadable.empty());
     EXPECT_EQ(Geoid::ShiftParameters, Changed);
 
-    // Once they are saved, a load reads the file again.
+    // Once they are saved, a load reads the settings file in force again (the one the place
+    // rule picks, not the folder saved to here): the values come from it, not from memory.
     IniPath = folder.File("GPS.ini");
     ASSERT_EQ(SaveShiftParameters(), std::nullopt);
     EXPECT_FALSE(UnsavedParametersInForce());
     Geoid::ShiftParameters = {};
     LoadShiftParameters();
     EXPECT_NE(Geoid::ShiftParameters, ShiftParameterSet{});
+    EXPECT_NE(Geoid::ShiftParameters, Changed);
 }
 
 }  // namespace

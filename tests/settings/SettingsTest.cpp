@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "DefaultParameters.hpp"
+#include "GermanLocale.hpp"
 #include "PathTable.hpp"
+#include "SettingsTesting.hpp"
 #include "TableRows.hpp"
 #include "TempFolder.hpp"
 #include "geoid/ShiftParameters.hpp"
@@ -29,21 +31,11 @@ using Testing::WriteBytes;
 constexpr const char* DefaultFileText =
     "[GPS]\ndx=591.28\ndy=81.35\ndz=396.39\ndm=9.822\nrotx=-1.477\nroty=0.0736\nrotz=1.458\n";
 
-// Keeps the process-wide state of the settings as a test found it.
-class SettingsState : public testing::Test {
+// Keeps the process-wide state of the settings as a test found it, with a folder of its own.
+class SettingsState : public Testing::KeepsSettingsState {
   protected:
-    void TearDown() override {
-        IniPath = savedPath_;
-        Geoid::ShiftParameters = savedParameters_;
-        GridName = savedGrid_;
-    }
     TempFolder folder_;
     std::string path_ = folder_.File("GPS.ini");
-
-  private:
-    std::string savedPath_ = IniPath;
-    ShiftParameterSet savedParameters_ = Geoid::ShiftParameters;
-    std::string savedGrid_ = GridName;
 };
 
 TEST_P(PathTable, FolderAndFileName) {
@@ -219,9 +211,7 @@ TEST_F(SettingsState, AFileWithoutTheMethodKeyReadsAsTheSevenParameters) {
 class CommaLocale {
   public:
     CommaLocale() : former_(std::setlocale(LC_ALL, nullptr)) {
-        // The POSIX name, then the Windows one.
-        active_ = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr ||
-                  std::setlocale(LC_ALL, "German_Germany.1252") != nullptr;
+        active_ = Testing::SetGermanCLocale();
     }
     ~CommaLocale() { std::setlocale(LC_ALL, former_.c_str()); }
     CommaLocale(const CommaLocale&) = delete;

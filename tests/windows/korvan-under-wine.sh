@@ -8,6 +8,7 @@
 #
 # Needs Xvfb, openbox, xdotool, xclip and ImageMagick's import; Wine must be set up
 # (WINEPREFIX). With SCREENSHOT, the start window after its computation is saved there.
+# Run by hand after ./scripts/build-windows.sh (it needs a screen, so CI does not run it).
 set -u
 zip="$(realpath "$1")"
 screenshot="${2:-}"
