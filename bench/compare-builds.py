@@ -27,7 +27,7 @@ PARAMS = "591.28,81.35,396.39,9.822,-1.477,0.0736,1.458"
 
 
 def gk_points(rng, n):
-    # Zone 3 to 5 eastings over Germany's northings, heights from below sea level to the Alps.
+    # Zone 2 to 5 eastings over Germany's northings, heights from below sea level to the Alps.
     for _ in range(n):
         zone = rng.choice((2, 3, 4, 5))
         easting = zone * 1_000_000 + rng.uniform(300_000, 700_000)

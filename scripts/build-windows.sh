@@ -38,10 +38,21 @@ host_cmake_dir() {
     printf '/usr/lib/%s/cmake' "$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
 }
 
+# The cache folder of a library cross-built from Debian's source package $2:
+# <cache>/$1-<upstream version>-<key>, where the key hashes the package's version, the lines
+# $3... (further versions, options) and the toolchain file, so that a change to any of them
+# builds anew.
+cache_folder() {
+    name="$1"
+    package_version="$(source_version "$2")"
+    shift 2
+    key="$(printf '%s\n' "$package_version" "$@" | cat - "$root/cmake/mingw-w64-x86_64.cmake" |
+        sha256sum | cut -c1-12)"
+    printf '%s/%s-%s-%s' "$korvan_cache" "$name" "$(echo "$package_version" | sed 's/[+~:-].*//')" "$key"
+}
+
 qt_prefix() {
-    key="$(printf '%s\n%s\n%s\n' "$(source_version qt6-base)" "$(mingw_version)" "$qt_options" |
-        cat - cmake/mingw-w64-x86_64.cmake | sha256sum | cut -c1-12)"
-    printf '%s/qtbase-%s-%s' "$korvan_cache" "$(source_version qt6-base | sed 's/[+~:].*//')" "$key"
+    cache_folder qtbase qt6-base "$(mingw_version)" "$qt_options"
 }
 
 build_qt() {
@@ -78,10 +89,8 @@ proj_options="-DBUILD_SHARED_LIBS=OFF -DENABLE_TIFF=OFF -DENABLE_CURL=OFF -DBUIL
 sqlite_options="-O2 -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_LOAD_EXTENSION"
 
 proj_prefix() {
-    key="$(printf '%s\n%s\n%s\n%s\n%s\n' "$(source_version proj)" "$(source_version sqlite3)" \
-        "$(mingw_version)" "$proj_options" "$sqlite_options" |
-        cat - cmake/mingw-w64-x86_64.cmake | sha256sum | cut -c1-12)"
-    printf '%s/proj-%s-%s' "$korvan_cache" "$(source_version proj | sed 's/[+~:-].*//')" "$key"
+    cache_folder proj proj "$(source_version sqlite3)" "$(mingw_version)" "$proj_options" \
+        "$sqlite_options"
 }
 
 build_proj() {

@@ -19,9 +19,7 @@ install_missing $packages
 # locale has to exist on the machine.
 if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
     echo "Generating the de_DE.UTF-8 locale"
-    SUDO=""
-    [ "$(id -u)" -ne 0 ] && SUDO=sudo
-    $SUDO localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
+    korvan_sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
 fi
 
 # The geodesy's maths functions are built from musl's portable libm (geoid/mathlib).
