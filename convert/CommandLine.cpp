@@ -9,8 +9,9 @@ namespace Convert {
 
 namespace {
 
-constexpr int kLowestZone = -60;  // central meridians from 180° west ...
-constexpr int kHighestZone = 60;  // ... to 180° east
+constexpr int kLowestZone = Core::LowestGaussKruegerZone;
+constexpr int kHighestZone = Core::HighestGaussKruegerZone;
+constexpr const char* kCommandList = "gk2wgs, wgs2gk, gk2utm, utm2gk, wgs2utm oder utm2wgs";
 constexpr unsigned kMostThreads = 256;
 constexpr std::string_view kSourcesExclusive =
     "--preset, --params und --grid schließen einander aus";
@@ -34,18 +35,16 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     CommandLine cl;
     bool optionsEnded = false;
     bool zoneGiven = false;
+    bool utmZoneGiven = false;
     bool formatGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
         if (!isOption) {
             if (!cl.direction && cl.inputs.empty()) {
-                if (arg == "gk2wgs") {
-                    cl.direction = Direction::GkToWgs;
-                } else if (arg == "wgs2gk") {
-                    cl.direction = Direction::WgsToGk;
-                } else {
-                    reason = "unbekannter Befehl " + Quoted(arg) + " (gk2wgs oder wgs2gk)";
+                cl.direction = DirectionNamed(arg);
+                if (!cl.direction) {
+                    reason = "unbekannter Befehl " + Quoted(arg) + " (" + kCommandList + ")";
                     return std::nullopt;
                 }
             } else {
@@ -163,6 +162,25 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 cl.zone = *zone;
             }
             zoneGiven = true;
+        } else if (name == "--utm-zone") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            if (*v == "auto") {
+                cl.utmZone = std::nullopt;
+            } else {
+                const auto zone = ParseInteger(*v);
+                if (!zone || *zone < Core::LowestUtmZone || *zone > Core::HighestUtmZone) {
+                    reason = "--utm-zone " + Quoted(*v) +
+                             ": erwartet wird auto oder eine Zahl von 1 bis 60 (32, 33)";
+                    return std::nullopt;
+                }
+                cl.utmZone = *zone;
+            }
+            utmZoneGiven = true;
+        } else if (name == "--utm-prefix") {
+            if (!noValue()) return std::nullopt;
+            cl.utmZonePrefix = true;
+            utmZoneGiven = true;
         } else if (name == "--threads") {
             const auto v = value();
             if (!v) return std::nullopt;
@@ -182,32 +200,56 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     if (cl.help || cl.version) return cl;
     if (!cl.direction) {
         if (cl.showParameters && cl.inputs.empty() && cl.output.empty() && !zoneGiven &&
-            !formatGiven)
+            !utmZoneGiven && !formatGiven)
             return cl;
-        reason = "Befehl fehlt (gk2wgs oder wgs2gk)";
+        reason = std::string("Befehl fehlt (") + kCommandList + ")";
         return std::nullopt;
     }
-    if (zoneGiven && *cl.direction == Direction::GkToWgs) {
-        reason = "--zone gilt nur für wgs2gk; gk2wgs nimmt die Zone aus dem Rechtswert";
+    const DirectionRow& row = Row(*cl.direction);
+    if (zoneGiven && row.to != Core::System::GaussKrueger) {
+        reason = "--zone gilt nur für wgs2gk und utm2gk";
+        if (row.from == Core::System::GaussKrueger)
+            reason += std::string("; ") + row.command + " nimmt die Zone aus dem Rechtswert";
+        return std::nullopt;
+    }
+    if (utmZoneGiven && row.from != Core::System::Utm && row.to != Core::System::Utm) {
+        reason = "--utm-zone und --utm-prefix gelten nur für Befehle mit UTM";
+        return std::nullopt;
+    }
+    if (cl.utmZonePrefix && row.to != Core::System::Utm) {
+        reason = "--utm-prefix gilt nur für UTM-Ergebnisse (gk2utm, wgs2utm)";
         return std::nullopt;
     }
     return cl;
 }
 
+std::optional<Direction> DirectionNamed(std::string_view command) {
+    for (const DirectionRow& row : kDirections) {
+        if (command == row.command) return row.direction;
+    }
+    return std::nullopt;
+}
+
 std::string UsageText() {
-    return "Aufruf: korvan-convert gk2wgs|wgs2gk [Optionen] [DATEI...]\n"
+    return "Aufruf: korvan-convert gk2wgs|wgs2gk|gk2utm|utm2gk|wgs2utm|utm2wgs [Optionen] "
+           "[DATEI...]\n"
            "        korvan-convert --show-params [--preset NAME | --params LISTE | --grid DATEI]\n"
            "Mehr mit: korvan-convert --help\n";
 }
 
 std::string HelpText() {
-    return "korvan-convert - Punktdateien zwischen Gauß-Krüger (Bessel) und WGS84 umrechnen\n"
+    return "korvan-convert - Punktdateien zwischen Gauß-Krüger (Bessel), WGS84 und UTM\n"
+           "(ETRS89) umrechnen\n"
            "\n"
            "Aufruf:\n"
            "  korvan-convert gk2wgs [Optionen] [DATEI...]\n"
            "      Rechtswert Hochwert Höhe (Gauß-Krüger, Bessel) -> Breite Länge Höhe (WGS84)\n"
            "  korvan-convert wgs2gk [Optionen] [DATEI...]\n"
            "      Breite Länge Höhe (WGS84, Dezimalgrad) -> Rechtswert Hochwert Höhe\n"
+           "  korvan-convert gk2utm|utm2gk [Optionen] [DATEI...]\n"
+           "      Gauß-Krüger <-> Ostwert Nordwert Höhe (ETRS89/UTM, GRS80)\n"
+           "  korvan-convert wgs2utm|utm2wgs [Optionen] [DATEI...]\n"
+           "      Breite Länge Höhe <-> Ostwert Nordwert Höhe (UTM)\n"
            "  korvan-convert --show-params [--preset NAME | --params LISTE | --grid DATEI]\n"
            "\n"
            "Eingabe: die genannten Dateien nacheinander, sonst (oder bei \"-\") die\n"
@@ -236,6 +278,14 @@ std::string HelpText() {
            "                       (mit Befehl auf der Fehlerausgabe)\n"
            "  --zone N|auto        Zone für wgs2gk: 3 (Vorgabe, wie im Fenster), eine andere\n"
            "                       3°-Zone N, oder auto: die nächstgelegene je Punkt\n"
+           "                       (gilt auch für utm2gk)\n"
+           "  --utm-zone N|auto    UTM-Zone der Ergebnisse: auto (Vorgabe) die Zone der\n"
+           "                       Länge des Punkts (6° breit), oder N (32, 33) auch für\n"
+           "                       Punkte außerhalb (bis 12° vom Mittelmeridian); bei\n"
+           "                       UTM-Eingabe die Zone von Ostwerten ohne Zonenkennung\n"
+           "                       (Vorgabe 32). Ostwerte ab 1000000 tragen die Zone vorn:\n"
+           "                       32400000.0 ist Zone 32, Ostwert 400000.0\n"
+           "  --utm-prefix         UTM-Ostwerte mit der Zone vorn schreiben (32400000.000)\n"
            "  --threads N          Anzahl der Rechenthreads (Vorgabe: alle Kerne)\n"
            "  -h, --help           diese Hilfe\n"
            "  --version            Versionsnummer\n"
@@ -243,6 +293,11 @@ std::string HelpText() {
            "Ohne --preset, --params und --grid gilt die Methode aus GPS.ini neben dem\n"
            "Programm, wie in den Fenstern (die sieben Parameter oder das Gitter); fehlt sie,\n"
            "die Vorgabewerte.\n"
+           "\n"
+           "UTM ist ETRS89/UTM (EPSG 25832, 25833). Mit den sieben Parametern wird WGS84\n"
+           "dabei ETRS89 gleichgesetzt: beide unterscheiden sich um weniger als einen Meter,\n"
+           "weniger als die Parametersätze selbst vom amtlichen Gitter abweichen. Mit dem\n"
+           "Gitter BeTA2007 ist der Weg DHDN -> ETRS89 der amtliche.\n"
            "\n"
            "Zeilen, die nicht umgerechnet werden können, behalten ihren Platz mit Punktname\n"
            "und leeren Ergebnisfeldern; die Fehlerausgabe nennt Zeile und Fehler.\n"

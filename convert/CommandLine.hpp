@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "PointConversion.hpp"
@@ -27,6 +28,8 @@ struct CommandLine {
     Geoid::ShiftParameterSet parameters;  ///< for Preset and List
     std::string grid;                     ///< the grid's name or path, for Grid
     std::optional<int> zone = 3;          ///< std::nullopt for --zone auto
+    std::optional<int> utmZone;           ///< --utm-zone; std::nullopt for auto
+    bool utmZonePrefix = false;           ///< --utm-prefix
     unsigned threads = 0;                 ///< 0: one per core
     std::string output;                   ///< empty: standard output
     std::vector<std::string> inputs;      ///< "-" is standard input; none means standard input
@@ -41,6 +44,9 @@ struct CommandLine {
 /// @return the command line, or the German reason of the usage error in `reason`.
 [[nodiscard]] std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                                           std::string& reason);
+
+/// The direction of a command ("gk2wgs"), if it is one.
+[[nodiscard]] std::optional<Direction> DirectionNamed(std::string_view command);
 
 /// The short usage text shown after a usage error.
 [[nodiscard]] std::string UsageText();

@@ -4,27 +4,13 @@
 #include <charconv>
 
 #include "LineFormat.hpp"
-#include "geoid/Constants.hpp"
 #include "geoid/FixedText.hpp"
-#include "geoid/Pipelines.hpp"
 #include "geoid/RuntimeError.hpp"
 #include "settings/NumberText.hpp"
 
 namespace Convert {
 
 namespace {
-
-// The widths of the windows' result labels: places before the point, decimals.
-struct Width {
-    std::int16_t w;
-    std::int16_t d;
-};
-constexpr std::array<Width, 3> kGeographicWidths{{{4, 10}, {4, 10}, {5, 3}}};
-constexpr std::array<Width, 3> kGridWidths{{{9, 3}, {9, 3}, {9, 3}}};
-
-const std::array<Width, 3>& Widths(Direction direction) {
-    return direction == Direction::GkToWgs ? kGeographicWidths : kGridWidths;
-}
 
 char Separator(Format format) {
     return format == Format::Csv ? ',' : ' ';
@@ -35,52 +21,25 @@ std::string DescribeFieldCount(std::size_t count) {
            "): erwartet werden drei Zahlen, davor wahlweise ein Punktname";
 }
 
-// The results of one point through the grid: degrees or metres, the height as it came.
-std::array<double, 3> ConvertPointByGrid(const std::array<double, 3>& in,
-                                         const Conversion& conversion, Scratch& scratch) {
-    if (!scratch.grid) scratch.grid = std::make_unique<Grid::Transformer>(conversion.gridPath);
-    double a = 0, b = 0;
-    if (conversion.direction == Direction::GkToWgs) {
-        scratch.grid->GK2ETRS(in[0], in[1], a, b);
-    } else {
-        scratch.grid->ETRS2GK(in[0], in[1], conversion.zone, a, b);
-    }
-    return {a, b, in[2]};
-}
-
-// The three results of one point: degrees and metres, or metres.
-std::array<double, 3> ConvertPoint(const std::array<double, 3>& in, const Conversion& conversion,
-                                   Scratch& scratch) {
-    if (!conversion.gridPath.empty()) return ConvertPointByGrid(in, conversion, scratch);
-    double a = 0, b = 0, c = 0;
-    if (conversion.direction == Direction::GkToWgs) {
-        Geoid::GK2WGS84(in[0], in[1], in[2], conversion.parameters, a, b, c);
-        return {a * Geoid::RhoDeg, b * Geoid::RhoDeg, c};
-    }
-    Geoid::WGS2GK(in[0] / Geoid::RhoDeg, in[1] / Geoid::RhoDeg, in[2], conversion.parameters,
-                  conversion.zone, a, b, c);
-    return {a, b, c};
-}
-
 void AppendResults(std::string& out, const std::array<double, 3>& values,
                    const Conversion& conversion) {
-    const auto& widths = Widths(conversion.direction);
+    const auto& widths = Core::Info(conversion.point.to).widths;
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i > 0) out += Separator(conversion.format);
         if (conversion.format == Format::Csv) {
             AppendShortest(out, values[i]);
         } else {
-            out += Geoid::FormatFixed(values[i], widths[i].w, widths[i].d);
+            out += Geoid::FormatFixed(values[i], widths[i].places, widths[i].decimals);
         }
     }
 }
 
 void AppendEmptyResults(std::string& out, const Conversion& conversion) {
-    const auto& widths = Widths(conversion.direction);
+    const auto& widths = Core::Info(conversion.point.to).widths;
     for (std::size_t i = 0; i < widths.size(); ++i) {
         if (i > 0) out += Separator(conversion.format);
         if (conversion.format == Format::Fixed)
-            out.append(static_cast<std::size_t>(widths[i].w + widths[i].d + 1), ' ');
+            out.append(static_cast<std::size_t>(widths[i].places + widths[i].decimals + 1), ' ');
     }
 }
 
@@ -90,6 +49,23 @@ void AppendLine(std::string& out, std::string_view text) {
 }
 
 }  // namespace
+
+const DirectionRow& Row(Direction direction) {
+    for (const DirectionRow& row : kDirections) {
+        if (row.direction == direction) return row;
+    }
+    return kDirections[0];
+}
+
+Conversion Conversion::Of(Direction direction, const Geoid::ShiftParameterSet& parameters,
+                          Format format) {
+    Conversion conversion;
+    conversion.point.from = Row(direction).from;
+    conversion.point.to = Row(direction).to;
+    conversion.point.method.parameters = parameters;
+    conversion.format = format;
+    return conversion;
+}
 
 std::string DescribeError(const Geoid::RuntimeError& error) {
     return "Fehler " + std::to_string(error.Number()) + ": " + error.Description();
@@ -128,7 +104,7 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
         std::size_t i = 0;
         try {
             for (; i < in.size(); ++i) in[i] = Dialog::StrictTextToNumber(fields[first + i]);
-            const std::array<double, 3> results = ConvertPoint(in, conversion, scratch);
+            const Core::Point results = Core::ConvertPoint(conversion.point, in);
             AppendResults(scratch.line, results, conversion);
         } catch (const Geoid::RuntimeError& error) {
             failure = DescribeError(error);

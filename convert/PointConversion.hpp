@@ -3,8 +3,8 @@
 // The conversion of point lines: reading the numbers of a line, converting the point with the
 // parameter set in force, and writing the result line in one of the two output formats.
 
+#include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,14 +12,33 @@
 
 #include "geoid/RuntimeError.hpp"
 #include "geoid/ShiftParameters.hpp"
-#include "grid/GridShift.hpp"
+#include "core/Conversion.hpp"
 
 namespace Convert {
 
-enum class Direction {
-    GkToWgs,  ///< Gauss-Krüger easting, northing, height → WGS84 latitude, longitude, height
-    WgsToGk,  ///< WGS84 latitude, longitude, height → Gauss-Krüger easting, northing, height
+/// The commands of korvan-convert: from which system to which.
+enum class Direction { GkToWgs, WgsToGk, GkToUtm, UtmToGk, WgsToUtm, UtmToWgs };
+
+struct DirectionRow {
+    Direction direction;
+    const char* command;  ///< "gk2wgs"
+    Core::System from;
+    Core::System to;
 };
+
+// clang-format off
+inline constexpr std::array<DirectionRow, 6> kDirections{{
+    {Direction::GkToWgs,  "gk2wgs",  Core::System::GaussKrueger, Core::System::Geographic},
+    {Direction::WgsToGk,  "wgs2gk",  Core::System::Geographic,   Core::System::GaussKrueger},
+    {Direction::GkToUtm,  "gk2utm",  Core::System::GaussKrueger, Core::System::Utm},
+    {Direction::UtmToGk,  "utm2gk",  Core::System::Utm,          Core::System::GaussKrueger},
+    {Direction::WgsToUtm, "wgs2utm", Core::System::Geographic,   Core::System::Utm},
+    {Direction::UtmToWgs, "utm2wgs", Core::System::Utm,          Core::System::Geographic},
+}};
+// clang-format on
+
+/// The row of `direction`.
+[[nodiscard]] const DirectionRow& Row(Direction direction);
 
 enum class Format {
     Fixed,  ///< the windows' fixed-width texts, joined by one blank
@@ -28,15 +47,15 @@ enum class Format {
 
 /// Everything a worker needs to convert lines; copied into each thread, never shared state.
 struct Conversion {
-    Direction direction = Direction::GkToWgs;
+    /// The systems, zones and method of every point (a grid is opened once per thread).
+    Core::Conversion point;
     Format format = Format::Fixed;
-    Geoid::ShiftParameterSet parameters{};
-    /// The file of the shift grid that replaces the parameters; empty for the parameters. The
-    /// results are then ETRS89 (or DHDN Gauss-Krüger) and the height passes unchanged.
-    std::string gridPath;
-    /// The zone of WGS84 → GK: the window's zone 3 by default, std::nullopt for the zone
-    /// nearest to each point's Bessel longitude. GK → WGS84 takes the zone from the easting.
-    std::optional<int> zone = 3;
+
+    /// The conversion of `direction` with the seven parameters `parameters`, zones as the
+    /// windows take them.
+    [[nodiscard]] static Conversion Of(Direction direction,
+                                       const Geoid::ShiftParameterSet& parameters,
+                                       Format format = Format::Fixed);
 };
 
 /// A line that could not be converted: its number in its file and what went wrong (German,
@@ -65,9 +84,6 @@ struct Scratch {
     std::vector<std::string_view> fields;
     std::string unquoted;  ///< quoted fields with their doubled quotes made single
     std::string line;
-    /// This thread's own grid (PROJ's objects must not be shared between threads), opened at
-    /// its first point.
-    std::unique_ptr<Grid::Transformer> grid;
 };
 
 /// An error as the batch tool reports it: "Fehler <number>: <description>".

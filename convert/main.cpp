@@ -102,13 +102,14 @@ std::optional<std::string> OpenGrid(const std::string& grid, std::string& path) 
 
 std::string MethodText(const Convert::Conversion& conversion, const std::string& grid,
                        const std::string& origin) {
-    if (conversion.gridPath.empty()) {
+    const Core::Method& method = conversion.point.method;
+    if (!method.UsesGrid()) {
         return "Datum-Shift-Parameter Bessel -> WGS84\nHerkunft:   " + origin + "\n" +
-               Convert::ParameterTable(conversion.parameters);
+               Convert::ParameterTable(method.parameters);
     }
     return "Gitter " + Grid::GridTitle(grid) +
            " DHDN -> ETRS89 (Höhe unverändert)\nHerkunft:   " + origin +
-           "\nDatei:      " + conversion.gridPath + "\n";
+           "\nDatei:      " + method.gridPath + "\n";
 }
 
 int Run(const std::vector<std::string>& args) {
@@ -133,9 +134,10 @@ int Run(const std::vector<std::string>& args) {
     Convert::Conversion conversion;
     std::string origin;
     std::string grid;
-    conversion.parameters = ChooseParameters(cl, origin, grid);
+    Core::Method& method = conversion.point.method;
+    method.parameters = ChooseParameters(cl, origin, grid);
     if (!grid.empty()) {
-        if (const auto failure = OpenGrid(grid, conversion.gridPath)) {
+        if (const auto failure = OpenGrid(grid, method.gridPath)) {
             Complain(*failure);
             return kUsageOrFileError;
         }
@@ -148,9 +150,12 @@ int Run(const std::vector<std::string>& args) {
         }
         Print(Platform::StandardError, text);
     }
-    conversion.direction = *cl.direction;
+    conversion.point.from = Convert::Row(*cl.direction).from;
+    conversion.point.to = Convert::Row(*cl.direction).to;
+    conversion.point.gkZone = cl.zone;
+    conversion.point.utmZone = cl.utmZone;
+    conversion.point.utmZonePrefix = cl.utmZonePrefix;
     conversion.format = cl.format;
-    conversion.zone = cl.zone;
 
     // Every input must be readable before anything is written.
     for (const std::string& path : cl.inputs) {

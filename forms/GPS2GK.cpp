@@ -7,10 +7,6 @@
 
 #include "GridMethod.hpp"
 #include "Korvan.hpp"
-#include "geoid/Constants.hpp"
-#include "geoid/FixedText.hpp"
-#include "geoid/Pipelines.hpp"
-#include "geoid/ShiftParameters.hpp"
 #include "settings/AngleText.hpp"
 #include "settings/NumberText.hpp"
 
@@ -91,22 +87,10 @@ void GPS2GK::SetZone(std::optional<int> zone) {
 }
 
 std::array<std::string, 3> GPS2GK::Compute(const std::array<double, 3>& inputs) const {
-    double easting = 0;
-    double northing = 0;
-    double besselHeight = 0;
-    if (GridInForce()) {
-        // From ETRS89; the grid is two-dimensional and leaves the height as it is.
-        GridETRS2GK(inputs[0], inputs[1], zone_, easting, northing);
-        besselHeight = inputs[2];
-    } else {
-        const double latitude = inputs[0] / Geoid::RhoDeg;
-        const double longitude = inputs[1] / Geoid::RhoDeg;
-        // The function of korvan-convert wgs2gk --zone.
-        Geoid::WGS2GK(latitude, longitude, inputs[2], Geoid::ShiftParameters, zone_, easting,
-                      northing, besselHeight);
-    }
-    return {Geoid::FormatFixed(easting, 9, 3), Geoid::FormatFixed(northing, 9, 3),
-            Geoid::FormatFixed(besselHeight, 9, 3)};
+    Core::Conversion conversion =
+        ConversionInForce(Core::System::Geographic, Core::System::GaussKrueger);
+    conversion.gkZone = zone_;
+    return Core::FixedTexts(conversion.to, Core::ConvertPoint(conversion, inputs));
 }
 
 QStringList GPS2GK::TitleNotes() const {

@@ -2,8 +2,6 @@
 
 #include "GPS2GK.hpp"
 #include "GridMethod.hpp"
-#include "geoid/Constants.hpp"
-#include "geoid/FixedText.hpp"
 #include "geoid/Pipelines.hpp"
 #include "settings/NumberText.hpp"
 
@@ -44,20 +42,9 @@ void Korvan::GK2WGS84(double easting, double northing, double height, double& la
 }
 
 std::array<std::string, 3> Korvan::Compute(const std::array<double, 3>& inputs) const {
-    double latitude = 0;   // degrees
-    double longitude = 0;  // degrees
-    double wgsHeight = 0;
-    if (GridInForce()) {
-        // ETRS89; the grid is two-dimensional and leaves the height as it is.
-        GridGK2ETRS(inputs[0], inputs[1], latitude, longitude);
-        wgsHeight = inputs[2];
-    } else {
-        GK2WGS84(inputs[0], inputs[1], inputs[2], latitude, longitude, wgsHeight);
-        latitude = latitude * Geoid::RhoDeg;
-        longitude = longitude * Geoid::RhoDeg;
-    }
-    return {Geoid::FormatFixed(latitude, 4, 10), Geoid::FormatFixed(longitude, 4, 10),
-            Geoid::FormatFixed(wgsHeight, 5, 3)};
+    const Core::Conversion conversion =
+        ConversionInForce(Core::System::GaussKrueger, Core::System::Geographic);
+    return Core::FixedTexts(conversion.to, Core::ConvertPoint(conversion, inputs));
 }
 
 }  // namespace Forms

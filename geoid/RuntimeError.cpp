@@ -28,6 +28,18 @@ std::string ErrorDescription(ErrorNumber number) {
             return "Die Gitterdatei fehlt oder ist nicht lesbar";
         case ErrorNumber::NoGridSupport:
             return "Dieses Programm ist ohne Gitter-Unterstützung (PROJ) gebaut";
+        case ErrorNumber::LatitudeOutOfRange:
+            return "Die Breite liegt nicht zwischen -90° und 90°";
+        case ErrorNumber::LongitudeOutOfRange:
+            return "Die Länge liegt nicht zwischen -180° und 180°";
+        case ErrorNumber::NoSuchZone:
+            return "Diese Zone gibt es nicht";
+        case ErrorNumber::TooFarFromZone:
+            return "Der Punkt liegt zu weit vom Mittelmeridian der gewählten Zone entfernt";
+        case ErrorNumber::ResultTooLarge:
+            return "Das Ergebnis ist zu groß für die Ausgabe";
+        case ErrorNumber::ResultOutsideDomain:
+            return "Das Ergebnis liegt außerhalb seines Wertebereichs";
     }
     return "Anwendungs- oder objektdefinierter Fehler";
 }

@@ -20,6 +20,12 @@ enum class ErrorNumber : std::int32_t {
     OutsideGrid = 1002,      ///< a point outside the area of the shift grid
     GridFileMissing = 1003,  ///< the shift grid's file cannot be found or read
     NoGridSupport = 1004,    ///< a grid conversion in a build without PROJ
+    LatitudeOutOfRange = 1005,   ///< a latitude beyond ±90°
+    LongitudeOutOfRange = 1006,  ///< a longitude beyond ±180°
+    NoSuchZone = 1007,           ///< an easting or a choice whose zone names no meridian
+    TooFarFromZone = 1008,       ///< a point too far from the meridian of the zone chosen for it
+    ResultTooLarge = 1009,       ///< a result too large for the results' fixed-width texts
+    ResultOutsideDomain = 1010,  ///< a result latitude beyond ±90° or longitude beyond ±180°
 };
 
 /// The German description of an error number; an unknown number gives a generic text.

@@ -17,11 +17,7 @@ namespace {
 using Testing::DefaultParameters;
 
 Conversion Make(Direction direction, Format format) {
-    Conversion c;
-    c.direction = direction;
-    c.format = format;
-    c.parameters = DefaultParameters;
-    return c;
+    return Conversion::Of(direction, DefaultParameters, format);
 }
 
 const std::string kNoGeographic(15, ' ');

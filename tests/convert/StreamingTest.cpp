@@ -23,9 +23,8 @@ namespace fs = std::filesystem;
 class Streaming : public testing::Test {
   protected:
     void SetUp() override {
-        conversion_.direction = Direction::GkToWgs;
-        conversion_.format = Format::Csv;
-        conversion_.parameters = Testing::DefaultParameters;
+        conversion_ =
+            Conversion::Of(Direction::GkToWgs, Testing::DefaultParameters, Format::Csv);
     }
 
     std::string Write(const std::string& name, const std::string& text) {

@@ -1,0 +1,268 @@
+#include "Conversion.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+#include "geoid/Constants.hpp"
+#include "geoid/FixedText.hpp"
+#include "geoid/Pipelines.hpp"
+#include "geoid/RuntimeError.hpp"
+#include "geoid/Utm.hpp"
+#include "grid/GridShift.hpp"
+
+namespace Core {
+
+namespace {
+
+using Geoid::ErrorNumber;
+using Geoid::RuntimeError;
+
+// UTM works in true radians, as PROJ does (the Gauss-Krüger pipelines keep their RhoDeg).
+constexpr double kPi = 3.141592653589793;
+constexpr double kRadiansPerDegree = kPi / 180;
+constexpr double kDegreesPerRadian = 180 / kPi;
+
+constexpr double kMetresPerZone = 1000000;
+// Above this the inverse Gauss-Krüger projection's first latitude lies beyond the pole.
+constexpr double kGaussKruegerNorthingLimit = 6350000 * Geoid::Pi / 2;
+// k0·A·π/2: the pole's UTM northing on GRS80.
+constexpr double kUtmNorthingLimit = 9997964.943;
+// Geoid::FormatFixed blanks a value above this.
+constexpr double kLargestResult = 1e13;
+
+// clang-format off
+const std::array<SystemInfo, 3> kSystems{{
+    {System::GaussKrueger, "gk",  {{{9, 3}, {9, 3}, {9, 3}}},   {"Rechtswert", "Hochwert", "Höhe"}},
+    {System::Geographic,   "wgs", {{{4, 10}, {4, 10}, {5, 3}}}, {"Breite", "Länge", "Höhe"}},
+    {System::Utm,          "utm", {{{9, 3}, {9, 3}, {9, 3}}},   {"Ostwert", "Nordwert", "Höhe"}},
+}};
+// clang-format on
+
+[[noreturn]] void Fail(ErrorNumber number, const std::string& detail) {
+    throw RuntimeError(static_cast<std::int32_t>(number),
+                       Geoid::ErrorDescription(number) + " (" + detail + ")");
+}
+
+// A number for a message: the shortest text that reads back to it, with the point.
+std::string Text(double value) {
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string(buffer.data(), result.ptr);
+}
+
+// Latitude and longitude in true radians with the height: the way between two projections.
+struct Radians {
+    double latitude;
+    double longitude;
+    double height;
+};
+
+// This thread's grid, opened at its first use; PROJ's objects must not cross threads.
+Grid::Transformer& GridOfThisThread(const std::string& path) {
+    thread_local std::unique_ptr<Grid::Transformer> transformer;
+    if (!transformer || transformer->Path() != path) {
+        transformer.reset();
+        transformer = std::make_unique<Grid::Transformer>(path);
+    }
+    return *transformer;
+}
+
+// --- The inputs -----------------------------------------------------------------------------
+
+void CheckGeographic(const Point& in) {
+    if (!(std::fabs(in[0]) <= 90)) Fail(ErrorNumber::LatitudeOutOfRange, Text(in[0]) + "°");
+    if (!(std::fabs(in[1]) <= 180)) Fail(ErrorNumber::LongitudeOutOfRange, Text(in[1]) + "°");
+}
+
+void CheckGaussKrueger(const Point& in) {
+    const double zone = std::floor(in[0] / kMetresPerZone);
+    if (!(zone >= LowestGaussKruegerZone && zone <= HighestGaussKruegerZone)) {
+        Fail(ErrorNumber::NoSuchZone, "Rechtswert " + Text(in[0]) +
+                                          ": Gauß-Krüger-Zonen gibt es von -60 bis 60");
+    }
+    if (!(std::fabs(in[1]) <= kGaussKruegerNorthingLimit))
+        Fail(ErrorNumber::OutsideRange, "Hochwert " + Text(in[1]));
+}
+
+// The zone of a UTM input and its easting without the zone number.
+int UtmInputZone(const Conversion& conversion, double& easting) {
+    if (!(std::fabs(easting) < kMetresPerZone)) {
+        const double zone = std::floor(easting / kMetresPerZone);
+        if (!(zone >= LowestUtmZone && zone <= HighestUtmZone)) {
+            Fail(ErrorNumber::NoSuchZone,
+                 "Ostwert " + Text(easting) + ": UTM-Zonen gibt es von 1 bis 60");
+        }
+        easting = easting - zone * kMetresPerZone;
+        return static_cast<int>(zone);
+    }
+    return conversion.utmZone.value_or(DefaultUtmInputZone);
+}
+
+void CheckReach(double longitude, double centralMeridian, double reach) {
+    if (!(std::fabs(longitude - centralMeridian) <= reach)) {
+        Fail(ErrorNumber::TooFarFromZone, "Länge " + Text(longitude) + "°, Mittelmeridian " +
+                                              Text(centralMeridian) + "°, höchstens " +
+                                              Text(reach) + "° Abstand");
+    }
+}
+
+// --- The steps ------------------------------------------------------------------------------
+
+// Gauss-Krüger to WGS84/ETRS89 in radians: the way to UTM.
+Radians GaussKruegerToRadians(const Conversion& conversion, const Point& in) {
+    const Method& method = conversion.method;
+    if (method.UsesGrid()) {
+        double latitude = 0, longitude = 0;
+        GridOfThisThread(method.gridPath).GK2ETRS(in[0], in[1], latitude, longitude);
+        return {latitude * kRadiansPerDegree, longitude * kRadiansPerDegree, in[2]};
+    }
+    Radians out{};
+    Geoid::GK2WGS84(in[0], in[1], in[2], method.parameters, out.latitude, out.longitude,
+                    out.height);
+    return out;
+}
+
+// WGS84/ETRS89 in degrees to Gauss-Krüger, as the window GPS2GK computes it.
+Point DegreesToGaussKrueger(const Conversion& conversion, const Point& in) {
+    if (conversion.gkZone) CheckReach(in[1], 3.0 * *conversion.gkZone, GaussKruegerZoneReach);
+    Point out{};
+    const Method& method = conversion.method;
+    if (method.UsesGrid()) {
+        GridOfThisThread(method.gridPath)
+            .ETRS2GK(in[0], in[1], conversion.gkZone, out[0], out[1]);
+        out[2] = in[2];  // the grid is two-dimensional
+    } else {
+        Geoid::WGS2GK(in[0] / Geoid::RhoDeg, in[1] / Geoid::RhoDeg, in[2], method.parameters,
+                      conversion.gkZone, out[0], out[1], out[2]);
+    }
+    return out;
+}
+
+Point RadiansToUtm(const Conversion& conversion, const Radians& in) {
+    const double longitude = in.longitude * kDegreesPerRadian;
+    int zone = 0;
+    if (conversion.utmZone) {
+        zone = *conversion.utmZone;
+        CheckReach(longitude, Geoid::UtmCentralMeridian(zone), UtmZoneReach);
+    } else {
+        // The 6° zone the point lies in; the meridian 180° belongs to zone 60.
+        zone = static_cast<int>(std::floor((longitude + 180) / 6)) + 1;
+        if (zone > HighestUtmZone) zone = HighestUtmZone;
+    }
+    const double l = in.longitude - Geoid::UtmCentralMeridian(zone) * kRadiansPerDegree;
+    Point out{0, 0, in.height};
+    Geoid::Geographic2Utm(in.latitude, l, out[0], out[1]);
+    if (conversion.utmZonePrefix) out[0] = out[0] + zone * kMetresPerZone;
+    return out;
+}
+
+Radians UtmToRadians(const Conversion& conversion, const Point& in) {
+    double easting = in[0];
+    const int zone = UtmInputZone(conversion, easting);
+    if (!(std::fabs(in[1]) < kUtmNorthingLimit))
+        Fail(ErrorNumber::OutsideRange, "Nordwert " + Text(in[1]));
+    Radians out{0, 0, in[2]};
+    double l = 0;
+    Geoid::Utm2Geographic(easting, in[1], out.latitude, l);
+    const double centralMeridian = Geoid::UtmCentralMeridian(zone);
+    CheckReach(l * kDegreesPerRadian + centralMeridian, centralMeridian, UtmZoneReach);
+    out.longitude = l + centralMeridian * kRadiansPerDegree;
+    return out;
+}
+
+Point RadiansToGaussKrueger(const Conversion& conversion, const Radians& in) {
+    const Method& method = conversion.method;
+    if (method.UsesGrid()) {
+        return DegreesToGaussKrueger(conversion, {in.latitude * kDegreesPerRadian,
+                                                  in.longitude * kDegreesPerRadian, in.height});
+    }
+    if (conversion.gkZone) {
+        CheckReach(in.longitude * kDegreesPerRadian, 3.0 * *conversion.gkZone,
+                   GaussKruegerZoneReach);
+    }
+    Point out{};
+    Geoid::WGS2GK(in.latitude, in.longitude, in.height, method.parameters, conversion.gkZone,
+                  out[0], out[1], out[2]);
+    return out;
+}
+
+Point Convert(const Conversion& conversion, const Point& in) {
+    const Method& method = conversion.method;
+    switch (conversion.from) {
+        case System::GaussKrueger:
+            CheckGaussKrueger(in);
+            if (conversion.to == System::Utm)
+                return RadiansToUtm(conversion, GaussKruegerToRadians(conversion, in));
+            if (conversion.to == System::Geographic) {
+                // As the window Korvan computes it: the seed's degrees, or PROJ's.
+                Point out{};
+                if (method.UsesGrid()) {
+                    GridOfThisThread(method.gridPath).GK2ETRS(in[0], in[1], out[0], out[1]);
+                    out[2] = in[2];
+                } else {
+                    Geoid::GK2WGS84(in[0], in[1], in[2], method.parameters, out[0], out[1],
+                                    out[2]);
+                    out[0] = out[0] * Geoid::RhoDeg;
+                    out[1] = out[1] * Geoid::RhoDeg;
+                }
+                return out;
+            }
+            break;
+        case System::Geographic:
+            CheckGeographic(in);
+            if (conversion.to == System::GaussKrueger) return DegreesToGaussKrueger(conversion, in);
+            if (conversion.to == System::Utm) {
+                return RadiansToUtm(conversion, {in[0] * kRadiansPerDegree,
+                                                 in[1] * kRadiansPerDegree, in[2]});
+            }
+            break;
+        case System::Utm: {
+            if (conversion.to == System::GaussKrueger)
+                return RadiansToGaussKrueger(conversion, UtmToRadians(conversion, in));
+            if (conversion.to == System::Geographic) {
+                const Radians r = UtmToRadians(conversion, in);
+                return {r.latitude * kDegreesPerRadian, r.longitude * kDegreesPerRadian, r.height};
+            }
+            break;
+        }
+    }
+    throw RuntimeError(ErrorNumber::InvalidArgument);
+}
+
+void CheckResult(System system, const Point& out) {
+    if (system == System::Geographic) {
+        if (!(std::fabs(out[0]) <= 90))
+            Fail(ErrorNumber::ResultOutsideDomain, "Breite " + Text(out[0]) + "°");
+        if (!(std::fabs(out[1]) <= 180))
+            Fail(ErrorNumber::ResultOutsideDomain, "Länge " + Text(out[1]) + "°");
+    }
+    for (const double value : out) {
+        if (!(std::fabs(value) <= kLargestResult)) Fail(ErrorNumber::ResultTooLarge, Text(value));
+    }
+}
+
+}  // namespace
+
+Point ConvertPoint(const Conversion& conversion, const Point& in) {
+    const Point out = Convert(conversion, in);
+    CheckResult(conversion.to, out);
+    return out;
+}
+
+const SystemInfo& Info(System system) {
+    for (const SystemInfo& info : kSystems) {
+        if (info.system == system) return info;
+    }
+    return kSystems[0];
+}
+
+std::array<std::string, 3> FixedTexts(System system, const Point& values) {
+    const auto& widths = Info(system).widths;
+    std::array<std::string, 3> texts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        texts[i] = Geoid::FormatFixed(values[i], widths[i].places, widths[i].decimals);
+    return texts;
+}
+
+}  // namespace Core

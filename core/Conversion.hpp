@@ -1,0 +1,108 @@
+#pragma once
+
+// The one conversion of a point that every front end runs: the windows, korvan-convert and the
+// file conversion of the windows. A Conversion value says from which system to which, with
+// which zones and by which method; ConvertPoint converts one point with it.
+//
+// Units at this level: degrees for latitude and longitude (positive north and east), metres
+// for eastings, northings and heights. Every input is checked before the arithmetic and every
+// result after it, so that a point the arithmetic cannot honour fails with its own error
+// instead of giving numbers that look right.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "geoid/ShiftParameters.hpp"
+
+namespace Core {
+
+/// The coordinate systems.
+enum class System {
+    GaussKrueger,  ///< DHDN Gauss-Krüger (Bessel), 3° zones: easting with zone number, northing, height
+    Geographic,    ///< WGS84 (seven parameters) or ETRS89 (grid): latitude, longitude, height
+    Utm,           ///< ETRS89/UTM (GRS80), 6° zones: easting, northing, height
+};
+
+/// How the datum is crossed between Bessel (DHDN) and WGS84/ETRS89.
+struct Method {
+    /// The seven-parameter set (Bessel → WGS84); used when gridPath is empty.
+    Geoid::ShiftParameterSet parameters{};
+    /// The file of the NTv2 shift grid (found already, see Grid::LocateGrid); empty for the
+    /// seven parameters. Through the grid the height passes unchanged.
+    std::string gridPath;
+
+    [[nodiscard]] bool UsesGrid() const noexcept { return !gridPath.empty(); }
+};
+
+/// Everything that decides the result of a point.
+struct Conversion {
+    System from = System::GaussKrueger;
+    System to = System::Geographic;
+    Method method;
+    /// The Gauss-Krüger zone of a Gauss-Krüger result: 3 as in the window GPS2GK, or
+    /// std::nullopt for the zone nearest to each point. Gauss-Krüger input takes its zone from
+    /// the easting's millions.
+    std::optional<int> gkZone = 3;
+    /// The UTM zone: of a UTM result (std::nullopt: the zone of the point's longitude), and of
+    /// UTM input whose easting carries no zone number (std::nullopt: zone 32).
+    std::optional<int> utmZone;
+    /// UTM results with the zone number in front of the easting (32 400000 → 32400000).
+    bool utmZonePrefix = false;
+};
+
+/// A point: three values in the order of the system's columns.
+using Point = std::array<double, 3>;
+
+/// Converts one point. Deterministic: the same bits on every system and thread.
+///
+/// The grid, when the method names one, is opened on the calling thread at its first use and
+/// kept for that thread's later calls (PROJ's objects are not shared between threads).
+///
+/// @throws Geoid::RuntimeError for input outside its system's domain (latitude beyond ±90°,
+///         longitude beyond ±180°, an easting whose zone names no meridian, a northing the
+///         projection cannot take, a point too far from a chosen zone), a point the method cannot
+///         convert (outside the grid, a grid that cannot be read), a result outside its domain
+///         or too large to be shown, and any floating-point fault.
+[[nodiscard]] Point ConvertPoint(const Conversion& conversion, const Point& in);
+
+/// The fixed-width text of one result column: places before the point and decimals, as the
+/// windows show them.
+struct Width {
+    std::int16_t places;
+    std::int16_t decimals;
+};
+
+/// What the front ends need to know of a system; one row per system.
+struct SystemInfo {
+    System system;
+    const char* name;                        ///< korvan-convert's short name: "gk", "wgs", "utm"
+    std::array<Width, 3> widths;             ///< the results' fixed-width texts
+    std::array<const char*, 3> columnNames;  ///< German column names, for file headers
+};
+
+/// The row of `system`.
+[[nodiscard]] const SystemInfo& Info(System system);
+
+/// The three results as the windows show them (Geoid::FormatFixed with the system's widths).
+[[nodiscard]] std::array<std::string, 3> FixedTexts(System system, const Point& values);
+
+/// The largest distance in longitude, degrees, of a point from the central meridian of a zone
+/// chosen for it (not found from it): Gauss-Krüger and UTM.
+inline constexpr double GaussKruegerZoneReach = 7.5;
+inline constexpr double UtmZoneReach = 12;
+
+/// The Gauss-Krüger zones that name a meridian: central meridians 3·zone degrees from 180° west
+/// to 180° east.
+inline constexpr int LowestGaussKruegerZone = -60;
+inline constexpr int HighestGaussKruegerZone = 60;
+
+/// The UTM zones: 1 (177° W) to 60 (177° E).
+inline constexpr int LowestUtmZone = 1;
+inline constexpr int HighestUtmZone = 60;
+
+/// The UTM zone of input eastings without a zone number when none is chosen.
+inline constexpr int DefaultUtmInputZone = 32;
+
+}  // namespace Core
