@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Conversion.hpp"
 #include "geoid/RuntimeError.hpp"
 #include "geoid/ShiftParameters.hpp"
-#include "core/Conversion.hpp"
 
 namespace Convert {
 

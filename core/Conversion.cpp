@@ -78,11 +78,12 @@ void CheckGeographic(const Point& in) {
 void CheckGaussKrueger(const Point& in) {
     const double zone = std::floor(in[0] / kMetresPerZone);
     if (!(zone >= LowestGaussKruegerZone && zone <= HighestGaussKruegerZone)) {
-        Fail(ErrorNumber::NoSuchZone, "Rechtswert " + Text(in[0]) +
-                                          ": Gauß-Krüger-Zonen gibt es von -60 bis 60");
+        Fail(ErrorNumber::NoSuchZone,
+             "Rechtswert " + Text(in[0]) + ": Gauß-Krüger-Zonen gibt es von -60 bis 60");
     }
+    // The same error, in the same words, as the projection itself gives for such a northing.
     if (!(std::fabs(in[1]) <= kGaussKruegerNorthingLimit))
-        Fail(ErrorNumber::OutsideRange, "Hochwert " + Text(in[1]));
+        throw RuntimeError(ErrorNumber::OutsideRange);
 }
 
 // The zone of a UTM input and its easting without the zone number.
@@ -129,8 +130,7 @@ Point DegreesToGaussKrueger(const Conversion& conversion, const Point& in) {
     Point out{};
     const Method& method = conversion.method;
     if (method.UsesGrid()) {
-        GridOfThisThread(method.gridPath)
-            .ETRS2GK(in[0], in[1], conversion.gkZone, out[0], out[1]);
+        GridOfThisThread(method.gridPath).ETRS2GK(in[0], in[1], conversion.gkZone, out[0], out[1]);
         out[2] = in[2];  // the grid is two-dimensional
     } else {
         Geoid::WGS2GK(in[0] / Geoid::RhoDeg, in[1] / Geoid::RhoDeg, in[2], method.parameters,
@@ -201,8 +201,7 @@ Point Convert(const Conversion& conversion, const Point& in) {
                     GridOfThisThread(method.gridPath).GK2ETRS(in[0], in[1], out[0], out[1]);
                     out[2] = in[2];
                 } else {
-                    Geoid::GK2WGS84(in[0], in[1], in[2], method.parameters, out[0], out[1],
-                                    out[2]);
+                    Geoid::GK2WGS84(in[0], in[1], in[2], method.parameters, out[0], out[1], out[2]);
                     out[0] = out[0] * Geoid::RhoDeg;
                     out[1] = out[1] * Geoid::RhoDeg;
                 }
@@ -213,8 +212,8 @@ Point Convert(const Conversion& conversion, const Point& in) {
             CheckGeographic(in);
             if (conversion.to == System::GaussKrueger) return DegreesToGaussKrueger(conversion, in);
             if (conversion.to == System::Utm) {
-                return RadiansToUtm(conversion, {in[0] * kRadiansPerDegree,
-                                                 in[1] * kRadiansPerDegree, in[2]});
+                return RadiansToUtm(conversion,
+                                    {in[0] * kRadiansPerDegree, in[1] * kRadiansPerDegree, in[2]});
             }
             break;
         case System::Utm: {

@@ -20,7 +20,8 @@ namespace Core {
 
 /// The coordinate systems.
 enum class System {
-    GaussKrueger,  ///< DHDN Gauss-Krüger (Bessel), 3° zones: easting with zone number, northing, height
+    GaussKrueger,  ///< DHDN Gauss-Krüger (Bessel), 3° zones: easting with zone number, northing,
+                   ///< height
     Geographic,    ///< WGS84 (seven parameters) or ETRS89 (grid): latitude, longitude, height
     Utm,           ///< ETRS89/UTM (GRS80), 6° zones: easting, northing, height
 };

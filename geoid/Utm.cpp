@@ -11,7 +11,7 @@ namespace Geoid {
 namespace {
 
 constexpr double kFlattening = 1 / Grs80InverseFlattening;
-constexpr double kN = kFlattening / (2 - kFlattening);  // third flattening n
+constexpr double kN = kFlattening / (2 - kFlattening);   // third flattening n
 constexpr double kE2 = kFlattening * (2 - kFlattening);  // first eccentricity squared
 constexpr double kN2 = kN * kN;
 constexpr double kN3 = kN2 * kN;
@@ -20,8 +20,8 @@ constexpr double kN5 = kN4 * kN;
 constexpr double kN6 = kN5 * kN;
 
 // The rectifying radius A times the scale: metres of northing per radian of ξ (Karney eq. 14).
-constexpr double kScaledRadius = UtmScale * Grs80SemiMajorAxis / (1 + kN) *
-                                 (1 + kN2 / 4 + kN4 / 64 + kN6 / 256);
+constexpr double kScaledRadius =
+    UtmScale * Grs80SemiMajorAxis / (1 + kN) * (1 + kN2 / 4 + kN4 / 64 + kN6 / 256);
 
 // Conformal to rectifying (α, Karney eq. 35) and back (β, eq. 36), index j = 1 … 6.
 constexpr std::array<double, 6> kAlpha{
@@ -64,7 +64,7 @@ Complex SineSeries(const std::array<double, 6>& c, double xi, double eta) {
     const double em = 1 / ep;
     const double sh = (ep - em) / 2;
     const double ch = (ep + em) / 2;
-    const Complex sine{s * ch, co * sh};                // sin 2ζ
+    const Complex sine{s * ch, co * sh};                  // sin 2ζ
     const Complex twiceCosine{2 * co * ch, -2 * s * sh};  // 2 cos 2ζ
     Complex y1{0, 0};
     Complex y2{0, 0};
@@ -104,8 +104,7 @@ double GeographicTangent(double conformalTangent) {
     for (int i = 0; i < 8; ++i) {
         const double t = ConformalTangent(tau);
         const double delta = (conformalTangent - t) / Math::sqrt(1 + t * t) *
-                             (1 + (1 - kE2) * tau * tau) /
-                             ((1 - kE2) * Math::sqrt(1 + tau * tau));
+                             (1 + (1 - kE2) * tau * tau) / ((1 - kE2) * Math::sqrt(1 + tau * tau));
         tau = tau + delta;
         if (!(std::fabs(delta) > 1e-15 * (1 + std::fabs(tau)))) break;
     }

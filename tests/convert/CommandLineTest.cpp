@@ -78,7 +78,7 @@ TEST_P(UsageErrors, AreRefusedWithAReason) {
 INSTANTIATE_TEST_SUITE_P(Rows, UsageErrors, testing::Values(
     //        name                     arguments                                               part of the reason
     UsageCase{"NoCommand",             {},                                                     "Befehl fehlt"},
-    UsageCase{"UnknownCommand",        {"gk2utm"},                                             "unbekannter Befehl"},
+    UsageCase{"UnknownCommand",        {"gk2xyz"},                                             "unbekannter Befehl"},
     UsageCase{"ZoneForGk2wgs",         {"gk2wgs", "--zone", "3"},                              "nur für wgs2gk"},
     UsageCase{"FractionalZone",        {"wgs2gk", "--zone", "3.5"},                            "--zone"},
     UsageCase{"ZoneOutOfRange",        {"wgs2gk", "--zone", "61"},                             "--zone"},
