@@ -139,7 +139,7 @@ Point DegreesToGaussKrueger(const Conversion& conversion, const Point& in) {
     return out;
 }
 
-Point RadiansToUtm(const Conversion& conversion, const Radians& in) {
+Point RadiansToUtm(const Conversion& conversion, const Radians& in, int& zoneUsed) {
     const double longitude = in.longitude * kDegreesPerRadian;
     int zone = 0;
     if (conversion.utmZone) {
@@ -150,6 +150,7 @@ Point RadiansToUtm(const Conversion& conversion, const Radians& in) {
         zone = static_cast<int>(std::floor((longitude + 180) / 6)) + 1;
         if (zone > HighestUtmZone) zone = HighestUtmZone;
     }
+    zoneUsed = zone;
     const double l = in.longitude - Geoid::UtmCentralMeridian(zone) * kRadiansPerDegree;
     Point out{0, 0, in.height};
     Geoid::Geographic2Utm(in.latitude, l, out[0], out[1]);
@@ -157,9 +158,10 @@ Point RadiansToUtm(const Conversion& conversion, const Radians& in) {
     return out;
 }
 
-Radians UtmToRadians(const Conversion& conversion, const Point& in) {
+Radians UtmToRadians(const Conversion& conversion, const Point& in, int& zoneUsed) {
     double easting = in[0];
     const int zone = UtmInputZone(conversion, easting);
+    zoneUsed = zone;
     if (!(std::fabs(in[1]) < kUtmNorthingLimit))
         Fail(ErrorNumber::OutsideRange, "Nordwert " + Text(in[1]));
     Radians out{0, 0, in[2]};
@@ -187,13 +189,13 @@ Point RadiansToGaussKrueger(const Conversion& conversion, const Radians& in) {
     return out;
 }
 
-Point Convert(const Conversion& conversion, const Point& in) {
+Point Convert(const Conversion& conversion, const Point& in, int& utmZone) {
     const Method& method = conversion.method;
     switch (conversion.from) {
         case System::GaussKrueger:
             CheckGaussKrueger(in);
             if (conversion.to == System::Utm)
-                return RadiansToUtm(conversion, GaussKruegerToRadians(conversion, in));
+                return RadiansToUtm(conversion, GaussKruegerToRadians(conversion, in), utmZone);
             if (conversion.to == System::Geographic) {
                 // As the window Korvan computes it: the seed's degrees, or PROJ's.
                 Point out{};
@@ -213,14 +215,15 @@ Point Convert(const Conversion& conversion, const Point& in) {
             if (conversion.to == System::GaussKrueger) return DegreesToGaussKrueger(conversion, in);
             if (conversion.to == System::Utm) {
                 return RadiansToUtm(conversion,
-                                    {in[0] * kRadiansPerDegree, in[1] * kRadiansPerDegree, in[2]});
+                                    {in[0] * kRadiansPerDegree, in[1] * kRadiansPerDegree, in[2]},
+                                    utmZone);
             }
             break;
         case System::Utm: {
             if (conversion.to == System::GaussKrueger)
-                return RadiansToGaussKrueger(conversion, UtmToRadians(conversion, in));
+                return RadiansToGaussKrueger(conversion, UtmToRadians(conversion, in, utmZone));
             if (conversion.to == System::Geographic) {
-                const Radians r = UtmToRadians(conversion, in);
+                const Radians r = UtmToRadians(conversion, in, utmZone);
                 return {r.latitude * kDegreesPerRadian, r.longitude * kDegreesPerRadian, r.height};
             }
             break;
@@ -243,10 +246,16 @@ void CheckResult(System system, const Point& out) {
 
 }  // namespace
 
-Point ConvertPoint(const Conversion& conversion, const Point& in) {
-    const Point out = Convert(conversion, in);
+Point ConvertPoint(const Conversion& conversion, const Point& in, int& utmZone) {
+    utmZone = 0;
+    const Point out = Convert(conversion, in, utmZone);
     CheckResult(conversion.to, out);
     return out;
+}
+
+Point ConvertPoint(const Conversion& conversion, const Point& in) {
+    int utmZone = 0;
+    return ConvertPoint(conversion, in, utmZone);
 }
 
 const SystemInfo& Info(System system) {

@@ -68,6 +68,10 @@ using Point = std::array<double, 3>;
 ///         or too large to be shown, and any floating-point fault.
 [[nodiscard]] Point ConvertPoint(const Conversion& conversion, const Point& in);
 
+/// As ConvertPoint above, and sets `utmZone` to the UTM zone of the UTM input or result (the
+/// zone the point was found in when none was chosen), 0 when neither side is UTM.
+[[nodiscard]] Point ConvertPoint(const Conversion& conversion, const Point& in, int& utmZone);
+
 /// The fixed-width text of one result column: places before the point and decimals, as the
 /// windows show them.
 struct Width {

@@ -84,16 +84,22 @@ ConversionWindow::ConversionWindow(const ConversionLayout& layout, QWidget* pare
         connect(box, &QLineEdit::textEdited, this, &ConversionWindow::MarkResultsStale);
     }
 
-    MenuOtherWindow = new QAction(QString::fromUtf8(layout.otherWindow), this);
-    MenuOtherWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    // The shortcut shown beside the entry is how users learn it.
-    MenuOtherWindow->setShortcutVisibleInContextMenu(true);
-    connect(MenuOtherWindow, &QAction::triggered, this,
-            [open = layout.openOtherWindow] { open(); });
-    addAction(MenuOtherWindow);
+    MenuOtherWindow = AddWindowEntry(QString::fromUtf8(layout.otherWindow),
+                                     QKeySequence(Qt::CTRL | Qt::Key_G), layout.openOtherWindow);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     Form_Load();
+}
+
+QAction* ConversionWindow::AddWindowEntry(const QString& text, const QKeySequence& shortcut,
+                                          const std::function<void()>& open) {
+    auto* entry = new QAction(text, this);
+    entry->setShortcut(shortcut);
+    // The shortcut shown beside the entry is how users learn it.
+    entry->setShortcutVisibleInContextMenu(true);
+    connect(entry, &QAction::triggered, this, open);
+    addAction(entry);
+    return entry;
 }
 
 void ConversionWindow::Form_Load() {
@@ -179,6 +185,7 @@ void ConversionWindow::Cmd_Click(int index) {
                     Lb[k]->setText(QString::fromStdString(texts[k]));
                     Lb[k]->SetStale(false);
                 }
+                ResultsShown();
                 break;
             }
             default:

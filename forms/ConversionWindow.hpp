@@ -10,12 +10,14 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "FormParts.hpp"
 
 class QAction;
+class QKeySequence;
 class QLabel;
 class QPushButton;
 
@@ -104,6 +106,14 @@ class ConversionWindow : public QWidget {
 
     /// What the title says after the caption; nothing by default.
     [[nodiscard]] virtual QStringList TitleNotes() const;
+
+    /// Called after a computation has put its results into the labels; nothing by default.
+    virtual void ResultsShown() {}
+
+    /// Adds an entry to the window's context menu that opens another window, with its shortcut
+    /// shown beside it.
+    QAction* AddWindowEntry(const QString& text, const QKeySequence& shortcut,
+                            const std::function<void()>& open);
 
     /// Sets the title from TitleText(); call it when what the title says has changed.
     void UpdateTitle();

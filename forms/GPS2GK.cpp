@@ -7,6 +7,8 @@
 
 #include "GridMethod.hpp"
 #include "Korvan.hpp"
+#include "ResultLabel.hpp"
+#include "UtmWindow.hpp"
 #include "settings/AngleText.hpp"
 #include "settings/NumberText.hpp"
 
@@ -70,6 +72,15 @@ GPS2GK::GPS2GK(QWidget* parent) : ConversionWindow(kLayout, parent) {
     separator->setSeparator(true);
     addAction(separator);
     addAction(MenuZone->menuAction());
+    // The result, when there is a fresh one: the UTM window converts it.
+    MenuUtmWindow =
+        AddWindowEntry(QStringLiteral("GK → UTM …"), QKeySequence(Qt::CTRL | Qt::Key_U), [this] {
+            if (Lb[0]->Number().isEmpty() || Lb[0]->IsStale()) {
+                UtmWindow::Open();
+                return;
+            }
+            UtmWindow::OpenWith({Lb[0]->Number(), Lb[1]->Number(), Lb[2]->Number()});
+        });
     SetZone(3);
 }
 

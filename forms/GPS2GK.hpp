@@ -35,6 +35,7 @@ class GPS2GK final : public ConversionWindow {
 
     QMenu* MenuZone{};                       ///< "Meridianstreifen" in the window's context menu
     std::array<QAction*, 5> MenuZoneItem{};  ///< zones 2, 3, 4, 5 and "automatisch"
+    QAction* MenuUtmWindow{};  ///< context menu and Ctrl+U: the UTM window with the result
 
   protected:
     /// Latitude and longitude (degrees) and height (metres) to easting, northing and height

@@ -2,6 +2,8 @@
 
 #include "GPS2GK.hpp"
 #include "GridMethod.hpp"
+#include "NumberBox.hpp"
+#include "UtmWindow.hpp"
 #include "geoid/Pipelines.hpp"
 #include "settings/NumberText.hpp"
 
@@ -30,7 +32,13 @@ const ConversionLayout kLayout{
 
 }  // namespace
 
-Korvan::Korvan(QWidget* parent) : ConversionWindow(kLayout, parent) {}
+Korvan::Korvan(QWidget* parent) : ConversionWindow(kLayout, parent) {
+    // The point typed, as it stands: the UTM window reads and converts it.
+    MenuUtmWindow =
+        AddWindowEntry(QStringLiteral("GK → UTM …"), QKeySequence(Qt::CTRL | Qt::Key_U), [this] {
+            UtmWindow::OpenWith({Text1[0]->text(), Text1[1]->text(), Text1[2]->text()});
+        });
+}
 
 Korvan* Korvan::Open() {
     return OpenConversionWindow<Korvan>();

@@ -18,6 +18,8 @@ class Korvan final : public ConversionWindow {
     /// OpenConversionWindow).
     static Korvan* Open();
 
+    QAction* MenuUtmWindow{};  ///< context menu and Ctrl+U: the UTM window with this point
+
     /// Gauss-Krüger (Bessel) to WGS84 with the parameters in force; latitude and longitude in
     /// radians. Throws Geoid::RuntimeError.
     void GK2WGS84(double easting, double northing, double height, double& latitude,

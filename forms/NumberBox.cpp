@@ -68,6 +68,19 @@ void NumberBox::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+bool NumberBox::event(QEvent* event) {
+    // Qt's line edit takes Ctrl+U on X11 (delete the line); here it opens the UTM window, as
+    // on Windows.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_U)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void NumberBox::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu();
     for (QAction* action : menu->actions()) {

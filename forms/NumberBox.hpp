@@ -31,6 +31,7 @@ class NumberBox : public QLineEdit {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;  // the middle button's paste
 };

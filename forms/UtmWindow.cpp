@@ -1,0 +1,184 @@
+#include "UtmWindow.hpp"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QLabel>
+#include <QMenu>
+#include <string>
+
+#include "GridMethod.hpp"
+#include "Korvan.hpp"
+#include "NumberBox.hpp"
+#include "ResultLabel.hpp"
+#include "settings/NumberText.hpp"
+
+namespace Forms {
+
+namespace {
+
+// The layout of the window Korvan, with captions wide enough for "Nordwert (m)"; the captions
+// are those of the direction Gauss-Krüger → UTM and change with it.
+// clang-format off
+const ConversionLayout kLayout{
+    "UTM", 5445, 2145, true,
+    {{
+        // caption       caption place           start text      box place               reading
+        {"Y-GK (m)",     {540, 180, 1170, 255},  "3564087.91",   {1740, 120, 1335, 285}, Dialog::StrictTextToNumber},
+        {"X-GK (m)",     {540, 480, 1170, 255},  "5993949.046",  {1755, 450, 1335, 285}, Dialog::StrictTextToNumber},
+        {"Z-GK (m)",     {540, 810, 1170, 255},  "28.59",        {1755, 780, 1335, 285}, Dialog::StrictTextToNumber},
+    }},
+    {{
+        // caption          caption place           label place              degrees
+        {"Ostwert (m)",     {540, 1170, 1170, 195}, {1785, 1125, 1845, 285}, false},
+        {"Nordwert (m)",    {540, 1500, 1170, 195}, {1785, 1455, 1845, 285}, false},
+        {"Höhe (m)",        {540, 1845, 1170, 195}, {1785, 1785, 1845, 285}, false},
+    }},
+    "GK → WGS84 …", [] { Korvan::Open(); },
+};
+
+const std::array<const char*, 3> kGaussKruegerCaptions{"Y-GK (m)", "X-GK (m)", "Z-GK (m)"};
+const std::array<const char*, 3> kUtmCaptions{"Ostwert (m)", "Nordwert (m)", "Höhe (m)"};
+
+struct ZoneItem {
+    const char* text;
+    std::optional<int> zone;
+};
+const std::array<ZoneItem, 3> kZoneItems{{
+    {"32 (9° Ost)",  32},
+    {"33 (15° Ost)", 33},
+    {"automatisch",  std::nullopt},
+}};
+// clang-format on
+
+QAction* Separator(QWidget* owner) {
+    auto* separator = new QAction(owner);
+    separator->setSeparator(true);
+    return separator;
+}
+
+}  // namespace
+
+UtmWindow::UtmWindow(QWidget* parent) : ConversionWindow(kLayout, parent) {
+    auto* directions = new QActionGroup(this);
+    const std::array<const char*, 2> directionTexts{"Richtung GK → UTM", "Richtung UTM → GK"};
+    for (std::size_t k = 0; k < MenuDirection.size(); ++k) {
+        MenuDirection[k] = new QAction(QString::fromUtf8(directionTexts[k]), this);
+        MenuDirection[k]->setCheckable(true);
+        directions->addAction(MenuDirection[k]);
+        connect(MenuDirection[k], &QAction::triggered, this,
+                [this, fromUtm = k == 1] { SetFromUtm(fromUtm); });
+    }
+    MenuZone = new QMenu(QStringLiteral("UTM-Zone"), this);
+    auto* zones = new QActionGroup(this);
+    for (std::size_t k = 0; k < kZoneItems.size(); ++k) {
+        MenuZoneItem[k] = MenuZone->addAction(QString::fromUtf8(kZoneItems[k].text));
+        MenuZoneItem[k]->setCheckable(true);
+        zones->addAction(MenuZoneItem[k]);
+        connect(MenuZoneItem[k], &QAction::triggered, this,
+                [this, zone = kZoneItems[k].zone] { SetUtmZone(zone); });
+    }
+    MenuZonePrefix = new QAction(QStringLiteral("Ostwert mit Zonenkennung"), this);
+    MenuZonePrefix->setCheckable(true);
+    connect(MenuZonePrefix, &QAction::toggled, this, &UtmWindow::SetZonePrefix);
+
+    addAction(Separator(this));
+    addActions({MenuDirection[0], MenuDirection[1]});
+    addAction(Separator(this));
+    addActions({MenuZone->menuAction(), MenuZonePrefix});
+
+    MenuDirection[0]->setChecked(true);
+    MenuZoneItem[2]->setChecked(true);
+    UpdateTitle();
+}
+
+UtmWindow* UtmWindow::Open() {
+    return OpenConversionWindow<UtmWindow>();
+}
+
+UtmWindow* UtmWindow::OpenWith(const std::array<QString, 3>& point) {
+    UtmWindow* window = Open();
+    window->SetFromUtm(false);
+    for (std::size_t k = 0; k < point.size(); ++k) window->Text1[k]->setText(point[k]);
+    window->Cmd_Click(4);
+    return window;
+}
+
+void UtmWindow::SetFromUtm(bool fromUtm) {
+    MenuDirection[fromUtm ? 1 : 0]->setChecked(true);
+    if (fromUtm == fromUtm_) return;
+    // A fresh result is the same point in the other direction's input.
+    bool fresh = true;
+    for (ResultLabel* label : Lb) fresh = fresh && !label->IsStale() && !label->Number().isEmpty();
+    std::array<QString, 3> point;
+    for (std::size_t k = 0; k < point.size(); ++k) point[k] = Lb[k]->Number();
+
+    fromUtm_ = fromUtm;
+    lastZone_ = 0;
+    ShowCaptions();
+    if (fresh) {
+        for (std::size_t k = 0; k < point.size(); ++k) Text1[k]->setText(point[k]);
+        Cmd_Click(4);
+    } else {
+        MarkResultsStale();
+    }
+    UpdateTitle();
+}
+
+void UtmWindow::SetUtmZone(std::optional<int> zone) {
+    for (std::size_t k = 0; k < kZoneItems.size(); ++k) {
+        if (kZoneItems[k].zone == zone) MenuZoneItem[k]->setChecked(true);
+    }
+    if (zone != zone_) {
+        MarkResultsStale();
+        lastZone_ = 0;
+    }
+    zone_ = zone;
+    UpdateTitle();
+}
+
+void UtmWindow::SetZonePrefix(bool prefix) {
+    MenuZonePrefix->setChecked(prefix);
+    if (prefix != prefix_ && !fromUtm_) MarkResultsStale();
+    prefix_ = prefix;
+}
+
+void UtmWindow::ShowCaptions() {
+    const auto& in = fromUtm_ ? kUtmCaptions : kGaussKruegerCaptions;
+    const auto& out = fromUtm_ ? kGaussKruegerCaptions : kUtmCaptions;
+    for (std::size_t k = 0; k < 3; ++k) {
+        TextCaption[k]->setText(QString::fromUtf8(in[k]));
+        LbCaption[k]->setText(QString::fromUtf8(out[k]));
+    }
+}
+
+std::array<std::string, 3> UtmWindow::Compute(const std::array<double, 3>& inputs) const {
+    Core::Conversion conversion =
+        fromUtm_ ? ConversionInForce(Core::System::Utm, Core::System::GaussKrueger)
+                 : ConversionInForce(Core::System::GaussKrueger, Core::System::Utm);
+    conversion.utmZone = zone_;
+    conversion.utmZonePrefix = prefix_ && !fromUtm_;
+    // Gauss-Krüger results in the zone nearest to the point, as a UTM point may lie in any.
+    conversion.gkZone = std::nullopt;
+    int zone = 0;
+    const Core::Point out = Core::ConvertPoint(conversion, inputs, zone);
+    lastZone_ = zone;
+    return Core::FixedTexts(conversion.to, out);
+}
+
+void UtmWindow::ResultsShown() {
+    UpdateTitle();
+}
+
+QStringList UtmWindow::TitleNotes() const {
+    QStringList notes{fromUtm_ ? QStringLiteral("UTM → GK") : QStringLiteral("GK → UTM")};
+    if (lastZone_ != 0) {
+        notes += QStringLiteral("Zone ") + QString::fromStdString(std::to_string(lastZone_));
+    } else if (zone_) {
+        notes += QStringLiteral("Zone ") + QString::fromStdString(std::to_string(*zone_));
+    } else {
+        notes += QStringLiteral("Zone automatisch");
+    }
+    return notes;
+}
+
+}  // namespace Forms
