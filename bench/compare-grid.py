@@ -27,24 +27,12 @@ import random
 import statistics
 import subprocess
 
-from projbench import (arguments, best_of, ensure_tools, load_average, print_goals,
+from projbench import (arguments, best_of, ensure_tools, inside, load_average, print_goals,
                        print_throughput, run_with_data)
 
 GRID = "BETA2007.gsb"
 ZONES = (2, 3, 4, 5)
 BORDER_MARGIN = 0.02  # degrees of longitude kept away from each zone border
-
-# A coarse outline of Germany (longitude, latitude), clockwise from the Dutch border.
-OUTLINE = [
-    (6.0, 50.75), (6.1, 51.85), (6.8, 51.95), (7.05, 52.25), (7.05, 52.65), (7.2, 53.25),
-    (7.0, 53.6), (8.5, 53.55), (8.6, 54.0), (8.3, 54.9), (9.4, 54.85), (10.0, 54.5),
-    (11.1, 54.5), (12.3, 54.4), (13.4, 54.7), (14.2, 53.9), (14.4, 53.3), (14.1, 52.8),
-    (14.6, 52.6), (14.75, 52.05), (14.6, 51.5), (15.0, 51.1), (14.8, 50.85), (14.3, 50.9),
-    (13.0, 50.45), (12.1, 50.3), (12.5, 49.7), (13.8, 48.8), (13.5, 48.55), (13.0, 48.3),
-    (12.8, 47.7), (13.0, 47.5), (12.2, 47.6), (11.0, 47.4), (10.2, 47.3), (9.6, 47.55),
-    (8.6, 47.65), (7.6, 47.6), (7.6, 48.1), (8.2, 48.97), (7.0, 49.15), (6.4, 49.4),
-    (6.35, 49.55), (6.5, 49.8), (6.1, 50.1), (6.4, 50.3),
-]
 
 PRESETS = ["BRD gesamt", "BRD gesamt 2", "BRD gesamt 3", "NRW"]
 DEFAULTS = "591.28,81.35,396.39,9.822,-1.477,0.0736,1.458"  # GPS.ini without values
@@ -63,17 +51,6 @@ def pipeline(zone):
     return ["+proj=pipeline", "+step", "+inv", "+proj=tmerc", "+algo=poder_engsager",
             "+lat_0=0", f"+lon_0={3 * zone}", "+k=1", f"+x_0={zone * 1000000 + 500000}",
             "+y_0=0", "+ellps=bessel", "+step", "+proj=hgridshift", f"+grids={GRID}"]
-
-
-def inside(lon, lat):
-    result = False
-    j = len(OUTLINE) - 1
-    for i, (xi, yi) in enumerate(OUTLINE):
-        xj, yj = OUTLINE[j]
-        if (yi > lat) != (yj > lat) and lon < (xj - xi) * (lat - yi) / (yj - yi) + xi:
-            result = not result
-        j = i
-    return result
 
 
 def generate(folder, count):
