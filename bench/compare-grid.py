@@ -27,8 +27,8 @@ import random
 import statistics
 import subprocess
 
-from projbench import (arguments, best_of, ensure_tools, inside, load_average, print_goals,
-                       print_throughput, run_with_data)
+from projbench import (arguments, best_of, ensure_tools, in_file_order, inside, load_average,
+                       print_goals, print_throughput, read_cct, read_csv, run_with_data)
 
 GRID = "BETA2007.gsb"
 ZONES = (2, 3, 4, 5)
@@ -82,26 +82,6 @@ def generate(folder, count):
     for f in [gk_all, wgs_all, *gk_zone.values(), *wgs_zone.values()]:
         f.close()
     return zones
-
-
-def read_csv(path):
-    rows = []
-    with open(path) as f:
-        for line in f:
-            fields = line.rstrip("\n").split(",")
-            rows.append(tuple(float(v) for v in fields) if fields[0] else None)
-    return rows
-
-
-def read_cct(path):
-    with open(path) as f:
-        return [tuple(float(v) for v in line.split()[:3]) for line in f]
-
-
-def in_file_order(per_zone, zones):
-    """Merges the per-zone rows of cct back into the order of the whole file."""
-    taken = {z: iter(rows) for z, rows in per_zone.items()}
-    return [next(taken[z]) for z in zones]
 
 
 def main():

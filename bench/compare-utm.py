@@ -28,8 +28,8 @@ import math
 import os
 import random
 
-from projbench import (arguments, best_of, ensure_tools, inside, load_average, print_goals,
-                       print_throughput, run_with_data)
+from projbench import (arguments, best_of, ensure_tools, in_file_order, inside, load_average,
+                       print_goals, print_throughput, read_cct, read_csv, run_with_data)
 
 GRID = "BETA2007.gsb"
 GK_ZONES = (2, 3, 4, 5)
@@ -99,21 +99,6 @@ def generate(folder, count):
     for f in [*files.values(), *per_zone.values()]:
         f.close()
     return zones
-
-
-def read_csv(path):
-    with open(path) as f:
-        return [tuple(float(v) for v in line.rstrip("\n").split(",")) for line in f]
-
-
-def read_cct(path):
-    with open(path) as f:
-        return [tuple(float(v) for v in line.split()[:3]) for line in f]
-
-
-def in_file_order(per_zone, zones):
-    taken = {z: iter(rows) for z, rows in per_zone.items()}
-    return [next(taken[z]) for z in zones]
 
 
 def main():

@@ -149,3 +149,24 @@ def inside(lon, lat):
             result = not result
         j = i
     return result
+
+
+def read_csv(path):
+    """korvan-convert's csv output; a failed line (empty fields) is None."""
+    rows = []
+    with open(path) as f:
+        for line in f:
+            fields = line.rstrip("\n").split(",")
+            rows.append(tuple(float(v) for v in fields) if fields[0] else None)
+    return rows
+
+
+def read_cct(path):
+    with open(path) as f:
+        return [tuple(float(v) for v in line.split()[:3]) for line in f]
+
+
+def in_file_order(per_zone, zones):
+    """Merges the per-zone rows of cct back into the order of the whole file."""
+    taken = {z: iter(rows) for z, rows in per_zone.items()}
+    return [next(taken[z]) for z in zones]
