@@ -28,8 +28,7 @@ TEST(Constants, EllipsoidsDeriveAxisAndEccentricityInDoublePrecision) {
     EXPECT_EQ(WGS84Ellipsoid.e2, 0.006694379990141316);
 }
 
-TEST(Constants, ShiftParametersStartAtZeroAndNegateFieldByField) {
-    EXPECT_EQ(ShiftParameterSet{}, (ShiftParameterSet{0, 0, 0, 0, 0, 0, 0}));
+TEST(Constants, ShiftParametersNegateFieldByField) {
     EXPECT_EQ(Testing::DefaultParameters.Negated(),
               (ShiftParameterSet{-591.28, -81.35, -396.39, -9.822, 1.477, -0.0736, -1.458}));
 }

@@ -125,12 +125,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, WGS2GKTable, testing::Values(
 TEST(WGS2GK, WindowOverloadUsesZone3AndTheProcessParameters) {
     const ShiftParameterSet saved = ShiftParameters;
     ShiftParameters = DefaultParameters;
-    double e1 = 0, n1 = 0, h1 = 0, e2 = 0, n2 = 0, h2 = 0;
-    WGS2GK(51 / RhoDeg, 6.5 / RhoDeg, 100, e1, n1, h1);
-    WGS2GK(51 / RhoDeg, 6.5 / RhoDeg, 100, DefaultParameters, 3, e2, n2, h2);
-    EXPECT_EQ(e1, e2);
-    EXPECT_EQ(n1, n2);
-    EXPECT_EQ(h1, h2);
+    double e = 0, n = 0, h = 0;
+    WGS2GK(51 / RhoDeg, 6.5 / RhoDeg, 100, e, n, h);
+    // The pinned row West6_5InZone3Bits above.
+    EXPECT_EQ(e, 3324593.006882268);
+    EXPECT_EQ(n, 5654621.5610534502);
+    EXPECT_EQ(h, 53.634190558455884);
     ShiftParameters = saved;
 }
 
