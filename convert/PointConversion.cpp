@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "LineFormat.hpp"
+#include "core/Plausibility.hpp"
 #include "geoid/FixedText.hpp"
 #include "geoid/RuntimeError.hpp"
 #include "settings/NumberText.hpp"
@@ -41,6 +42,14 @@ void AppendEmptyResults(std::string& out, const Conversion& conversion) {
         if (conversion.format == Format::Fixed)
             out.append(static_cast<std::size_t>(widths[i].places + widths[i].decimals + 1), ' ');
     }
+}
+
+// Whether the Gauss-Krüger side of a converted point, input or result, lies outside the DHDN
+// area; a conversion without one has nothing to check.
+bool OutsideDhdn(const Core::Conversion& c, const Core::Point& in, const Core::Point& out) {
+    if (c.from == Core::System::GaussKrueger) return !Core::InDhdnArea(in[0], in[1]);
+    if (c.to == Core::System::GaussKrueger) return !Core::InDhdnArea(out[0], out[1]);
+    return false;
 }
 
 void AppendLine(std::string& out, std::string_view text) {
@@ -81,6 +90,7 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
                                        const Conversion& conversion, Scratch& scratch,
                                        std::string& out, bool& converted) {
     converted = false;
+    scratch.outsideDhdn = false;
     const std::string_view text = StripLineEnd(line);
     if (IsBlankOrComment(text)) {
         AppendLine(out, text);
@@ -106,6 +116,7 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
             for (; i < in.size(); ++i) in[i] = Dialog::StrictTextToNumber(fields[first + i]);
             const Core::Point results = Core::ConvertPoint(conversion.point, in);
             AppendResults(scratch.line, results, conversion);
+            scratch.outsideDhdn = OutsideDhdn(conversion.point, in, results);
         } catch (const Geoid::RuntimeError& error) {
             failure = DescribeError(error);
             if (i < in.size()) {
@@ -140,6 +151,8 @@ void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch) 
     chunk.failures.clear();
     chunk.lines = 0;
     chunk.points = 0;
+    chunk.outsideDhdn = 0;
+    chunk.firstOutsideDhdn.clear();
     if (chunk.overlong) {
         AppendEmptyResults(chunk.output, conversion);
         chunk.output += '\n';
@@ -161,6 +174,11 @@ void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch) 
             ConvertLine(line, headerPossible, conversion, scratch, chunk.output, converted);
         if (headerPossible && !IsBlankOrComment(StripLineEnd(line))) headerPossible = false;
         if (converted) ++chunk.points;
+        if (converted && scratch.outsideDhdn) {
+            if (chunk.firstOutsideDhdn.size() < kOutsideLinesShown)
+                chunk.firstOutsideDhdn.push_back(number);
+            ++chunk.outsideDhdn;
+        }
         if (failure) chunk.failures.push_back({number, std::move(*failure)});
     }
 }

@@ -77,13 +77,23 @@ struct Chunk {
     std::vector<LineFailure> failures;
     std::uint64_t lines = 0;   ///< input lines
     std::uint64_t points = 0;  ///< point lines converted
+    /// Converted points whose Gauss-Krüger side lies outside the DHDN area, and the line
+    /// numbers of the first kOutsideLinesShown of them.
+    std::uint64_t outsideDhdn = 0;
+    std::vector<std::uint64_t> firstOutsideDhdn;
 };
+
+/// How many line numbers of points outside the DHDN area a warning names.
+inline constexpr std::size_t kOutsideLinesShown = 5;
 
 /// Reusable working storage of one thread.
 struct Scratch {
     std::vector<std::string_view> fields;
     std::string unquoted;  ///< quoted fields with their doubled quotes made single
     std::string line;
+    /// Set by ConvertLine: the point converted has its Gauss-Krüger input or result outside
+    /// the DHDN area (see Core::InDhdnArea).
+    bool outsideDhdn = false;
 };
 
 /// An error as the batch tool reports it: "Fehler <number>: <description>".

@@ -21,6 +21,19 @@ void Messages::Failure(std::string_view file, const LineFailure& failure) {
     WriteMessage(text);
 }
 
+void Messages::Warning(std::string_view file, std::string_view text) {
+    std::string message;
+    if (barShown_) message += "\r\033[K";
+    barShown_ = false;
+    message += options_.programName;
+    message += ": Warnung: ";
+    message += file;
+    message += ": ";
+    message += text;
+    message += '\n';
+    WriteMessage(message);
+}
+
 void Messages::Advance(std::uint64_t bytes, std::uint64_t points) {
     bytes_ += bytes;
     points_ += points;

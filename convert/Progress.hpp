@@ -24,6 +24,9 @@ class Messages {
     /// "<program>: <file>, Zeile <n>: <message>".
     void Failure(std::string_view file, const LineFailure& failure);
 
+    /// "<program>: Warnung: <file>: <text>".
+    void Warning(std::string_view file, std::string_view text);
+
     /// Counts a written chunk and redraws the bar, at most ten times a second.
     void Advance(std::uint64_t bytes, std::uint64_t points);
 

@@ -26,6 +26,8 @@ class Emitter {
         : inputs_(inputs), outputFd_(outputFd), messages_(messages), summary_(summary) {}
 
     void Emit(const InputChunk& job) {
+        if (job.file != file_) WarnOfOutsidePoints();
+        file_ = job.file;
         WriteAll(outputFd_, job.chunk.output);
         const std::string name = DisplayName(inputs_[job.file]);
         for (const LineFailure& failure : job.chunk.failures) messages_.Failure(name, failure);
@@ -33,6 +35,28 @@ class Emitter {
         summary_.points += job.chunk.points;
         summary_.failedLines += job.chunk.failures.size();
         messages_.Advance(job.bytes, job.chunk.points);
+        outside_ += job.chunk.outsideDhdn;
+        for (const std::uint64_t line : job.chunk.firstOutsideDhdn) {
+            if (outsideLines_.size() < kOutsideLinesShown) outsideLines_.push_back(line);
+        }
+    }
+
+    // Once per file, after its last chunk: points outside the DHDN area convert, but are most
+    // likely typing faults (a missing digit, easting and northing swapped).
+    void WarnOfOutsidePoints() {
+        if (outside_ > 0) {
+            std::string text = std::to_string(outside_) +
+                               (outside_ == 1 ? " Gauß-Krüger-Punkt" : " Gauß-Krüger-Punkte") +
+                               " außerhalb Deutschlands, " + (outside_ == 1 ? "Zeile " : "Zeilen ");
+            for (std::size_t i = 0; i < outsideLines_.size(); ++i) {
+                if (i > 0) text += ", ";
+                text += std::to_string(outsideLines_[i]);
+            }
+            if (outside_ > outsideLines_.size()) text += " …";
+            messages_.Warning(DisplayName(inputs_[file_]), text);
+        }
+        outside_ = 0;
+        outsideLines_.clear();
     }
 
   private:
@@ -40,6 +64,9 @@ class Emitter {
     int outputFd_;
     Messages& messages_;
     StreamSummary& summary_;
+    std::size_t file_ = 0;
+    std::uint64_t outside_ = 0;
+    std::vector<std::uint64_t> outsideLines_;
 };
 
 }  // namespace
@@ -68,6 +95,7 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
     } catch (const IoError& error) {
         summary.fatal = error.what();
     }
+    emitter.WarnOfOutsidePoints();
     messages.Finish();
     return summary;
 }

@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 #include <charconv>
 
 #include "FEinstell.hpp"
@@ -13,7 +14,10 @@
 #include "NumberBox.hpp"
 #include "ReportError.hpp"
 #include "ResultLabel.hpp"
+#include "WindowTools.hpp"
+#include "geoid/RuntimeError.hpp"
 #include "settings/AngleText.hpp"
+#include "settings/NumberText.hpp"
 #include "settings/Settings.hpp"
 
 namespace Forms {
@@ -69,13 +73,13 @@ ConversionWindow::ConversionWindow(const ConversionLayout& layout, QWidget* pare
         connect(Cmd[index], &QPushButton::clicked, this, [this, index] { Cmd_Click(index); });
     }
 
-    // The Tab key goes up the boxes from the height, then to the close, compute and
-    // parameter buttons.
-    setTabOrder(Text1[2], Text1[1]);
-    setTabOrder(Text1[1], Text1[0]);
-    setTabOrder(Text1[0], Cmd[2]);
-    setTabOrder(Cmd[2], Cmd[4]);
+    // The Tab key goes down the boxes in the order a point is typed, then to computing, the
+    // parameters and, last, closing: a key typed after a Tab never lands on the close button.
+    setTabOrder(Text1[0], Text1[1]);
+    setTabOrder(Text1[1], Text1[2]);
+    setTabOrder(Text1[2], Cmd[4]);
     setTabOrder(Cmd[4], Cmd[0]);
+    setTabOrder(Cmd[0], Cmd[2]);
     Text1[2]->setFocus();
 
     for (NumberBox* box : Text1) {
@@ -83,11 +87,15 @@ ConversionWindow::ConversionWindow(const ConversionLayout& layout, QWidget* pare
         connect(box, &QLineEdit::returnPressed, this, [this] { Cmd_Click(4); });
         connect(box, &QLineEdit::textEdited, this, &ConversionWindow::MarkResultsStale);
     }
+    Text1[0]->SetPasteHandler([this](const QString& text) { return PasteRow(text); });
 
     MenuOtherWindow = AddWindowEntry(QString::fromUtf8(layout.otherWindow),
                                      QKeySequence(Qt::CTRL | Qt::Key_G), layout.openOtherWindow);
+    MenuAbout = AddWindowKeys(*this, [this] { CopyAllResults(); });
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
+    heightCaptionPlace_ = LbCaption[2]->geometry();
+    UpdateResultActions();
     Form_Load();
 }
 
@@ -106,6 +114,7 @@ void ConversionWindow::Form_Load() {
     ReportUnreadableValues(Dialog::LoadShiftParameters(), this);
     // The method may have changed with the settings file.
     UpdateTitle();
+    ShowHeightCaption();
 }
 
 QString ConversionWindow::TitleText() const {
@@ -124,14 +133,77 @@ void ConversionWindow::UpdateTitle() {
 }
 
 QString ConversionWindow::AllResults() const {
-    const QStringList numbers{Lb[0]->Number(), Lb[1]->Number(), Lb[2]->Number()};
-    // Before the first computation there is nothing to copy, not two tabs.
-    if (numbers.join(QString()).isEmpty()) return {};
-    return numbers.join(QLatin1Char('\t'));
+    return ResultRow({Lb[0]->Number(), Lb[1]->Number(), Lb[2]->Number()});
+}
+
+bool ConversionWindow::HasFreshResults() const {
+    return !Lb[0]->Number().isEmpty() && !Lb[0]->IsStale();
 }
 
 void ConversionWindow::MarkResultsStale() {
     for (ResultLabel* label : Lb) label->SetStale(true);
+    UpdateResultActions();
+}
+
+void ConversionWindow::UpdateResultActions() {
+    const bool fresh = HasFreshResults();
+    for (ResultLabel* label : Lb) {
+        for (QAction* action : label->actions()) action->setEnabled(fresh);
+    }
+    for (QAction* map : mapActions_) map->setEnabled(fresh && mapPoint_.has_value());
+}
+
+void ConversionWindow::CopyAllResults() {
+    if (HasFreshResults()) CopyToClipboard(AllResults());
+}
+
+void ConversionWindow::ShowResultOnMap() {
+    if (HasFreshResults() && mapPoint_) ShowOnMap((*mapPoint_)[0], (*mapPoint_)[1]);
+}
+
+bool ConversionWindow::Reads(std::size_t box, const QString& text) const {
+    try {
+        static_cast<void>(
+            layout_.inputs[box].read(Dialog::DecimalCommaAsPoint(text.trimmed().toStdString())));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ConversionWindow::PasteRow(const QString& text) {
+    const QStringList fields = SplitPastedRow(text);
+    if (fields.size() < 2 || fields.size() > 3 || Reads(0, text)) return false;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(fields.size()); ++k) {
+        if (!Reads(k, fields[static_cast<qsizetype>(k)])) return false;
+    }
+    for (std::size_t k = 0; k < static_cast<std::size_t>(fields.size()); ++k)
+        Text1[k]->setText(fields[static_cast<qsizetype>(k)]);
+    MarkResultsStale();
+    // With two numbers the height is still to be typed; with three, Enter computes.
+    Text1[2]->SelectForCorrection();
+    return true;
+}
+
+void ConversionWindow::ShowHeightCaption() {
+    QLabel& caption = *LbCaption[2];
+    const QString seed = QString::fromUtf8(layout_.results[2].caption);
+    caption.setGeometry(heightCaptionPlace_);
+    if (!GridInForce()) {
+        caption.setText(seed);
+        WidenToText(caption);
+        return;
+    }
+    QString text = seed.simplified();
+    // "(m, unverändert)" would not fit into Korvan; the unit is that of the input.
+    text.replace(QStringLiteral("(m)"), QStringLiteral("(unverändert)"));
+    caption.setText(text);
+    WidenToText(caption);
+    // The longer caption ends before its label: it grows to the left where it must.
+    const int end = Lb[2]->x() - Pixels(60);
+    if (caption.x() + caption.width() > end) {
+        caption.move(std::max(Pixels(60), end - caption.width()), caption.y());
+    }
 }
 
 void ConversionWindow::NewSettingsInForce() {
@@ -139,6 +211,7 @@ void ConversionWindow::NewSettingsInForce() {
         if (auto* window = qobject_cast<ConversionWindow*>(widget)) {
             window->MarkResultsStale();
             window->UpdateTitle();  // the method may have changed
+            window->ShowHeightCaption();
         }
     }
 }
@@ -153,11 +226,23 @@ void ConversionWindow::AddCopyActions(ResultLabel* label, bool degrees) {
         label->addAction(dms);
     }
     auto* all = new QAction(QStringLiteral("Alle kopieren"), label);
-    connect(all, &QAction::triggered, this, [this] { CopyToClipboard(AllResults()); });
+    connect(all, &QAction::triggered, this, [this] { CopyAllResults(); });
     label->addAction(all);
+    auto* map = new QAction(QStringLiteral("Auf Karte zeigen"), label);
+    connect(map, &QAction::triggered, this, [this] { ShowResultOnMap(); });
+    label->addAction(map);
+    mapActions_.push_back(map);
     // The labels' own menu instead of the window's, and instead of the English one of Qt's
     // selectable text.
     label->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+NumberBox* ConversionWindow::BoxOfError(std::int32_t /*number*/) const {
+    return nullptr;
+}
+
+ComputedPoint ConversionWindow::ComputePoint(const std::array<double, 3>& inputs) const {
+    return {Compute(inputs), std::nullopt, QString()};
 }
 
 void ConversionWindow::Cmd_Click(int index) {
@@ -176,15 +261,19 @@ void ConversionWindow::Cmd_Click(int index) {
                 std::array<double, 3> inputs{};
                 for (std::size_t k : {2u, 1u, 0u}) {
                     reading = Text1[k];
-                    inputs[k] = layout_.inputs[k].read(Text1[k]->Text());
+                    inputs[k] =
+                        layout_.inputs[k].read(Dialog::DecimalCommaAsPoint(Text1[k]->Text()));
                 }
                 reading = nullptr;
                 // All three texts first: a failure leaves every label as it was.
-                const std::array<std::string, 3> texts = Compute(inputs);
+                const ComputedPoint computed = ComputePoint(inputs);
                 for (std::size_t k = 0; k < 3; ++k) {
-                    Lb[k]->setText(QString::fromStdString(texts[k]));
+                    Lb[k]->setText(QString::fromStdString(computed.texts[k]));
                     Lb[k]->SetStale(false);
+                    Lb[k]->SetHint(computed.hint);
                 }
+                mapPoint_ = computed.latitudeLongitude;
+                UpdateResultActions();
                 ResultsShown();
                 break;
             }
@@ -193,6 +282,14 @@ void ConversionWindow::Cmd_Click(int index) {
         }
     } catch (...) {
         ReportError("Tov", this);
+        if (reading == nullptr) {
+            try {
+                throw;
+            } catch (const Geoid::RuntimeError& error) {
+                reading = BoxOfError(error.Number());
+            } catch (...) {
+            }
+        }
         if (reading != nullptr) reading->SelectForCorrection();
     }
 }

@@ -10,9 +10,12 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FormParts.hpp"
 
@@ -56,6 +59,17 @@ struct ConversionLayout {
     void (*openOtherWindow)();
 };
 
+/// A computation's results: the texts of the labels and what the window can tell about the
+/// point besides them.
+struct ComputedPoint {
+    std::array<std::string, 3> texts;
+    /// Latitude and longitude of the point in degrees (WGS84/ETRS89), for "Auf Karte zeigen";
+    /// none when the window cannot tell them.
+    std::optional<std::array<double, 2>> latitudeLongitude;
+    /// The hint on the results (see PlausibilityHint); empty for none.
+    QString hint;
+};
+
 class ConversionWindow : public QWidget {
     Q_OBJECT
 
@@ -69,9 +83,14 @@ class ConversionWindow : public QWidget {
     /// Streifen 2").
     [[nodiscard]] QString TitleText() const;
 
-    /// "Alle kopieren": the three results without their padding blanks, tab-separated, in
-    /// the order of the labels; empty before the first computation.
+    /// "Alle kopieren" and Ctrl+Shift+C: the three results without their padding blanks,
+    /// tab-separated, in the order of the labels, ended by the system's line end (see
+    /// ResultRow); empty before the first computation.
     [[nodiscard]] QString AllResults() const;
+
+    /// Whether the labels show results of the inputs and method in force: computed and not
+    /// greyed since. The copy entries and "Auf Karte zeigen" work only then.
+    [[nodiscard]] bool HasFreshResults() const;
 
     /// New parameters or a new method are in force: greys the results of every open
     /// conversion window and sets its title from its state.
@@ -84,6 +103,7 @@ class ConversionWindow : public QWidget {
     std::array<QLabel*, 3> TextCaption{};  ///< captions of Text1
     std::array<QLabel*, 3> LbCaption{};    ///< captions of Lb
     QAction* MenuOtherWindow{};            ///< context menu and Ctrl+G: the other direction
+    QAction* MenuAbout{};                  ///< context menu and F1: "Über Korvan"
 
   public slots:
     /// The buttons: 0 shows the parameter dialog, 2 closes the window, 4 computes. An error
@@ -94,6 +114,19 @@ class ConversionWindow : public QWidget {
     /// Greys the three results until the next computation.
     void MarkResultsStale();
 
+    /// Copies AllResults to the clipboard while the results are fresh; nothing otherwise.
+    void CopyAllResults();
+
+    /// "Auf Karte zeigen": opens the computed point on OpenStreetMap (see ShowOnMap) while the
+    /// results are fresh.
+    void ShowResultOnMap();
+
+    /// The paste of a row into the first box: two or three numbers (see SplitPastedRow) that
+    /// the boxes read fill the boxes in order, grey the results and put the caret into the
+    /// height box; returns false, and leaves everything as it was, for any other text (a text
+    /// that the first box reads as one number, such as "54 4 19.77", too).
+    bool PasteRow(const QString& text);
+
   protected:
     /// Builds the window from `layout` (which must outlive it) and loads it (Form_Load); the
     /// caller shows it.
@@ -103,6 +136,14 @@ class ConversionWindow : public QWidget {
     /// result texts. Throws Geoid::RuntimeError.
     [[nodiscard]] virtual std::array<std::string, 3> Compute(
         const std::array<double, 3>& inputs) const = 0;
+
+    /// Compute with what the window tells about the point besides the texts; by default the
+    /// texts of Compute alone.
+    [[nodiscard]] virtual ComputedPoint ComputePoint(const std::array<double, 3>& inputs) const;
+
+    /// The box whose number a conversion error numbered `number` refers to (such as a latitude
+    /// beyond ±90°), for the focus after the message; none by default.
+    [[nodiscard]] virtual NumberBox* BoxOfError(std::int32_t number) const;
 
     /// What the title says after the caption; nothing by default.
     [[nodiscard]] virtual QStringList TitleNotes() const;
@@ -120,8 +161,16 @@ class ConversionWindow : public QWidget {
 
   private:
     void AddCopyActions(ResultLabel* label, bool degrees);
+    // The result entries are on only while there is something fresh to copy or show.
+    void UpdateResultActions();
+    // The height's caption says that the grid passes the height unchanged.
+    void ShowHeightCaption();
+    [[nodiscard]] bool Reads(std::size_t box, const QString& text) const;
 
     const ConversionLayout& layout_;
+    QRect heightCaptionPlace_;
+    std::optional<std::array<double, 2>> mapPoint_;
+    std::vector<QAction*> mapActions_;
 };
 
 /// Opens the one window of the kind W: an open one comes to the front as it is (restored when

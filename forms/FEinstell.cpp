@@ -158,6 +158,10 @@ void FEinstell::Option1_Click(int index) {
         Text1[k]->setEnabled(parameters);
     }
     for (int preset : kPresetButtons) cmd[preset]->setEnabled(parameters);
+    setWindowTitle(parameters ? QStringLiteral("Datum-Shift-Parameter Bessel -> WGS84")
+                              : QStringLiteral("Datum-Shift-Parameter DHDN -> ETRS89 (") +
+                                    QString::fromStdString(Grid::GridTitle(gridName_)) +
+                                    QStringLiteral(")"));
 }
 
 void FEinstell::Cmd_Click(int index) {

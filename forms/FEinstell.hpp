@@ -45,7 +45,8 @@ class FEinstell : public QDialog {
     void Cmd_Click(int index);
 
     /// The method choice: the grid (1) disables the seven boxes and the presets, the seven
-    /// parameters (0) enable them. Nothing is stored until the acceptance.
+    /// parameters (0) enable them; the title names the method chosen. Nothing is stored until
+    /// the acceptance.
     void Option1_Click(int index);
 
   private:

@@ -9,6 +9,8 @@
 #include "Korvan.hpp"
 #include "ResultLabel.hpp"
 #include "UtmWindow.hpp"
+#include "WindowTools.hpp"
+#include "geoid/RuntimeError.hpp"
 #include "settings/AngleText.hpp"
 #include "settings/NumberText.hpp"
 
@@ -98,10 +100,24 @@ void GPS2GK::SetZone(std::optional<int> zone) {
 }
 
 std::array<std::string, 3> GPS2GK::Compute(const std::array<double, 3>& inputs) const {
+    return ComputePoint(inputs).texts;
+}
+
+ComputedPoint GPS2GK::ComputePoint(const std::array<double, 3>& inputs) const {
     Core::Conversion conversion =
         ConversionInForce(Core::System::Geographic, Core::System::GaussKrueger);
     conversion.gkZone = zone_;
-    return Core::FixedTexts(conversion.to, Core::ConvertPoint(conversion, inputs));
+    const Core::Point out = Core::ConvertPoint(conversion, inputs);
+    return {Core::FixedTexts(conversion.to, out), std::array<double, 2>{inputs[0], inputs[1]},
+            PlausibilityHint(Core::GaussKruegerPlausibility(out[0], out[1]), false)};
+}
+
+NumberBox* GPS2GK::BoxOfError(std::int32_t number) const {
+    if (number == static_cast<std::int32_t>(Geoid::ErrorNumber::LatitudeOutOfRange))
+        return Text1[0];
+    if (number == static_cast<std::int32_t>(Geoid::ErrorNumber::LongitudeOutOfRange))
+        return Text1[1];
+    return nullptr;
 }
 
 QStringList GPS2GK::TitleNotes() const {

@@ -43,6 +43,14 @@ class GPS2GK final : public ConversionWindow {
     [[nodiscard]] std::array<std::string, 3> Compute(
         const std::array<double, 3>& inputs) const override;
 
+    /// Compute, with the typed latitude and longitude for the map and the hint for a result
+    /// outside the DHDN area.
+    [[nodiscard]] ComputedPoint ComputePoint(const std::array<double, 3>& inputs) const override;
+
+    /// The latitude's box for a latitude beyond ±90°, the longitude's for a longitude beyond
+    /// ±180°.
+    [[nodiscard]] NumberBox* BoxOfError(std::int32_t number) const override;
+
     /// "Streifen N" or "Streifen automatisch" when the zone is not 3.
     [[nodiscard]] QStringList TitleNotes() const override;
 

@@ -4,6 +4,7 @@
 #include "GridMethod.hpp"
 #include "NumberBox.hpp"
 #include "UtmWindow.hpp"
+#include "WindowTools.hpp"
 #include "geoid/Pipelines.hpp"
 #include "settings/NumberText.hpp"
 
@@ -50,9 +51,15 @@ void Korvan::GK2WGS84(double easting, double northing, double height, double& la
 }
 
 std::array<std::string, 3> Korvan::Compute(const std::array<double, 3>& inputs) const {
+    return ComputePoint(inputs).texts;
+}
+
+ComputedPoint Korvan::ComputePoint(const std::array<double, 3>& inputs) const {
     const Core::Conversion conversion =
         ConversionInForce(Core::System::GaussKrueger, Core::System::Geographic);
-    return Core::FixedTexts(conversion.to, Core::ConvertPoint(conversion, inputs));
+    const Core::Point out = Core::ConvertPoint(conversion, inputs);
+    return {Core::FixedTexts(conversion.to, out), std::array<double, 2>{out[0], out[1]},
+            PlausibilityHint(Core::GaussKruegerPlausibility(inputs[0], inputs[1]), true)};
 }
 
 }  // namespace Forms

@@ -30,6 +30,10 @@ class Korvan final : public ConversionWindow {
     /// and height (metres, 3 decimals).
     [[nodiscard]] std::array<std::string, 3> Compute(
         const std::array<double, 3>& inputs) const override;
+
+    /// Compute, with the result's latitude and longitude for the map and the hint for a typed
+    /// point outside the DHDN area.
+    [[nodiscard]] ComputedPoint ComputePoint(const std::array<double, 3>& inputs) const override;
 };
 
 }  // namespace Forms

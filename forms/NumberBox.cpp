@@ -39,7 +39,9 @@ void NumberBox::SelectForCorrection() {
 
 void NumberBox::PasteTrimmed(QClipboard::Mode mode) {
     if (isReadOnly()) return;
-    const QString pasted = QGuiApplication::clipboard()->text(mode).trimmed();
+    const QString text = QGuiApplication::clipboard()->text(mode);
+    if (pasteHandler_ && pasteHandler_(text)) return;
+    const QString pasted = text.trimmed();
     if (!pasted.isEmpty() || hasSelectedText()) insert(pasted);
 }
 

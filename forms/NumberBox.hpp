@@ -4,7 +4,9 @@
 
 #include <QClipboard>
 #include <QLineEdit>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace Forms {
 
@@ -24,6 +26,12 @@ class NumberBox : public QLineEdit {
     /// correction over a text that could not be read.
     void SelectForCorrection();
 
+    /// Gives pasted text first to `paste` (the window's row paste); text it takes (returns
+    /// true for) is not pasted into the box. An empty function pastes everything as before.
+    void SetPasteHandler(std::function<bool(const QString& text)> paste) {
+        pasteHandler_ = std::move(paste);
+    }
+
   public slots:
     /// Pastes the text of the clipboard (or of the X11 selection) without the white space
     /// around it.
@@ -34,6 +42,9 @@ class NumberBox : public QLineEdit {
     bool event(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;  // the middle button's paste
+
+  private:
+    std::function<bool(const QString& text)> pasteHandler_;
 };
 
 }  // namespace Forms

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "FormParts.hpp"
 
@@ -52,9 +53,30 @@ void ResultLabel::keyPressEvent(QKeyEvent* event) {
         QLabel::keyPressEvent(event);
         return;
     }
+    // A greyed result belongs to inputs or parameters no longer in force.
+    if (IsStale()) {
+        event->accept();
+        return;
+    }
     const QString copied = hasSelectedText() ? selectedText().trimmed() : Number();
     if (!copied.isEmpty()) QGuiApplication::clipboard()->setText(copied);
     event->accept();
+}
+
+void ResultLabel::SetHint(const QString& hint) {
+    hint_ = hint;
+    setToolTip(hint);
+    update();
+}
+
+void ResultLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (hint_.isEmpty()) return;
+    // Orange, inside the border, so that the label keeps its place and size.
+    QPainter painter(this);
+    painter.setPen(QPen(QColor(230, 120, 0), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
 }  // namespace Forms

@@ -24,9 +24,18 @@ class ResultLabel : public QLabel {
     void SetStale(bool stale);
     [[nodiscard]] bool IsStale() const;
 
+    /// A hint about the result (an implausible point): shown as the tooltip and by a coloured
+    /// frame; empty for none. The text of the result is not touched.
+    void SetHint(const QString& hint);
+    [[nodiscard]] QString Hint() const { return hint_; }
+
   protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;  // Ctrl+C copies nothing while stale
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QString hint_;
 };
 
 }  // namespace Forms

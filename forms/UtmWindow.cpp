@@ -10,6 +10,8 @@
 #include "Korvan.hpp"
 #include "NumberBox.hpp"
 #include "ResultLabel.hpp"
+#include "WindowTools.hpp"
+#include "core/Plausibility.hpp"
 #include "settings/NumberText.hpp"
 
 namespace Forms {
@@ -152,6 +154,10 @@ void UtmWindow::ShowCaptions() {
 }
 
 std::array<std::string, 3> UtmWindow::Compute(const std::array<double, 3>& inputs) const {
+    return ComputePoint(inputs).texts;
+}
+
+ComputedPoint UtmWindow::ComputePoint(const std::array<double, 3>& inputs) const {
     Core::Conversion conversion =
         fromUtm_ ? ConversionInForce(Core::System::Utm, Core::System::GaussKrueger)
                  : ConversionInForce(Core::System::GaussKrueger, Core::System::Utm);
@@ -162,7 +168,20 @@ std::array<std::string, 3> UtmWindow::Compute(const std::array<double, 3>& input
     int zone = 0;
     const Core::Point out = Core::ConvertPoint(conversion, inputs, zone);
     lastZone_ = zone;
-    return Core::FixedTexts(conversion.to, out);
+
+    // The map wants latitude and longitude: the UTM side's, by the projection alone.
+    Core::Conversion toMap;
+    toMap.from = Core::System::Utm;
+    toMap.to = Core::System::Geographic;
+    toMap.utmZone = zone;
+    const Core::Point utm = fromUtm_ ? inputs : out;
+    const Core::Point geographic = Core::ConvertPoint(toMap, utm);
+
+    const Core::Point& gaussKrueger = fromUtm_ ? out : inputs;
+    return {Core::FixedTexts(conversion.to, out),
+            std::array<double, 2>{geographic[0], geographic[1]},
+            PlausibilityHint(Core::GaussKruegerPlausibility(gaussKrueger[0], gaussKrueger[1]),
+                             !fromUtm_)};
 }
 
 void UtmWindow::ResultsShown() {

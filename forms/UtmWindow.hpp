@@ -54,6 +54,10 @@ class UtmWindow final : public ConversionWindow {
     [[nodiscard]] std::array<std::string, 3> Compute(
         const std::array<double, 3>& inputs) const override;
 
+    /// Compute, with the UTM point's latitude and longitude for the map and the hint for a
+    /// Gauss-Krüger point outside Germany.
+    [[nodiscard]] ComputedPoint ComputePoint(const std::array<double, 3>& inputs) const override;
+
     /// The direction, and the zone of the last result or the zone chosen.
     [[nodiscard]] QStringList TitleNotes() const override;
 

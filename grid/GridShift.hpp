@@ -14,6 +14,9 @@ namespace Grid {
 /// Whether this build converts through grids at all (it was built with PROJ).
 [[nodiscard]] bool Available();
 
+/// The version of PROJ in use ("9.1.1"); empty in a build without PROJ.
+[[nodiscard]] std::string ProjVersion();
+
 /// One opened grid and the projections of the zones used so far. Holds its own PROJ context,
 /// so each thread needs its own Transformer; one must not be used by two threads at once.
 class Transformer {

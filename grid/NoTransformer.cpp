@@ -13,6 +13,10 @@ bool Available() {
     return false;
 }
 
+std::string ProjVersion() {
+    return {};
+}
+
 Transformer::Transformer(const std::string& /*path*/) {
     throw Geoid::RuntimeError(Geoid::ErrorNumber::NoGridSupport);
 }

@@ -98,6 +98,10 @@ bool Available() {
     return true;
 }
 
+std::string ProjVersion() {
+    return proj_info().version;
+}
+
 Transformer::Transformer(const std::string& path) : impl_(std::make_unique<Impl>()) {
     impl_->path = path;
     impl_->context = proj_context_create();

@@ -44,6 +44,10 @@ inline constexpr int NotARegularFile = -2;
 /// The separator between the folders of a search-path variable such as PROJ_DATA.
 [[nodiscard]] char SearchPathSeparator();
 
+/// The end of a line of text that other programs of the system expect, as in text put on the
+/// clipboard: "\r\n" on Windows, "\n" elsewhere.
+[[nodiscard]] const char* TextLineEnd();
+
 /// The full path of the running executable, or empty when the system does not tell it.
 [[nodiscard]] std::string ExecutablePath();
 

@@ -38,6 +38,10 @@ char SearchPathSeparator() {
     return ':';
 }
 
+const char* TextLineEnd() {
+    return "\n";
+}
+
 std::string ExecutablePath() {
     std::string buffer(256, '\0');
     for (;;) {

@@ -141,6 +141,10 @@ char SearchPathSeparator() {
     return ';';
 }
 
+const char* TextLineEnd() {
+    return "\r\n";
+}
+
 std::string ExecutablePath() {
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {

@@ -147,4 +147,14 @@ double StrictTextToNumber(std::string_view text) {
     return value;
 }
 
+std::string DecimalCommaAsPoint(std::string_view text) {
+    std::string result(text);
+    const std::size_t comma = result.find(',');
+    if (comma != std::string::npos && result.find(',', comma + 1) == std::string::npos &&
+        result.find('.') == std::string::npos) {
+        result[comma] = '.';
+    }
+    return result;
+}
+
 }  // namespace Dialog

@@ -26,4 +26,9 @@ namespace Dialog {
 /// the double range raises Overflow (6). A comma is never read as a decimal separator.
 [[nodiscard]] double StrictTextToNumber(std::string_view text);
 
+/// The decimal comma of the windows' number boxes: a text with one comma and no point gets a
+/// point in place of its comma ("3564087,91" → "3564087.91", "54°04'19,77\"" → "54°04'19.77\"");
+/// any other text is returned as it is, so that "3,564,087.91" still fails to read.
+[[nodiscard]] std::string DecimalCommaAsPoint(std::string_view text);
+
 }  // namespace Dialog

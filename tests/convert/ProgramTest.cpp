@@ -619,4 +619,69 @@ TEST_P(LineLength, OneLimitForFilesAndPipes) {
 INSTANTIATE_TEST_SUITE_P(Inputs, LineLength, testing::Bool(),
                          [](const auto& info) { return info.param ? "Pipe" : "File"; });
 
+// Points outside Germany convert as ever, but each file says once how many there are and
+// where the first ones stand.
+TEST_F(Program, PointsOutsideGermanyAreCountedOncePerFile) {
+    const std::string good = "3564087.91 5993949.046 28.59\n";
+    const std::string swapped = "5993949.046 3564087.91 28.59\n";
+    const std::string south = "3564087.91 5000000 28.59\n";  // 45° N
+    const fs::path many =
+        File("viele.txt", good + swapped + "# Kommentar\n" + south + good + swapped + south +
+                              swapped + south + swapped + "3564087.91 Hochwert 28.59\n");
+    const fs::path one = File("einer.txt", south + good);
+    const fs::path none = File("keiner.txt", good + good);
+    // Over several chunks of 128 KiB: one warning after the file's last chunk.
+    std::string large = swapped;
+    for (int i = 0; i < 10000; ++i) large += good;
+    large += south;
+    const fs::path big = File("gross.txt", large);
+
+    const Result run =
+        Run({"gk2wgs", "--threads", "2", many.string(), one.string(), none.string(), big.string()});
+
+    EXPECT_EQ(run.status, 1) << "the line with a word fails";
+    EXPECT_EQ(Lines(run.out).size(), 11u + 2 + 2 + 10002);
+    const std::string warning = "korvan-convert: Warnung: ";
+    const auto err = Lines(run.err);
+    ASSERT_EQ(err.size(), 5u) << run.err;
+    EXPECT_TRUE(
+        err[0].ends_with(", Zeile 11: Feld 2 \u201EHochwert\u201C: Fehler 13: Typen "
+                         "unverträglich"))
+        << err[0];
+    EXPECT_EQ(err[1], warning + many.string() +
+                          ": 7 Gauß-Krüger-Punkte außerhalb Deutschlands, Zeilen 2, 4, 6, 7, 8 …");
+    EXPECT_EQ(err[2],
+              warning + one.string() + ": 1 Gauß-Krüger-Punkt außerhalb Deutschlands, Zeile 1");
+    EXPECT_EQ(err[3], warning + big.string() +
+                          ": 2 Gauß-Krüger-Punkte außerhalb Deutschlands, Zeilen 1, 10002");
+    EXPECT_EQ(err[4], "korvan-convert: 1 von 10017 Zeilen nicht umgerechnet");
+
+    // The results are those of every other run: swapped, the point lies in the
+    // Mediterranean.
+    const Result alone = Run({"gk2wgs"}, swapped);
+    EXPECT_EQ(alone.status, 0);
+    EXPECT_EQ(Lines(run.out)[1] + "\n", alone.out);
+    EXPECT_EQ(alone.err,
+              warning + "Standardeingabe: 1 Gauß-Krüger-Punkt außerhalb Deutschlands, Zeile 1\n");
+}
+
+// A Gauss-Krüger result outside Germany is counted as well; latitude and longitude beyond
+// their ranges fail line by line with their own numbers.
+TEST_F(Program, WgsInputOutsideGermanyOrBeyondItsRange) {
+    const Result run = Run({"wgs2gk", "--format", "csv"},
+                           "P1 45 9 100\nP2 91 9 100\nP3 54 200 100\n" + kWgsDefault);
+    EXPECT_EQ(run.status, 1);
+    const auto err = Lines(run.err);
+    ASSERT_EQ(err.size(), 4u) << run.err;
+    EXPECT_EQ(err[0],
+              "korvan-convert: Standardeingabe, Zeile 2: Fehler 1005: Die Breite liegt "
+              "nicht zwischen -90° und 90° (91°)");
+    EXPECT_EQ(err[1],
+              "korvan-convert: Standardeingabe, Zeile 3: Fehler 1006: Die Länge liegt "
+              "nicht zwischen -180° und 180° (200°)");
+    EXPECT_EQ(err[2],
+              "korvan-convert: Warnung: Standardeingabe: 1 Gauß-Krüger-Punkt außerhalb "
+              "Deutschlands, Zeile 1");
+}
+
 }  // namespace

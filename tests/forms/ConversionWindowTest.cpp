@@ -59,9 +59,10 @@ TEST_P(OpeningTest, HasItsCaptionAFixedFrameAndTheTabOrderOfTheLayout) {
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(w->windowIcon().isNull());
 
-    const std::vector<QWidget*> expected{w->Text1[2], w->Text1[1], w->Text1[0],
-                                         w->Cmd[2],   w->Cmd[4],   w->Cmd[0]};
-    EXPECT_EQ(TabChain(w->Text1[2]), expected);
+    // The order a point is typed in, then computing, the parameters and closing last.
+    const std::vector<QWidget*> expected{w->Text1[0], w->Text1[1], w->Text1[2],
+                                         w->Cmd[4],   w->Cmd[0],   w->Cmd[2]};
+    EXPECT_EQ(TabChain(w->Text1[0]), expected);
 }
 
 TEST_P(OpeningTest, ResultLabelsAreBorderedAndTheirTextCanBeSelected) {
@@ -164,6 +165,19 @@ INSTANTIATE_TEST_SUITE_P(
                         {QStringLiteral("51"), QStringLiteral("6.5"), QStringLiteral("100")},
                         {QStringLiteral("  3324593.007"), QStringLiteral("  5654621.561"),
                          QStringLiteral("       53.634")}},
+            // The decimal comma: one comma and no point.
+            ComputeCase{"KorvanDecimalCommas",
+                        WindowKind::Korvan,
+                        {QStringLiteral("3564087,91"), QStringLiteral("5993949,046"),
+                         QStringLiteral("28,59")},
+                        {QStringLiteral("  54.0721596162"), QStringLiteral("   9.9778817089"),
+                         QStringLiteral("   65.773")}},
+            ComputeCase{"GPS2GKDecimalCommas",
+                        WindowKind::GPS2GK,
+                        {QStringLiteral("54,0721596"), QStringLiteral("9,9778816"),
+                         QStringLiteral("65,78")},
+                        {QStringLiteral("  3564087.910"), QStringLiteral("  5993949.046"),
+                         QStringLiteral("       28.590")}},
             // Blanks around a number are allowed.
             ComputeCase{"KorvanBlanksAroundNumbers",
                         WindowKind::Korvan,
@@ -222,16 +236,19 @@ INSTANTIATE_TEST_SUITE_P(
     Boxes, ErrorTest,
     ::testing::Values(ErrorCase{"KorvanEmptyEasting", WindowKind::Korvan, 0, QString(),
                                 Geoid::ErrorNumber::TypeMismatch},
-                      ErrorCase{"KorvanCommaInNorthing", WindowKind::Korvan, 1,
-                                QStringLiteral("5993949,046"), Geoid::ErrorNumber::TypeMismatch},
+                      // A comma is the decimal separator only alone, without a point.
+                      ErrorCase{"KorvanCommasAndPointInEasting", WindowKind::Korvan, 0,
+                                QStringLiteral("3,564,087.91"), Geoid::ErrorNumber::TypeMismatch},
+                      ErrorCase{"KorvanTwoCommasInNorthing", WindowKind::Korvan, 1,
+                                QStringLiteral("5993949,04,6"), Geoid::ErrorNumber::TypeMismatch},
                       ErrorCase{"KorvanUnitAfterHeight", WindowKind::Korvan, 2,
                                 QStringLiteral("28.59 m"), Geoid::ErrorNumber::TypeMismatch},
                       ErrorCase{"KorvanEastingBeyondDoubles", WindowKind::Korvan, 0,
                                 QStringLiteral("1E999"), Geoid::ErrorNumber::Overflow},
                       ErrorCase{"GPS2GKEmptyLatitude", WindowKind::GPS2GK, 0, QString(),
                                 Geoid::ErrorNumber::TypeMismatch},
-                      ErrorCase{"GPS2GKCommaInLongitude", WindowKind::GPS2GK, 1,
-                                QStringLiteral("9,9778816"), Geoid::ErrorNumber::TypeMismatch},
+                      ErrorCase{"GPS2GKCommaAndPointInLongitude", WindowKind::GPS2GK, 1,
+                                QStringLiteral("9,977.8816"), Geoid::ErrorNumber::TypeMismatch},
                       ErrorCase{"GPS2GKBlanksOnlyHeight", WindowKind::GPS2GK, 2,
                                 QStringLiteral("   "), Geoid::ErrorNumber::TypeMismatch},
                       // Numbers that the conversion itself cannot take.

@@ -38,6 +38,13 @@ const Texts& StartResults(WindowKind kind) {
     return kind == WindowKind::Korvan ? kKorvanStartResults : kGPS2GKStartResults;
 }
 
+// The end of a copied row: CR LF on Windows, LF elsewhere.
+#ifdef _WIN32
+const QString kLineEnd = QStringLiteral("\r\n");
+#else
+const QString kLineEnd = QStringLiteral("\n");
+#endif
+
 QString ClipboardText() {
     return QGuiApplication::clipboard()->text();
 }
@@ -111,7 +118,7 @@ void PrintTo(const CopyCase& c, std::ostream* os) {
 
 class CopyTest : public WindowTest, public ::testing::WithParamInterface<CopyCase> {};
 
-TEST_P(CopyTest, AllResultsAreCopiedWithoutBlanksTabSeparated) {
+TEST_P(CopyTest, AllResultsAreCopiedWithoutBlanksTabSeparatedWithALineEnd) {
     const auto w = MakeWindow(GetParam().kind);
     QAction* first = MenuEntry(w->Lb[0], QStringLiteral("Alle kopieren"));
     ASSERT_NE(first, nullptr);
@@ -142,7 +149,7 @@ TEST_P(CopyTest, ResultLabelsHaveTheirOwnMenuTheWindowKeepsItsOwn) {
     const auto w = MakeWindow(GetParam().kind);
     EXPECT_EQ(w->Lb[0]->contextMenuPolicy(), Qt::ActionsContextMenu);
     EXPECT_EQ(MenuTexts(w->Lb[0]), GetParam().latitudeMenu);
-    EXPECT_EQ(MenuTexts(w->Lb[2]), (QStringList{"Kopieren", "Alle kopieren"}));
+    EXPECT_EQ(MenuTexts(w->Lb[2]), (QStringList{"Kopieren", "Alle kopieren", "Auf Karte zeigen"}));
     EXPECT_EQ(w->contextMenuPolicy(), Qt::ActionsContextMenu);
     EXPECT_TRUE(w->actions().contains(w->MenuOtherWindow));
 }
@@ -175,11 +182,13 @@ TEST_P(CopyTest, DoubleClickSelectsTheWholeNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, CopyTest,
-    ::testing::Values(CopyCase{WindowKind::Korvan, "54.0721596162\t9.9778817089\t65.773", "65.773",
+    ::testing::Values(CopyCase{WindowKind::Korvan, "54.0721596162\t9.9778817089\t65.773" + kLineEnd,
+                               "65.773",
                                QStringList{"Kopieren", "Kopieren (Grad Minuten Sekunden)",
-                                           "Alle kopieren"}},
-                      CopyCase{WindowKind::GPS2GK, "3564087.910\t5993949.046\t28.590", "28.590",
-                               QStringList{"Kopieren", "Alle kopieren"}}),
+                                           "Alle kopieren", "Auf Karte zeigen"}},
+                      CopyCase{WindowKind::GPS2GK, "3564087.910\t5993949.046\t28.590" + kLineEnd,
+                               "28.590",
+                               QStringList{"Kopieren", "Alle kopieren", "Auf Karte zeigen"}}),
     [](const auto& info) { return KindName(info.param.kind); });
 
 using DmsCopyTest = WindowTest;
@@ -328,10 +337,10 @@ TEST_P(UnreadableTest, TheBoxGetsTheFocusWithItsTextSelected) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Boxes, UnreadableTest, ::testing::Values(
-    UnreadableCase{"KorvanCommaInEasting",      WindowKind::Korvan, 0, "3564087,91"},
+    UnreadableCase{"KorvanCommasInEasting",     WindowKind::Korvan, 0, "3,564,087.91"},
     UnreadableCase{"KorvanUnitAfterHeight",     WindowKind::Korvan, 2, "28.59 m"},
     UnreadableCase{"KorvanNorthingOverflows",   WindowKind::Korvan, 1, "1E999"},
-    UnreadableCase{"GPS2GKCommaInLongitude",    WindowKind::GPS2GK, 1, "9,9778816"},
+    UnreadableCase{"GPS2GKCommaInLongitude",    WindowKind::GPS2GK, 1, "9,977.8816"},
     UnreadableCase{"GPS2GKSixtyMinutes",        WindowKind::GPS2GK, 0, "54 60 0"}),
     [](const auto& info) { return info.param.name; });
 // clang-format on

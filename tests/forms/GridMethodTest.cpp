@@ -15,6 +15,7 @@
 #include "forms/FEinstell.hpp"
 #include "forms/GPS2GK.hpp"
 #include "forms/Korvan.hpp"
+#include "forms/WindowTools.hpp"
 #include "geoid/ShiftParameters.hpp"
 #include "settings/Settings.hpp"
 
@@ -192,6 +193,68 @@ TEST_F(GridMethodTest, AMissingGridOrAPointOutsideItGoesToTheErrorBox) {
         QString(missing).replace(u'\\', u'/').contains(QStringLiteral("/usr/share/proj/fehlt.gsb")))
         << missing.toStdString();
     EXPECT_EQ(Results(*w), before);
+}
+
+// The grid passes the height unchanged: its caption says so while the grid is in force, and
+// ends before its label; the seven parameters bring back the seed's caption.
+TEST_F(GridMethodTest, TheHeightCaptionSaysUnchangedWhileTheGridIsInForce) {
+    Forms::Korvan korvan;
+    Forms::GPS2GK gps2gk;
+    gps2gk.show();
+    ShowAndActivate(korvan);
+    const QRect seedPlace = korvan.LbCaption[2]->geometry();
+    EXPECT_EQ(korvan.LbCaption[2]->text(), QStringLiteral("Höhe (m)"));
+    EXPECT_EQ(gps2gk.LbCaption[2]->text(), QStringLiteral("Z       (m)"));
+
+    ASSERT_TRUE(AnswerModal<Forms::FEinstell>(
+        [](Forms::FEinstell& dialog) {
+            EXPECT_EQ(dialog.windowTitle(),
+                      QStringLiteral("Datum-Shift-Parameter Bessel -> WGS84"));
+            dialog.Option1[1]->click();
+            EXPECT_EQ(dialog.windowTitle(),
+                      QStringLiteral("Datum-Shift-Parameter DHDN -> ETRS89 (BeTA2007)"));
+            dialog.Cmd_Click(0);
+        },
+        [&] { korvan.Cmd_Click(0); }));
+
+    EXPECT_EQ(korvan.LbCaption[2]->text(), QStringLiteral("Höhe (unverändert)"));
+    EXPECT_EQ(gps2gk.LbCaption[2]->text(), QStringLiteral("Z (unverändert)"));
+    for (Forms::ConversionWindow* w : {static_cast<Forms::ConversionWindow*>(&korvan),
+                                       static_cast<Forms::ConversionWindow*>(&gps2gk)}) {
+        const QLabel& caption = *w->LbCaption[2];
+        EXPECT_LE(caption.x() + caption.fontMetrics().horizontalAdvance(caption.text()),
+                  w->Lb[2]->x())
+            << caption.text().toStdString();
+        EXPECT_GE(caption.x(), 0);
+    }
+    // A window opened now loads the method and shows the same.
+    const auto later = MakeWindow(WindowKind::Korvan);
+    EXPECT_EQ(later->LbCaption[2]->text(), QStringLiteral("Höhe (unverändert)"));
+
+    ASSERT_TRUE(AnswerModal<Forms::FEinstell>(
+        [](Forms::FEinstell& dialog) {
+            EXPECT_EQ(dialog.windowTitle(),
+                      QStringLiteral("Datum-Shift-Parameter DHDN -> ETRS89 (BeTA2007)"));
+            dialog.Option1[0]->click();
+            EXPECT_EQ(dialog.windowTitle(),
+                      QStringLiteral("Datum-Shift-Parameter Bessel -> WGS84"));
+            dialog.Cmd_Click(0);
+        },
+        [&] { korvan.Cmd_Click(0); }));
+    EXPECT_EQ(korvan.LbCaption[2]->text(), QStringLiteral("Höhe (m)"));
+    EXPECT_EQ(korvan.LbCaption[2]->geometry(), seedPlace);
+    EXPECT_EQ(gps2gk.LbCaption[2]->text(), QStringLiteral("Z       (m)"));
+}
+
+TEST_F(GridMethodTest, TheAboutBoxNamesTheGridAndItsFile) {
+    WriteSettings("[GPS]\ngrid=BETA2007.gsb\n");
+    const auto w = MakeWindow(WindowKind::GPS2GK);
+    const QString text = Forms::AboutText();
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("\nMethode: Gitter BeTA2007 DHDN -> ETRS89 (Höhe unverändert)\n"
+                       "Gitterdatei: /usr/share/proj/BETA2007.gsb\nEinstellungen: ") +
+        QString::fromStdString(SettingsFilePath()) + QStringLiteral("\n")))
+        << text.toStdString();
 }
 
 #else

@@ -74,7 +74,10 @@ TEST_F(UtmWindowTest, TheZoneMenuForcesAZoneAndThePrefixShowsIt) {
     EXPECT_TRUE(w.Lb[0]->IsStale());
     w.Cmd_Click(4);
     EXPECT_EQ(Results(w)[0], QStringLiteral(" 32563987.828"));
-    EXPECT_EQ(w.AllResults(), QStringLiteral("32563987.828\t5991992.408\t65.773"));
+    const QString all = w.AllResults();
+    EXPECT_TRUE(all == QStringLiteral("32563987.828\t5991992.408\t65.773\n") ||
+                all == QStringLiteral("32563987.828\t5991992.408\t65.773\r\n"))
+        << all.toStdString();
     EXPECT_TRUE(messages.Messages().empty());
 }
 

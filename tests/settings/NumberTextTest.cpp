@@ -140,5 +140,25 @@ INSTANTIATE_TEST_SUITE_P(
                     StrictCase{"123456789e301", 0, 6}),
     [](const auto& info) { return Testing::NameOfText(info.param.text); });
 
+struct CommaCase {
+    const char* text;
+    const char* read;  // the text the windows read
+};
+
+class DecimalCommaTable : public testing::TestWithParam<CommaCase> {};
+
+TEST_P(DecimalCommaTable, OneCommaWithoutPointIsTheDecimalSeparator) {
+    EXPECT_EQ(DecimalCommaAsPoint(GetParam().text), GetParam().read);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DecimalCommaTable,
+    testing::Values(CommaCase{"3564087,91", "3564087.91"}, CommaCase{" 28,59 ", " 28.59 "},
+                    CommaCase{"-0,5", "-0.5"}, CommaCase{"54 4 19,77", "54 4 19.77"},
+                    CommaCase{"3564087.91", "3564087.91"},
+                    CommaCase{"3,564,087.91", "3,564,087.91"}, CommaCase{"3,564,087", "3,564,087"},
+                    CommaCase{"3.564,91", "3.564,91"}, CommaCase{",", "."}, CommaCase{"", ""}),
+    [](const auto& info) { return Testing::NameOfText(info.param.text); });
+
 }  // namespace
 }  // namespace Dialog

@@ -1,0 +1,569 @@
+// The conversion windows at the keyboard: the Tab order as typed, impossible latitudes and
+// longitudes, the row paste, copying only fresh results, the keys that close and end, the
+// About box, the map, and the hint on points outside Germany.
+//
+// Expected result texts are literal: the documented results of the start values, or the
+// output of korvan-convert for the command given beside them.
+
+#include <QAction>
+#include <QClipboard>
+#include <QColor>
+#include <QDesktopServices>
+#include <QImage>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "WindowTesting.hpp"
+#include "forms/GPS2GK.hpp"
+#include "forms/Korvan.hpp"
+#include "forms/WindowTools.hpp"
+
+namespace FormsTesting {
+
+/// Takes the addresses that the windows would open in the browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+  public:
+    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "Open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    UrlCatcher(const UrlCatcher&) = delete;
+    UrlCatcher& operator=(const UrlCatcher&) = delete;
+
+    std::vector<QString> urls;
+
+  public slots:
+    void Open(const QUrl& url) { urls.push_back(url.toString()); }
+};
+
+namespace {
+
+using Texts = std::array<QString, 3>;
+
+const Texts kKorvanStartResults{"  54.0721596162", "   9.9778817089", "   65.773"};
+const Texts kGPS2GKStartResults{"  3564087.910", "  5993949.046", "       28.590"};
+
+const Texts& StartResults(WindowKind kind) {
+    return kind == WindowKind::Korvan ? kKorvanStartResults : kGPS2GKStartResults;
+}
+
+QAction* MenuEntry(QWidget* widget, const QString& text) {
+    for (QAction* action : widget->actions()) {
+        if (action->text() == text) return action;
+    }
+    return nullptr;
+}
+
+QString ClipboardText() {
+    return QGuiApplication::clipboard()->text();
+}
+
+// Types `text` into the widget that has the focus.
+void TypeIntoFocus(const QString& text) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClicks(focus, text);
+}
+
+void PressInFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key, modifiers);
+}
+
+// ---- Typing a point with Tab --------------------------------------------------------------
+
+struct TypingCase {
+    WindowKind kind;
+    Texts typed;
+    Texts results;
+};
+
+void PrintTo(const TypingCase& c, std::ostream* os) {
+    *os << KindName(c.kind);
+}
+
+class TypingTest : public WindowTest, public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(TypingTest, YTabXTabZEnterComputesThePointTyped) {
+    const TypingCase& c = GetParam();
+    const auto w = MakeWindow(c.kind);
+    ShowAndActivate(*w);
+    MessageRecorder messages;
+    QTest::mouseClick(w->Text1[0], Qt::LeftButton);
+    w->Text1[0]->selectAll();
+
+    TypeIntoFocus(c.typed[0]);
+    PressInFocus(Qt::Key_Tab);
+    TypeIntoFocus(c.typed[1]);
+    PressInFocus(Qt::Key_Tab);
+    TypeIntoFocus(c.typed[2]);
+    PressInFocus(Qt::Key_Return);
+
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(messages.Messages().empty());
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(w->Text1[k]->text(), c.typed[k]) << "box " << k;
+    EXPECT_EQ(Results(*w), c.results);
+}
+
+TEST_P(TypingTest, TheCaretStartsInTheHeightBoxAndTabFromThereGoesToComputing) {
+    const auto w = MakeWindow(GetParam().kind);
+    ShowAndActivate(*w);
+    EXPECT_EQ(QApplication::focusWidget(), w->Text1[2]);
+    PressInFocus(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->Cmd[4]);
+    // A blank typed there computes; the close button is last in the order.
+    PressInFocus(Qt::Key_Space);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(Results(*w), StartResults(GetParam().kind));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, TypingTest,
+    ::testing::Values(
+        // echo "3324593.007 5654621.561 53.634" | korvan-convert gk2wgs
+        TypingCase{WindowKind::Korvan,
+                   {"3324593.007", "5654621.561", "53.634"},
+                   {"  51.0000000119", "   6.5000001007", "   99.993"}},
+        // The documented zone-3 result of this point; the longitude in degrees, minutes and
+        // seconds with blanks, which once pressed the close button.
+        TypingCase{WindowKind::GPS2GK,
+                   {"51", "6 30 00 E", "100"},
+                   {"  3324593.007", "  5654621.561", "       53.634"}}),
+    [](const auto& info) { return KindName(info.param.kind); });
+
+// ---- Impossible latitudes and longitudes --------------------------------------------------
+
+struct ImpossibleCase {
+    std::string name;
+    int box;
+    QString text;
+    QString message;
+};
+
+void PrintTo(const ImpossibleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ImpossibleTest : public WindowTest, public ::testing::WithParamInterface<ImpossibleCase> {};
+
+TEST_P(ImpossibleTest, GPS2GKShowsTheErrorAndPutsTheCaretIntoTheBox) {
+    const ImpossibleCase& c = GetParam();
+    Forms::GPS2GK gps2gk;
+    ShowAndActivate(gps2gk);
+    gps2gk.Text1[c.box]->setText(c.text);
+    gps2gk.Cmd[4]->setFocus();
+    MessageRecorder messages;
+
+    gps2gk.Cmd_Click(4);
+
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, c.message);
+    EXPECT_EQ(Results(gps2gk), (Texts{}));
+    EXPECT_EQ(QApplication::focusWidget(), gps2gk.Text1[c.box]);
+    EXPECT_EQ(gps2gk.Text1[c.box]->selectedText(), c.text);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Texts, ImpossibleTest, ::testing::Values(
+    ImpossibleCase{"Latitude91", 0, "91",
+        "Folgender Fehler erfolgte:\r\nDie Breite liegt nicht zwischen -90° und 90° (91°)"
+        "\r\n Errornummer:1005\r\nin: Tov"},
+    ImpossibleCase{"LatitudeMinus91", 0, "-91,0",
+        "Folgender Fehler erfolgte:\r\nDie Breite liegt nicht zwischen -90° und 90° (-91°)"
+        "\r\n Errornummer:1005\r\nin: Tov"},
+    ImpossibleCase{"Longitude200", 1, "200",
+        "Folgender Fehler erfolgte:\r\nDie Länge liegt nicht zwischen -180° und 180° (200°)"
+        "\r\n Errornummer:1006\r\nin: Tov"}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+// ---- The row paste ------------------------------------------------------------------------
+
+struct RowCase {
+    std::string name;
+    WindowKind kind;
+    QString pasted;
+    Texts boxes;  // the boxes' texts after the paste
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RowPasteTest : public WindowTest, public ::testing::WithParamInterface<RowCase> {};
+
+TEST_P(RowPasteTest, ARowPastedIntoTheFirstBoxFillsTheBoxesAndEnterComputes) {
+    const RowCase& c = GetParam();
+    const auto w = MakeWindow(c.kind);
+    ShowAndActivate(*w);
+    for (int k = 0; k < 2; ++k) w->Text1[k]->setText(QStringLiteral("1"));
+    QGuiApplication::clipboard()->setText(c.pasted);
+    w->Text1[0]->setFocus();
+    w->Text1[0]->selectAll();
+    MessageRecorder messages;
+
+    QTest::keyClick(w->Text1[0], Qt::Key_V, Qt::ControlModifier);
+
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(w->Text1[k]->text(), c.boxes[k]) << "box " << k;
+    EXPECT_EQ(Results(*w), (Texts{})) << "computed only on Enter";
+    EXPECT_EQ(QApplication::focusWidget(), w->Text1[2]);
+
+    PressInFocus(Qt::Key_Return);
+
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(Results(*w), StartResults(c.kind));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, RowPasteTest, ::testing::Values(
+    // What "Alle kopieren" of GPS2GK gives, pasted into Korvan.
+    RowCase{"KorvanTabs",       WindowKind::Korvan, "3564087.91\t5993949.046\t28.59",
+            {"3564087.91", "5993949.046", "28.59"}},
+    RowCase{"KorvanCopiedRow",  WindowKind::Korvan, "3564087.910\t5993949.046\t28.590\n",
+            {"3564087.910", "5993949.046", "28.590"}},
+    RowCase{"KorvanSemicolons", WindowKind::Korvan, "3564087,91;5993949,046;28,59\r\n",
+            {"3564087,91", "5993949,046", "28,59"}},
+    RowCase{"KorvanBlanks",     WindowKind::Korvan, "  3564087.91   5993949.046 28.59 ",
+            {"3564087.91", "5993949.046", "28.59"}},
+    // Two numbers leave the height as it is.
+    RowCase{"KorvanTwoNumbers", WindowKind::Korvan, "3564087.91\t5993949.046",
+            {"3564087.91", "5993949.046", "28.59"}},
+    RowCase{"GPS2GKBlanks",     WindowKind::GPS2GK, "54.0721596 9.9778816 65.78",
+            {"54.0721596", "9.9778816", "65.78"}},
+    RowCase{"GPS2GKDegreesMinutesSeconds", WindowKind::GPS2GK,
+            "54°04'19.77456\"\t9°58'40.37376\"\t65.78",
+            {"54°04'19.77456\"", "9°58'40.37376\"", "65.78"}}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+struct SingleCase {
+    std::string name;
+    WindowKind kind;
+    QString pasted;
+    QString box;  // the first box's text after the paste
+};
+
+void PrintTo(const SingleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SinglePasteTest : public WindowTest, public ::testing::WithParamInterface<SingleCase> {};
+
+TEST_P(SinglePasteTest, OtherTextPastesIntoTheOneBoxAsBefore) {
+    const SingleCase& c = GetParam();
+    const auto w = MakeWindow(c.kind);
+    const QString second = w->Text1[1]->text();
+    const QString third = w->Text1[2]->text();
+    QGuiApplication::clipboard()->setText(c.pasted);
+    w->Text1[0]->selectAll();
+
+    QTest::keyClick(w->Text1[0], Qt::Key_V, Qt::ControlModifier);
+
+    EXPECT_EQ(w->Text1[0]->text(), c.box);
+    EXPECT_EQ(w->Text1[1]->text(), second);
+    EXPECT_EQ(w->Text1[2]->text(), third);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Texts, SinglePasteTest, ::testing::Values(
+    SingleCase{"OneNumber",         WindowKind::Korvan, "3564087.91\n",          "3564087.91"},
+    // Degrees, minutes and seconds separated by blanks are one latitude.
+    SingleCase{"BlankSeparatedDms", WindowKind::GPS2GK, "54 4 19.77",            "54 4 19.77"},
+    SingleCase{"NotANumberAmong",   WindowKind::Korvan, "3564087.91\tx\t28.59",  "3564087.91\tx\t28.59"},
+    SingleCase{"FourNumbers",       WindowKind::Korvan, "1 2 3 4",               "1 2 3 4"}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+using SecondBoxPasteTest = WindowTest;
+
+TEST_F(SecondBoxPasteTest, ARowPastedIntoTheSecondBoxStaysThere) {
+    Forms::Korvan korvan;
+    QGuiApplication::clipboard()->setText(QStringLiteral("3564087.91\t5993949.046\t28.59"));
+    korvan.Text1[1]->selectAll();
+    QTest::keyClick(korvan.Text1[1], Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(korvan.Text1[0]->text(), QStringLiteral("3564087.91"));
+    EXPECT_EQ(korvan.Text1[1]->text(), QStringLiteral("3564087.91\t5993949.046\t28.59"));
+}
+
+// ---- Copying fresh results only -----------------------------------------------------------
+
+class FreshCopyTest : public WindowTest, public ::testing::WithParamInterface<WindowKind> {};
+
+TEST_P(FreshCopyTest, GreyedResultsCannotBeCopied) {
+    const auto w = MakeWindow(GetParam());
+    ShowAndActivate(*w);
+    for (QAction* action : w->Lb[0]->actions()) {
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString() << " before computing";
+    }
+    w->Cmd_Click(4);
+    for (QAction* action : w->Lb[0]->actions()) {
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString() << " after computing";
+    }
+
+    QTest::keyClick(w->Text1[2], Qt::Key_1);
+
+    for (Forms::ResultLabel* label : w->Lb) {
+        for (QAction* action : label->actions()) {
+            EXPECT_FALSE(action->isEnabled()) << action->text().toStdString() << " greyed";
+        }
+    }
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(w->Text1[2], Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    w->Lb[2]->setFocus();
+    w->Lb[2]->setSelection(0, static_cast<int>(w->Lb[2]->text().size()));
+    QTest::keyClick(w->Lb[2], Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ClipboardText(), QStringLiteral("before"));
+}
+
+TEST_P(FreshCopyTest, CtrlShiftCCopiesAllResultsWithTheLineEnd) {
+    const auto w = MakeWindow(GetParam());
+    ShowAndActivate(*w);
+    w->Cmd_Click(4);
+    QGuiApplication::clipboard()->clear();
+
+    QTest::keyClick(w->Text1[0], Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+
+    const QString row = GetParam() == WindowKind::Korvan
+                            ? QStringLiteral("54.0721596162\t9.9778817089\t65.773")
+                            : QStringLiteral("3564087.910\t5993949.046\t28.590");
+#ifdef _WIN32
+    EXPECT_EQ(ClipboardText(), row + QStringLiteral("\r\n"));
+#else
+    EXPECT_EQ(ClipboardText(), row + QStringLiteral("\n"));
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FreshCopyTest,
+                         ::testing::Values(WindowKind::Korvan, WindowKind::GPS2GK),
+                         [](const auto& info) { return KindName(info.param); });
+
+// ---- Closing, ending, About ---------------------------------------------------------------
+
+struct CloseCase {
+    std::string name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CloseKeyTest : public WindowTest,
+                     public ::testing::WithParamInterface<std::tuple<WindowKind, CloseCase>> {};
+
+TEST_P(CloseKeyTest, ClosesTheWindowThatHasTheKeyOnly) {
+    const auto& [kind, c] = GetParam();
+    const auto other =
+        MakeWindow(kind == WindowKind::Korvan ? WindowKind::GPS2GK : WindowKind::Korvan);
+    other->show();
+    const auto w = MakeWindow(kind);
+    ShowAndActivate(*w);
+
+    QTest::keyClick(w->Text1[1], c.key, c.modifiers);
+
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(other->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, CloseKeyTest,
+    ::testing::Combine(::testing::Values(WindowKind::Korvan, WindowKind::GPS2GK),
+                       ::testing::Values(CloseCase{"Escape", Qt::Key_Escape, Qt::NoModifier},
+                                         CloseCase{"CtrlW", Qt::Key_W, Qt::ControlModifier})),
+    [](const auto& info) {
+        return KindName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
+
+using EndKeyTest = WindowTest;
+
+TEST_F(EndKeyTest, CtrlQClosesEveryWindow) {
+    Forms::Korvan korvan;
+    korvan.show();
+    Forms::GPS2GK gps2gk;
+    ShowAndActivate(gps2gk);
+
+    QTest::keyClick(gps2gk.Text1[0], Qt::Key_Q, Qt::ControlModifier);
+
+    EXPECT_FALSE(gps2gk.isVisible());
+    EXPECT_FALSE(korvan.isVisible());
+}
+
+using AboutTest = WindowTest;
+
+TEST_F(AboutTest, F1AndTheContextMenuShowTheAboutBox) {
+    Forms::Korvan korvan;
+    ShowAndActivate(korvan);
+    ASSERT_NE(korvan.MenuAbout, nullptr);
+    EXPECT_EQ(korvan.MenuAbout->text(), QStringLiteral("Über Korvan"));
+    EXPECT_EQ(korvan.MenuAbout->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_TRUE(korvan.actions().contains(korvan.MenuAbout));
+
+    QString shown;
+    const auto read = [&shown](QMessageBox& box) {
+        shown = box.text();
+        box.accept();
+    };
+    ASSERT_TRUE(
+        AnswerModal<QMessageBox>(read, [&] { QTest::keyClick(korvan.Text1[0], Qt::Key_F1); }));
+
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Korvan "))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\nMethode: 7 Parameter Bessel -> WGS84\n")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\nEinstellungen: ") +
+                               QString::fromStdString(SettingsFilePath()) +
+                               QStringLiteral(" (noch nicht angelegt)\n")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\nQt ") + QString::fromLatin1(qVersion()) +
+                               QStringLiteral(": GNU LGPL, Version 3")))
+        << shown.toStdString();
+#if KORVAN_WITH_GRID
+    EXPECT_TRUE(shown.contains(QStringLiteral("\nPROJ "))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(": MIT-Lizenz"))) << shown.toStdString();
+#else
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("\nohne PROJ (kein Gitter)"))) << shown.toStdString();
+#endif
+
+    shown.clear();
+    ASSERT_TRUE(AnswerModal<QMessageBox>(read, [&] { korvan.MenuAbout->trigger(); }));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Korvan ")));
+}
+
+// ---- The map ------------------------------------------------------------------------------
+
+struct MapCase {
+    WindowKind kind;
+    QString url;
+};
+
+void PrintTo(const MapCase& c, std::ostream* os) {
+    *os << KindName(c.kind);
+}
+
+class MapTest : public WindowTest, public ::testing::WithParamInterface<MapCase> {};
+
+TEST_P(MapTest, ShowsTheWgs84PointOnOpenStreetMapWhileTheResultsAreFresh) {
+    ScopedLocale german("de_DE.UTF-8");
+    const auto w = MakeWindow(GetParam().kind);
+    UrlCatcher catcher;
+    QAction* map = MenuEntry(w->Lb[1], QStringLiteral("Auf Karte zeigen"));
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(map->isEnabled()) << "nothing computed";
+    map->trigger();
+
+    w->Cmd_Click(4);
+    EXPECT_TRUE(map->isEnabled());
+    map->trigger();
+
+    ASSERT_EQ(catcher.urls.size(), 1u);
+    EXPECT_EQ(catcher.urls[0], GetParam().url);
+
+    w->MarkResultsStale();
+    EXPECT_FALSE(map->isEnabled()) << "greyed results";
+    w->ShowResultOnMap();
+    EXPECT_EQ(catcher.urls.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, MapTest,
+    ::testing::Values(
+        // Korvan: its result 54.0721596162, 9.9778817089 rounded to 7 decimals.
+        MapCase{WindowKind::Korvan,
+                "https://www.openstreetmap.org/?mlat=54.0721596&mlon=9.9778817"
+                "#map=17/54.0721596/9.9778817"},
+        // GPS2GK: its input 54.0721596, 9.9778816.
+        MapCase{WindowKind::GPS2GK,
+                "https://www.openstreetmap.org/?mlat=54.0721596&mlon=9.9778816"
+                "#map=17/54.0721596/9.9778816"}),
+    [](const auto& info) { return KindName(info.param.kind); });
+
+TEST(MapUrlTest, SouthAndWestAreNegativeAndRoundedToSevenDecimals) {
+    EXPECT_EQ(Forms::MapUrl(-33.85678949, -70.123456749).toString(),
+              QStringLiteral("https://www.openstreetmap.org/?mlat=-33.8567895&mlon=-70.1234567"
+                             "#map=17/-33.8567895/-70.1234567"));
+}
+
+// ---- The hint on points outside Germany ---------------------------------------------------
+
+struct HintCase {
+    std::string name;
+    WindowKind kind;
+    Texts inputs;
+    Texts results;  // as without the hint
+    QString hint;
+};
+
+void PrintTo(const HintCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HintTest : public WindowTest, public ::testing::WithParamInterface<HintCase> {};
+
+// Whether the label shows the hint's orange frame.
+bool HasHintFrame(Forms::ResultLabel& label) {
+    const QImage image = label.grab().toImage();
+    return image.pixelColor(1, image.height() / 2) == QColor(230, 120, 0);
+}
+
+TEST_P(HintTest, PointsOutsideGermanyGetTheHintAndTheirUsualResults) {
+    const HintCase& c = GetParam();
+    const auto w = MakeWindow(c.kind);
+    ShowAndActivate(*w);
+    for (int k = 0; k < 3; ++k) w->Text1[k]->setText(c.inputs[k]);
+    MessageRecorder messages;
+
+    w->Cmd_Click(4);
+
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(Results(*w), c.results);
+    for (Forms::ResultLabel* label : w->Lb) {
+        EXPECT_EQ(label->toolTip(), c.hint);
+        EXPECT_EQ(HasHintFrame(*label), !c.hint.isEmpty());
+    }
+
+    // The start values again: no hint.
+    const auto fresh = MakeWindow(c.kind);
+    for (int k = 0; k < 3; ++k) w->Text1[k]->setText(fresh->Text1[k]->text());
+    w->Cmd_Click(4);
+    for (Forms::ResultLabel* label : w->Lb) {
+        EXPECT_TRUE(label->toolTip().isEmpty());
+        EXPECT_FALSE(HasHintFrame(*label));
+    }
+}
+
+const QString kSwapped = QStringLiteral(
+    "Der Gauß-Krüger-Punkt liegt außerhalb Deutschlands – Rechts- und Hochwert vertauscht?");
+const QString kTypedOutside = QStringLiteral(
+    "Der Gauß-Krüger-Punkt liegt außerhalb Deutschlands – bitte die Eingabe prüfen.");
+const QString kComputedOutside = QStringLiteral(
+    "Der Gauß-Krüger-Punkt liegt außerhalb Deutschlands – bitte Eingabe und Meridianstreifen "
+    "prüfen.");
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Points, HintTest, ::testing::Values(
+    HintCase{"KorvanStartValues", WindowKind::Korvan, {"3564087.91", "5993949.046", "28.59"},
+             kKorvanStartResults, QString()},
+    // echo "5993949.046 3564087.91 28.59" | korvan-convert gk2wgs
+    HintCase{"KorvanSwapped", WindowKind::Korvan, {"5993949.046", "3564087.91", "28.59"},
+             {"  32.0964102701", "  20.2282227340", "   74.566"}, kSwapped},
+    // echo "3564087.91 5000000 28.59" | korvan-convert gk2wgs
+    HintCase{"KorvanNorthingOf45Degrees", WindowKind::Korvan, {"3564087.91", "5000000", "28.59"},
+             {"  45.1365256100", "   9.8137925284", "   86.399"}, kTypedOutside},
+    // echo "45 9 100" | korvan-convert wgs2gk
+    HintCase{"GPS2GKItaly", WindowKind::GPS2GK, {"45", "9", "100"},
+             {"  3500075.567", "  4984505.264", "       41.841"}, kComputedOutside}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+}  // namespace
+}  // namespace FormsTesting
+
+#include "KeyboardTest.moc"
