@@ -29,8 +29,9 @@ namespace Forms {
 class NumberBox;
 class ResultLabel;
 
-/// How a window reads the text of one box (trimmed of white space): a number in the box's
-/// unit. Throws Geoid::RuntimeError for a text that is no such number.
+/// How a window reads the text of one box (trimmed of white space, a lone comma made the
+/// point by Dialog::DecimalCommaAsPoint): a number in the box's unit. Throws
+/// Geoid::RuntimeError for a text that is no such number.
 using NumberReader = double (*)(std::string_view text);
 
 /// The layout table of a conversion window. Places are in twips.
