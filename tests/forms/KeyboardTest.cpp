@@ -23,6 +23,7 @@
 #include "WindowTesting.hpp"
 #include "forms/GPS2GK.hpp"
 #include "forms/Korvan.hpp"
+#include "forms/UtmWindow.hpp"
 #include "forms/WindowTools.hpp"
 
 namespace FormsTesting {
@@ -484,6 +485,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "https://www.openstreetmap.org/?mlat=54.0721596&mlon=9.9778816"
                 "#map=17/54.0721596/9.9778816"}),
     [](const auto& info) { return KindName(info.param.kind); });
+
+// The window UTM shows the latitude and longitude of its UTM point: for Korvan's start point by
+// the seven parameters 54.072159615591, 9.977881707897 (cct, see tests/core/ConversionTest.cpp),
+// in both directions.
+TEST_F(WindowTest, TheUtmWindowShowsItsPointOnTheMapInBothDirections) {
+    Forms::UtmWindow w;
+    UrlCatcher catcher;
+    w.Cmd_Click(4);
+    w.ShowResultOnMap();
+    w.MenuDirection[1]->trigger();  // the result becomes the input and is converted back
+    w.ShowResultOnMap();
+    const QString url = QStringLiteral(
+        "https://www.openstreetmap.org/?mlat=54.0721596&mlon=9.9778817#map=17/54.0721596/"
+        "9.9778817");
+    EXPECT_EQ(catcher.urls, (std::vector<QString>{url, url}));
+}
 
 TEST(MapUrlTest, SouthAndWestAreNegativeAndRoundedToSevenDecimals) {
     EXPECT_EQ(Forms::MapUrl(-33.85678949, -70.123456749).toString(),
