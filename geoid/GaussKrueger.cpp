@@ -17,7 +17,9 @@ namespace {
 constexpr double kInverseSecondEccentricity2 = 148.826826221857;  // 1/e'²
 constexpr double kPolarRadius = 6398786.84789116;                 // c = a²/b, metres
 
-// Meridian arc G(φ) = c·(φ + S) with S = Σ of these coefficients, see step 4 below.
+// The meridian arc's series S(φ) = −kArcPhi·φ − kArcSin2·sin 2φ + kArcSin4·sin 4φ − … ±
+// kArcSin10·sin 10φ, which Bessel2GKUnchecked adds to the conformal latitude's part of the
+// northing.
 constexpr double kArcPhi = 0.00500787545020927;
 constexpr double kArcSin2 = 0.00249869839058451;
 constexpr double kArcSin4 = 2.61455083793524e-06;

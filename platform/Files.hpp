@@ -1,7 +1,8 @@
 #pragma once
 
-// Files, paths and processes as the operating system offers them: the only place that calls
-// the system directly. Errors come back as errno values (0 for success), which SystemReason
+// Files, paths and processes as the operating system offers them: the one place where the two
+// systems' file calls differ (the environment and signals are read through the C library,
+// which both systems share). Errors come back as errno values (0 for success), which SystemReason
 // turns into text; descriptors are plain ints.
 
 #include <cstddef>

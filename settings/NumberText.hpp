@@ -8,7 +8,8 @@
 
 namespace Dialog {
 
-/// The lenient reading rule of the settings file and the parameter dialog: blanks, tabs and
+/// The lenient reading rule (the settings file and the parameter dialog read strictly, see
+/// StrictTextToNumber, so that a mistyped value is reported): blanks, tabs and
 /// line feeds are removed wherever they stand, then the longest leading number is read
 /// ("591,28" → 591, " 5 91.28 m" → 591.28, "abc" → 0, "" → 0). Never fails and never gives an
 /// infinite or NaN value.
