@@ -80,7 +80,7 @@ Page custom InstallModePage InstallModeLeave
 
 Var AllUsers        ; 1: for all users (programs folder, HKLM), 0: for the current user
 Var MayChoose       ; 1 when setup runs with administrator rights
-Var DirectoryGiven  ; 1 when /D= named the folder
+Var DirectoryGiven  ; 1 when /D= or the folder page named the folder
 Var ModeRadioUser
 Var ModeRadioAll
 
@@ -116,7 +116,7 @@ FunctionEnd
 
 Function InstallModePage
     ${If} $MayChoose != 1
-        Abort  ; a standard user installs for himself; nothing to choose
+        Abort  ; a standard user installs for their own account: nothing to choose
     ${EndIf}
     !insertmacro MUI_HEADER_TEXT "Art der Installation" \
         "Für wen soll ${PRODUCT} eingerichtet werden?"

@@ -2,8 +2,8 @@
 # Runs the Windows setup program under Wine, in a fresh Wine prefix, as a user would from the
 # command line: a silent installation for the current user (programs, Start menu link, entry in
 # the list of installed programs), the installed korvan-convert.exe, an upgrade over a changed
-# GPS.ini and a file of the user's, a silent uninstallation that keeps both, and the same for
-# all users in the programs folder.
+# GPS.ini and a file of the user's, a silent uninstallation that keeps both, the same for
+# all users in the programs folder, and a folder of the user's choice (/D=).
 #
 #     tests/windows/setup-under-wine.sh PATH/korvan-<version>-windows-x64-setup.exe VERSION
 set -u
@@ -122,6 +122,21 @@ settle
 if wine reg query "$machine_key" </dev/null >/dev/null 2>&1; then
     fail "uninstall for all users: $machine_key is left"
 fi
+
+# --- /D= names the folder (typed without quotes, as NSIS wants it, hence through cmd), and
+# an upgrade without it finds that folder in the list of installed programs ---
+chosen="$(winepath -u 'C:\Vermessung\Korvan Prüf' 2>/dev/null)"
+wine cmd /c "$(winepath -w "$setup" 2>/dev/null) /S /D=C:\Vermessung\Korvan Prüf" </dev/null
+settle
+[ -f "$chosen/korvan.exe" ] || fail "/D=: korvan.exe missing in $chosen"
+rm -f "$chosen/korvan.exe"
+wine "$setup" /S </dev/null
+settle
+[ -f "$chosen/korvan.exe" ] || fail "upgrade after /D=: not installed into $chosen again"
+[ ! -e "$installed/korvan.exe" ] || fail "upgrade after /D=: installed into $installed"
+wine "$chosen/Korvan entfernen.exe" /S </dev/null
+settle
+[ ! -e "$chosen" ] || fail "uninstall after /D=: $chosen is left"
 
 wineserver -k 2>/dev/null
 rm -rf "$work"
