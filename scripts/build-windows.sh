@@ -310,6 +310,7 @@ make_setup() {
         done
     ) >"$remove"
     setup="$dist/$name-setup.exe"
+    mkdir -p "$dist"
     rm -f "$setup"
     makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DREMOVE="$remove" \
         -DICON="$root/desktop/icons/korvan.ico" -DOUTFILE="$setup" "$root/windows/korvan-setup.nsi"
