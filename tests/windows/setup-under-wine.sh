@@ -116,6 +116,16 @@ settle
 [ -f "$program_data/Microsoft/Windows/Start Menu/Programs/Korvan.lnk" ] ||
     fail "install for all users: no Start menu link for all users"
 expect_value "$machine_key" DisplayVersion "$version"
+# A standard user may not create files in the programs folder; Wine's user may, so the
+# folder is made immutable for the time of the check (root only): the user's own
+# %APPDATA%\Korvan\GPS.ini is then in force.
+if chattr +i "$everyone" 2>/dev/null; then
+    out="$(wine "$everyone/korvan-convert.exe" --show-params </dev/null | tr -d '\r')"
+    chattr -i "$everyone"
+    case "$out" in *'Roaming\Korvan\GPS.ini'*601*) ;; *) fail "all users: %APPDATA%\Korvan\GPS.ini not in force: $out" ;; esac
+else
+    echo "Setup: no immutable folder here (chattr +i refused); the all-users GPS.ini check is left out"
+fi
 wine "$everyone/Korvan entfernen.exe" /S </dev/null
 settle
 [ ! -e "$everyone" ] || fail "uninstall for all users: $everyone is left"
