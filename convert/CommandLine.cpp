@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "Parameters.hpp"
+#include "platform/Files.hpp"
 #include "settings/Presets.hpp"
 
 namespace Convert {
@@ -26,6 +27,18 @@ std::optional<int> ParseInteger(std::string_view text) {
 
 std::string Quoted(std::string_view text) {
     return "\u201E" + std::string(text) + "\u201C";
+}
+
+// Where a grid named without a folder is looked for, as this system does it.
+std::string GridSearchHelp() {
+    const std::string system = Platform::SystemProjDataFolder();
+    if (system.empty()) {
+        return "                       wird neben dem Programm und in den Ordnern von\n"
+               "                       PROJ_DATA gesucht.\n";
+    }
+    return "                       wird neben dem Programm, in PROJ_DATA und in\n"
+           "                       " +
+           system + " gesucht.\n";
 }
 
 }  // namespace
@@ -270,10 +283,10 @@ std::string HelpText() {
            "  --params LISTE       Parameter dx,dy,dz,dm,rotx,roty,rotz statt GPS.ini\n"
            "                       (Meter, ppm, Bogensekunden; Bessel -> WGS84)\n"
            "  --grid NAME|PFAD     statt der sieben Parameter das NTv2-Gitter, z. B.\n"
-           "                       --grid BETA2007.gsb (amtlich, DHDN -> ETRS89); ein Name\n"
-           "                       wird neben dem Programm, in PROJ_DATA und in\n"
-           "                       /usr/share/proj gesucht. Ergebnis ist ETRS89; das Gitter\n"
-           "                       ist zweidimensional, die Höhe bleibt unverändert.\n"
+           "                       --grid BETA2007.gsb (amtlich, DHDN -> ETRS89); ein Name\n" +
+           GridSearchHelp() +
+           "                       Ergebnis ist ETRS89; das Gitter ist zweidimensional, die\n"
+           "                       Höhe bleibt unverändert.\n"
            "  --show-params        die geltenden Parameter und ihre Herkunft zeigen\n"
            "                       (mit Befehl auf der Fehlerausgabe)\n"
            "  --zone N|auto        Zone für wgs2gk: 3 (Vorgabe, wie im Fenster), eine andere\n"

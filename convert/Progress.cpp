@@ -7,9 +7,7 @@
 namespace Convert {
 
 void Messages::Failure(std::string_view file, const LineFailure& failure) {
-    std::string text;
-    if (barShown_) text += "\r\033[K";
-    barShown_ = false;
+    std::string text = ClearingText();
     text += options_.programName;
     text += ": ";
     text += file;
@@ -45,8 +43,19 @@ void Messages::Advance(std::uint64_t bytes, std::uint64_t points) {
 }
 
 void Messages::Finish() {
-    if (barShown_) WriteMessage("\r\033[K");
-    barShown_ = false;
+    if (barShown_) WriteMessage(ClearingText());
+}
+
+std::string Messages::ClearingText() {
+    // Blanks over the bar rather than an escape sequence: the Windows console shows those as
+    // they are unless it is switched to its terminal mode.
+    std::string text;
+    if (barShown_) {
+        text = '\r' + std::string(barWidth_, ' ') + '\r';
+        barShown_ = false;
+        barWidth_ = 0;
+    }
+    return text;
 }
 
 void Messages::DrawBar(Messages::Clock::time_point now) {
@@ -57,7 +66,7 @@ void Messages::DrawBar(Messages::Clock::time_point now) {
     const double seconds = std::chrono::duration<double>(now - start_).count();
     const auto rate =
         seconds > 0 ? static_cast<std::uint64_t>(static_cast<double>(points_) / seconds) : 0;
-    std::string text = "\r[";
+    std::string text = "[";
     text.append(static_cast<std::size_t>(filled), '#');
     text.append(static_cast<std::size_t>(kWidth - filled), '.');
     text += "] ";
@@ -66,9 +75,13 @@ void Messages::DrawBar(Messages::Clock::time_point now) {
     text += std::to_string(points_);
     text += " Punkte  ";
     text += std::to_string(rate);
-    text += " Punkte/s\033[K";
-    WriteMessage(text);
+    text += " Punkte/s";
+    // A shorter bar than the last one covers its end with blanks.
+    const std::size_t width = text.size();
+    if (width < barWidth_) text.append(barWidth_ - width, ' ');
+    WriteMessage('\r' + text);
     barShown_ = true;
+    barWidth_ = std::max(barWidth_, width);
 }
 
 void Messages::WriteMessage(std::string_view text) {

@@ -38,6 +38,8 @@ class Messages {
 
     void DrawBar(Clock::time_point now);
     void WriteMessage(std::string_view text);
+    /// What takes the bar off the line, if one is shown: empty otherwise.
+    std::string ClearingText();
 
     const StreamOptions& options_;
     std::uint64_t totalBytes_;
@@ -46,6 +48,7 @@ class Messages {
     Clock::time_point start_;
     Clock::time_point lastDrawn_{};
     bool barShown_ = false;
+    std::size_t barWidth_ = 0;  // the widest bar on the line since it was last cleared
 };
 
 }  // namespace Convert

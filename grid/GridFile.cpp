@@ -10,12 +10,6 @@
 
 namespace Grid {
 
-namespace {
-
-constexpr std::string_view kSystemDataFolder = "/usr/share/proj";
-
-}  // namespace
-
 std::vector<std::string> GridCandidates(std::string_view nameOrPath,
                                         std::string_view programFolder) {
     const std::filesystem::path given = Platform::FilesystemPath(nameOrPath);
@@ -31,7 +25,9 @@ std::vector<std::string> GridCandidates(std::string_view nameOrPath,
             rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         }
     }
-    places.push_back(Platform::JoinPath(kSystemDataFolder, nameOrPath));
+    if (const std::string system = Platform::SystemProjDataFolder(); !system.empty()) {
+        places.push_back(Platform::JoinPath(system, nameOrPath));
+    }
     return places;
 }
 

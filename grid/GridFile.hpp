@@ -16,7 +16,8 @@ inline constexpr std::string_view BetaTitle = "BeTA2007";
 
 /// The places where `nameOrPath` is looked for, in order. A name with a folder part is taken
 /// as it is; a bare name is looked for in `programFolder`, then in each folder of the
-/// environment variable PROJ_DATA, then in /usr/share/proj.
+/// environment variable PROJ_DATA, then in the system's folder of PROJ's data where it has
+/// one (/usr/share/proj on Debian; none on Windows).
 [[nodiscard]] std::vector<std::string> GridCandidates(std::string_view nameOrPath,
                                                       std::string_view programFolder);
 

@@ -2,6 +2,7 @@
 
 #include "platform/Files.hpp"
 
+#include <cerrno>
 #include <system_error>
 
 namespace Platform {
@@ -14,6 +15,23 @@ std::filesystem::path FilesystemPath(std::string_view utf8) {
 std::string Utf8Path(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
+}
+
+bool CanCreateFilesIn(const std::string& folder) {
+    // Asking for rights is not enough: Windows' access lists, an immutable folder or a medium
+    // mounted read-only refuse new files that the rights would allow.
+    const std::string stem = JoinPath(folder, ".korvan-probe-" + std::to_string(ProcessId()) + "-");
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const std::string probe = stem + std::to_string(attempt);
+        int fd = -1;
+        const int error = CreateNewFile(probe, 0600, fd);
+        if (error == EEXIST) continue;  // left by a process that ended half-way
+        if (error != 0) return false;
+        CloseFile(fd);
+        RemoveFile(probe.c_str());
+        return true;
+    }
+    return false;
 }
 
 bool CanWriteFile(const std::string& path) {

@@ -52,6 +52,10 @@ inline constexpr int NotARegularFile = -2;
 /// The full path of the running executable, or empty when the system does not tell it.
 [[nodiscard]] std::string ExecutablePath();
 
+/// The folder where the system keeps PROJ's data for every program ("/usr/share/proj" on
+/// Debian); empty where the system has none (Windows).
+[[nodiscard]] std::string SystemProjDataFolder();
+
 // --- The user's folders and this process's rights ---
 
 /// Sets the environment variable `name` of this process to `value`, or removes it when `value`
@@ -63,8 +67,9 @@ void SetProcessVariable(const char* name, const char* value);
 /// home folder is known.
 [[nodiscard]] std::string UserConfigFolder();
 
-/// Whether this process may create and rename files in `folder` (write and search rights of
-/// its effective user; false when the folder does not exist or lies on a read-only medium).
+/// Whether this process can create files in `folder`, found by trying: a probe file is
+/// created there and removed at once. Rights, a read-only medium, an immutable folder and the
+/// access rules of Windows all answer alike; false when the folder does not exist.
 [[nodiscard]] bool CanCreateFilesIn(const std::string& folder);
 
 /// Whether `path` is there (as anything: file, folder, ...).
@@ -87,6 +92,7 @@ void SetProcessVariable(const char* name, const char* value);
 [[nodiscard]] std::vector<std::string> FolderEntries(const std::string& folder);
 
 /// Whether this process may write to the file or folder at `path`. @return 0 or the errno.
+/// On Windows a file is opened for writing (and closed untouched) to find out.
 [[nodiscard]] int CheckWritable(const std::string& path);
 
 /// Prepares a console program and returns its arguments after the program name, as UTF-8.

@@ -42,6 +42,10 @@ const char* TextLineEnd() {
     return "\n";
 }
 
+std::string SystemProjDataFolder() {
+    return "/usr/share/proj";
+}
+
 std::string ExecutablePath() {
     std::string buffer(256, '\0');
     for (;;) {
@@ -63,12 +67,6 @@ std::string HomeFolder() {
     return account != nullptr && account->pw_dir != nullptr ? account->pw_dir : "";
 }
 
-// The rights of the effective user, who differs from the real one under seteuid (the tests
-// act as an ordinary user that way).
-bool Allowed(const std::string& path, int mode) {
-    return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
-}
-
 }  // namespace
 
 void SetProcessVariable(const char* name, const char* value) {
@@ -87,10 +85,6 @@ std::string UserConfigFolder() {
     }
     const std::string home = HomeFolder();
     return home.empty() ? std::string() : JoinPath(home, ".config");
-}
-
-bool CanCreateFilesIn(const std::string& folder) {
-    return Allowed(folder, W_OK | X_OK);
 }
 
 bool Exists(const std::string& path) {
@@ -140,6 +134,8 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
 }
 
 int CheckWritable(const std::string& path) {
+    // The rights of the effective user, who differs from the real one under seteuid (the
+    // tests act as an ordinary user that way).
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 

@@ -145,6 +145,11 @@ const char* TextLineEnd() {
     return "\r\n";
 }
 
+std::string SystemProjDataFolder() {
+    // PROJ has no folder of its own on Windows; the grid comes beside the program.
+    return {};
+}
+
 std::string ExecutablePath() {
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
@@ -184,13 +189,6 @@ std::string UserConfigFolder() {
     // The roaming application data folder, where Windows programs keep their settings.
     const wchar_t* appData = ::_wgetenv(L"APPDATA");
     return appData != nullptr ? Utf8(appData) : std::string();
-}
-
-bool CanCreateFilesIn(const std::string& folder) {
-    // The access rules of Windows are not bits; a folder that is there is tried, and a refusal
-    // comes back from creating the file.
-    const DWORD attributes = ::GetFileAttributesW(Wide(folder).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool Exists(const std::string& path) {
@@ -235,8 +233,15 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
 int CheckWritable(const std::string& path) {
     const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return ErrnoOf(::GetLastError());
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) && (attributes & FILE_ATTRIBUTE_READONLY))
-        return EACCES;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return 0;
+    if (attributes & FILE_ATTRIBUTE_READONLY) return EACCES;
+    // The access list decides, which only an attempt can tell (a standard user and a file
+    // under C:\Program Files). Opening for writing changes nothing in the file.
+    const HANDLE handle = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return ErrnoOf(::GetLastError());
+    ::CloseHandle(handle);
     return 0;
 }
 

@@ -3,7 +3,11 @@
 # library with mingw-w64 once (cached), builds korvan.exe and korvan-convert.exe, runs the test
 # suites under Wine and writes dist/korvan-<version>-windows-x64.zip.
 #
-# Stages can be named on the command line (proj, qt, build, test, zip); no argument runs all.
+# Also writes the setup program dist/korvan-<version>-windows-x64-setup.exe (NSIS) from the
+# zip's files and installs, upgrades and uninstalls it under Wine.
+#
+# Stages can be named on the command line (proj, qt, build, test, zip, setup); no argument runs
+# all.
 # KORVAN_JOBS sets the parallel jobs (default 2). KORVAN_WINDOWS_GUI=0 leaves out Qt and the
 # windows: korvan-convert.exe and the geodesy, settings and batch suites only, no zip.
 set -eu
@@ -17,7 +21,7 @@ log() { printf '== %s\n' "$*"; }
 install_packages() {
     packages="build-essential cmake ninja-build dpkg-dev zip qt6-base-dev qt6-base-dev-tools \
 qt6-translations-l10n g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
-mingw-w64-x86-64-dev wine wine64 libgtest-dev libgmock-dev python3 tcl sqlite3 proj-data"
+mingw-w64-x86-64-dev wine wine64 nsis libgtest-dev libgmock-dev python3 tcl sqlite3 proj-data"
     # shellcheck disable=SC2086
     install_missing $packages
 }
@@ -270,6 +274,9 @@ make_zip() {
     mkdir -p "$stage" "$dist"
     cp "$build_dir/forms/korvan.exe" "$build_dir/convert/korvan-convert.exe" "$stage/"
     deploy_runtime "$stage"
+    # Notepad and every Windows editor read it as UTF-8 by its byte-order mark.
+    printf '\357\273\277' >"$stage/LIESMICH.txt"
+    sed 's/$/\r/' "$root/windows/LIESMICH.txt" >>"$stage/LIESMICH.txt"
     # mingw-w64's runtime DLLs come with their symbols; the package needs none.
     find "$stage" -name '*.dll' -o -name '*.exe' | while read -r binary; do
         x86_64-w64-mingw32-strip --strip-unneeded "$binary"
@@ -279,9 +286,45 @@ make_zip() {
     log "Wrote $dist/$name.zip ($(du -h "$dist/$name.zip" | cut -f1))"
 }
 
+# The setup program from the files of the zip (make_zip first), then its tests under Wine.
+make_setup() {
+    version="$(project_version)"
+    name="korvan-$version-windows-x64"
+    stage="$build_dir/$name"
+    if [ ! -f "$stage/korvan.exe" ]; then
+        echo "The files of the zip are missing: run $0 zip first" >&2
+        exit 1
+    fi
+    # The uninstaller removes what setup installs: every file, then every folder, deepest
+    # first, as Windows paths.
+    remove="$build_dir/setup-remove.nsh"
+    # $INSTDIR is NSIS's, not the shell's.
+    # shellcheck disable=SC2016,SC1003
+    (
+        cd "$stage"
+        find . -type f | sort | while read -r file; do
+            printf 'Delete "$INSTDIR\\%s"\n' "$(printf '%s' "${file#./}" | tr / '\\')"
+        done
+        find . -mindepth 1 -type d | sort -r | while read -r folder; do
+            printf 'RMDir "$INSTDIR\\%s"\n' "$(printf '%s' "${folder#./}" | tr / '\\')"
+        done
+    ) >"$remove"
+    setup="$dist/$name-setup.exe"
+    mkdir -p "$dist"
+    rm -f "$setup"
+    makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DREMOVE="$remove" \
+        -DICON="$root/desktop/icons/korvan.ico" -DOUTFILE="$setup" "$root/windows/korvan-setup.nsi"
+    log "Wrote $setup ($(du -h "$setup" | cut -f1))"
+    log "Installing, upgrading and uninstalling under Wine"
+    if ! sh "$root/tests/windows/setup-under-wine.sh" "$setup" "$version"; then
+        echo "Failed under Wine: setup" >&2
+        exit 1
+    fi
+}
+
 install_packages
 if [ "$gui" = 1 ]; then
-    stages="${*:-proj qt build test zip}"
+    stages="${*:-proj qt build test zip setup}"
 else
     stages="${*:-proj build test}"
 fi
@@ -292,6 +335,7 @@ for stage in $stages; do
     build) build_korvan ;;
     test) run_tests ;;
     zip) make_zip ;;
+    setup) make_setup ;;
     *) echo "unknown stage: $stage" >&2; exit 2 ;;
     esac
 done

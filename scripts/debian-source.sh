@@ -15,9 +15,9 @@ install_missing() {
     done
     if [ -n "$missing" ]; then
         echo "Installing:$missing"
-        korvan_sudo apt-get update -qq
+        korvan_sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
         # shellcheck disable=SC2086
-        korvan_sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+        korvan_sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=900 \
             --no-install-recommends $missing
     fi
 }
@@ -39,7 +39,7 @@ enable_deb_src() {
         sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list |
             korvan_sudo tee /etc/apt/sources.list.d/korvan-deb-src.list >/dev/null
     fi
-    korvan_sudo apt-get update -qq
+    korvan_sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
 }
 
 # The newest version of source package $1 that the archive offers.

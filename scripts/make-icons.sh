@@ -1,6 +1,7 @@
 #!/bin/sh
 # Draws the program's menu icons from the globe picture of the windows (forms/pictures/globe.xpm)
-# into desktop/icons/<size>.png. Run it again when the picture changes; the PNGs are committed,
+# into desktop/icons/<size>.png, and the Windows icon of both programs and the setup,
+# desktop/icons/korvan.ico, from the same pictures. Run it again when the picture changes; the PNGs are committed,
 # so that building needs no image tools.
 #
 # Whole multiples of the 32-pixel picture repeat each pixel; the other sizes average the
@@ -25,4 +26,6 @@ convert "$picture" -filter point -resize 96x96 -filter box -resize 48x48 $png "$
 convert "$picture" -filter point -resize 64x64 $png "$out/64.png"
 convert "$picture" -filter point -resize 128x128 $png "$out/128.png"
 convert "$picture" -filter point -resize 256x256 $png "$out/256.png"
+convert "$out/16.png" "$out/32.png" "$out/48.png" "$out/64.png" "$out/128.png" "$out/256.png" \
+    "$out/korvan.ico"
 echo "Icons written to $out"

@@ -222,7 +222,7 @@ std::optional<std::string> WriteProfileStrings(
     // A writable file in a folder that takes no new file (an administrator's set-up) can only
     // be rewritten in place, which a crash half-way would leave incomplete.
     // (A file read but not writable has been refused above.)
-    if (readError == 0 && Platform::CheckWritable(Platform::ParentFolder(target)) != 0) {
+    if (readError == 0 && !Platform::CanCreateFilesIn(Platform::ParentFolder(target))) {
         if (const auto failure = RewriteInPlace(target, newText)) {
             return WriteFailureReason(path, failure->step, failure->error);
         }

@@ -188,9 +188,8 @@ TEST_F(GridMethodTest, AMissingGridOrAPointOutsideItGoesToTheErrorBox) {
               ExpectedMessage(1002, "Der Punkt liegt außerhalb des Gitters", "Tov"));
     const QString& missing = messages.Messages()[1].text;
     EXPECT_TRUE(missing.contains(QStringLiteral(" Errornummer:1003\r\n"))) << missing.toStdString();
-    // Windows joins the folder and the name with "\\".
-    EXPECT_TRUE(
-        QString(missing).replace(u'\\', u'/').contains(QStringLiteral("/usr/share/proj/fehlt.gsb")))
+    // The places looked at, each system its own (their order is the grid suite's matter).
+    EXPECT_TRUE(missing.contains(QStringLiteral("fehlt.gsb\u201C wurde nicht gefunden; gesucht: ")))
         << missing.toStdString();
     EXPECT_EQ(Results(*w), before);
 }

@@ -25,6 +25,14 @@ std::vector<std::string> WithSlashes(std::vector<std::string> places) {
     return places;
 }
 
+// `places` and, last, the file in the system's folder of PROJ's data where it has one
+// (KORVAN_SYSTEM_PROJ_DATA, set by the build for each system: none on Windows).
+std::vector<std::string> AndSystemFolder(std::vector<std::string> places, const std::string& name) {
+    const std::string system = KORVAN_SYSTEM_PROJ_DATA;
+    if (!system.empty()) places.push_back(system + "/" + name);
+    return places;
+}
+
 // PROJ_DATA's folders joined with this system's separator (":" or ";").
 std::string SearchPath(std::initializer_list<std::string> folders) {
     std::string path;
@@ -39,12 +47,13 @@ TEST(GridFile, ANameIsLookedForBesideTheProgramThenInProjDataThenInTheSystemFold
     const std::string folders = SearchPath({"/a/proj", "", "/b/proj"});
     const Testing::ScopedEnvironment data("PROJ_DATA", folders.c_str());
     EXPECT_EQ(WithSlashes(GridCandidates("BETA2007.gsb", "/opt/korvan")),
-              (std::vector<std::string>{"/opt/korvan/BETA2007.gsb", "/a/proj/BETA2007.gsb",
-                                        "/b/proj/BETA2007.gsb", "/usr/share/proj/BETA2007.gsb"}));
+              AndSystemFolder(
+                  {"/opt/korvan/BETA2007.gsb", "/a/proj/BETA2007.gsb", "/b/proj/BETA2007.gsb"},
+                  "BETA2007.gsb"));
 
     const Testing::ScopedEnvironment none("PROJ_DATA", nullptr);
     EXPECT_EQ(WithSlashes(GridCandidates("BETA2007.gsb", "/")),
-              (std::vector<std::string>{"/BETA2007.gsb", "/usr/share/proj/BETA2007.gsb"}));
+              AndSystemFolder({"/BETA2007.gsb"}, "BETA2007.gsb"));
 }
 
 TEST(GridFile, APathIsTakenAsItIs) {
@@ -93,12 +102,14 @@ TEST(GridFile, AMissingFileIsAnErrorNamingTheFileAndEveryPlaceLookedAt) {
         FAIL() << "no error";
     } catch (const Geoid::RuntimeError& error) {
         EXPECT_EQ(error.Number(), 1003);
-        EXPECT_EQ(WithSlashes({error.Description()}).front(),
-                  WithSlashes({"Die Gitterdatei \u201E"
-                               "fehlt.gsb\u201C wurde nicht gefunden; gesucht: " +
-                               program.File("fehlt.gsb") +
-                               ", /nowhere/proj/fehlt.gsb, /usr/share/proj/fehlt.gsb"})
-                      .front());
+        std::string expected =
+            "Die Gitterdatei \u201E"
+            "fehlt.gsb\u201C wurde nicht gefunden; gesucht: " +
+            program.File("fehlt.gsb") + ", /nowhere/proj/fehlt.gsb";
+        for (const std::string& system : AndSystemFolder({}, "fehlt.gsb")) {
+            expected += ", " + system;
+        }
+        EXPECT_EQ(WithSlashes({error.Description()}).front(), WithSlashes({expected}).front());
     }
 }
 

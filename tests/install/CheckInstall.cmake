@@ -1,9 +1,9 @@
 # cmake -DBUILD_DIR=... -DPREFIX=... -DREADME=... -DVERSION=... -DVALIDATE=... -P CheckInstall.cmake
 #
 # Runs `cmake --install` into PREFIX and checks that the tree holds exactly the files that the
-# README's install table lists, that both programs run and print the one version, that each
-# icon has the size its folder names, and that the desktop entry is valid and names the
-# installed program and icon.
+# install table of the file README (docs/development.md) lists, that both programs run and
+# print the one version, that each icon has the size its folder names, and that the desktop
+# entry is valid and names the installed program and icon.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -19,7 +19,7 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed (${result}): ${error}")
 endif()
 
-# The rows "| `path` | ..." of the README's section "## Install".
+# The rows "| `path` | ..." of the section "## Install..." (in docs/development.md).
 file(STRINGS "${README}" lines ENCODING UTF-8)
 set(inSection FALSE)
 set(listed "")

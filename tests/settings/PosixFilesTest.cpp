@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,19 @@ TEST(WriteProfile, KeepsThePermissionsOfTheOldFile) {
     ASSERT_EQ(WriteProfileString("GPS", "dx", "2", path), std::nullopt);
     EXPECT_EQ(fs::status(path).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Whether the program's folder takes files is found with a probe file, which goes again at
+// once.
+TEST(ProgramFolder, TakesFilesIsFoundByTryingAndLeavesNothing) {
+    TempFolder folder;
+    WriteBytes(folder.File("GPS.ini"), "[GPS]\n");
+    EXPECT_TRUE(Platform::CanCreateFilesIn(folder.Path().string()));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"GPS.ini"});
+    EXPECT_FALSE(Platform::CanCreateFilesIn(folder.File("nicht da")));
+    EXPECT_FALSE(Platform::CanCreateFilesIn(folder.File("GPS.ini")));
+    // Rights do not tell it: root may write anywhere, yet /proc takes no file.
+    EXPECT_FALSE(Platform::CanCreateFilesIn("/proc"));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 # Runs korvan-convert.exe under Wine from a folder with umlauts and blanks in its name: GPS.ini
 # beside the program, file names outside the ANSI code page, the German messages and exit
 # codes, input bytes that the C runtime's text mode would change (CR LF, Ctrl+Z), Ctrl+C during
-# a run with -o, and the grid BeTA2007 beside the program.
+# a run with -o, the grid BeTA2007 beside the program and the places --help names for it, and
+# %APPDATA%\Korvan\GPS.ini for a program folder that takes no file.
 #
 #     tests/windows/program-under-wine.sh PATH/korvan-convert.exe
 #
@@ -51,6 +52,27 @@ run "GPS.ini beside the program" 0 --show-params
 expect_text "GPS.ini beside the program" "Prüf Ordner äöü" "$out"
 expect_text "GPS.ini beside the program" "600.5" "$out"
 rm "$folder/GPS.ini"
+
+# A program folder that takes no new file (immutable, as C:\Program Files is for a standard
+# user; only root may make it so): the user's own %APPDATA%\Korvan\GPS.ini is in force from
+# the start.
+app_data="$(winepath -u "$(wine cmd /c echo %APPDATA% </dev/null | tr -d '\r')" 2>/dev/null)"
+mkdir -p "$app_data/Korvan"
+printf '[GPS]\r\ndx=611.25\r\n' >"$app_data/Korvan/GPS.ini"
+if chattr +i "$folder" 2>/dev/null; then
+    run "folder that takes no file" 0 --show-params
+    chattr -i "$folder"
+    expect_text "folder that takes no file" "611.25" "$out"
+    expect_text "folder that takes no file" "\\Korvan\\GPS.ini" "$out"
+else
+    echo "korvan-convert.exe: no immutable folder here (chattr +i refused); that check is left out"
+fi
+rm -r "$app_data/Korvan"
+
+# --help names the places this system looks for a grid: no Linux folder on Windows.
+run "help" 0 --help
+expect_text "help" "PROJ_DATA gesucht" "$out"
+if grep -q "/usr/share" "$out"; then fail "help: names a Linux folder: $(grep /usr/share "$out")"; fi
 
 # A file name outside the ANSI code page, the README's example: results, messages, status.
 printf 'Nr Rechtswert Hochwert Hoehe\nP1 3564087.91 5993949.046 28.59\nP2 3564087.91 5993949.046 28,59\nP3 3564087.91 9974557 28.59\n' \
@@ -130,6 +152,7 @@ if [ -f "$(dirname "$program")/BETA2007.gsb" ]; then
     expect_text "grid file" "BETA2007.gsb" "$out"
     run "missing grid" 2 gk2wgs --grid "nicht da.gsb"
     expect_text "missing grid" "Fehler 1003: Die Gitterdatei „nicht da.gsb“ wurde nicht gefunden" "$err"
+    if grep -q "/usr/share" "$err"; then fail "missing grid: names a Linux folder"; fi
 else
     fail "grid: BETA2007.gsb is not beside $program"
 fi
