@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -494,13 +495,21 @@ TEST_F(Program, AFileSizeLimitIsAWriteErrorThatLeavesTheTargetAlone) {
 
 TEST_F(Program, LeftoversOfEndedRunsBesideTheTargetAreRemoved) {
     const fs::path target = folder_.Path() / "ziel.txt";
-    const std::string ended = "ziel.txt.new-" + std::to_string(Testing::EndedProcess()) + "-4";
+    const std::string endedId = std::to_string(Testing::EndedProcess());
+    const std::string ended = "ziel.txt.new-" + endedId + "-4";
+    // The same id may be a run in another process namespace still writing: kept while fresh.
+    const std::string fresh = "ziel.txt.new-" + endedId + "-5";
     Testing::WriteBytes(folder_.Path() / ended, "halb");
+    Testing::WriteBytes(folder_.Path() / fresh, "halb");
     Testing::WriteBytes(folder_.Path() / "ziel.txt.new-1-0", "init runs");
+    const auto twoMinutesAgo = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    fs::last_write_time(folder_.Path() / ended, twoMinutesAgo);
+    fs::last_write_time(folder_.Path() / "ziel.txt.new-1-0", twoMinutesAgo);
     const Result r = Run({"gk2wgs", "-o", target.string()}, kGkDefault);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Testing::ReadBytes(target), kGkResult);
     EXPECT_FALSE(fs::exists(folder_.Path() / ended));
+    EXPECT_TRUE(fs::exists(folder_.Path() / fresh));
     EXPECT_TRUE(fs::exists(folder_.Path() / "ziel.txt.new-1-0"));
 }
 
