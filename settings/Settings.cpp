@@ -143,7 +143,7 @@ std::optional<SaveFailure> WriteShiftParameters(const std::string& path,
 }
 
 LoadedSettings LoadShiftParameters() {
-    LoadedSettings loaded{SettingsFileInForce(ProgramFolder(), UserSettingsFile()), {}};
+    LoadedSettings loaded{SettingsFileInForce(ProgramFolder(), UserSettingsFile()), {}, {}};
     IniPath = loaded.place.file;
     if (!unsavedInForce) {
         SettingsFileContent content = ReadSettingsFile(loaded.place.readFrom);

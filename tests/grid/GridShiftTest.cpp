@@ -123,15 +123,20 @@ TEST(GridShift, AFileThatIsNoGridIsAnErrorNamingIt) {
     }
 }
 
-TEST(GridShift, AFolderWithABlankIsNoObstacle) {
+// PROJ splits a grid list at commas and a definition at blanks; neither may reach the path.
+TEST(GridShift, BlanksCommasAndQuotesInThePathAreNoObstacle) {
     Testing::TempFolder folder;
-    std::filesystem::create_directory(folder.Path() / "mit Leerzeichen");
-    const std::string path = (folder.Path() / "mit Leerzeichen" / "BETA2007.gsb").string();
-    std::filesystem::copy_file(kGrid, path);
-    Transformer grid(path);
-    double latitude = 0, longitude = 0;
-    grid.GK2ETRS(3564087.91, 5993949.046, latitude, longitude);
-    EXPECT_NEAR(latitude, 54.072144448688, 1e-10);
+    for (const char* name : {"mit Leerzeichen/BETA2007.gsb", "Projekte, alt/BETA2007.gsb",
+                             "Netz/BETA2007, Kopie.gsb", "\"Alt\" 'neu'/BETA2007.gsb"}) {
+        const std::filesystem::path path = folder.Path() / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::filesystem::copy_file(kGrid, path);
+        Transformer grid(path.string());
+        double latitude = 0, longitude = 0;
+        grid.GK2ETRS(3564087.91, 5993949.046, latitude, longitude);
+        EXPECT_NEAR(latitude, 54.072144448688, 1e-10) << name;
+        EXPECT_NEAR(longitude, 9.977961698811, 1e-10) << name;
+    }
 }
 
 #else

@@ -161,7 +161,9 @@ TEST(AngleTextRandom, EveryWellFormedAngleIsReadIntoTheIntervalOfItsParts) {
             << '"' << g.text << "\" read as " << read.degrees << ", not in [" << g.low << ", "
             << g.high << ")";
         // Zero has no sign to check.
-        if (read.degrees != 0) ASSERT_EQ(read.degrees < 0, g.sign < 0) << '"' << g.text << '"';
+        if (read.degrees != 0) {
+            ASSERT_EQ(read.degrees < 0, g.sign < 0) << '"' << g.text << '"';
+        }
     }
 }
 
