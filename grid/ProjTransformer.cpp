@@ -30,14 +30,34 @@ namespace {
 
 // PROJ splits the value of +grids= at every comma, quoted or not, so a grid in a folder such as
 // "Projekte, alt" cannot be named there. The context therefore opens its files through the
-// functions below, and the grid goes by this name: it opens the grid's real path (the
-// context's user data), and any other name is not there, so nothing else is ever read.
-constexpr std::string_view kGridAlias = "/korvan-grid.gsb";
+// functions below, and the grid goes by another name, made of the hexadecimal digits of its
+// path's bytes: that name opens the real path (the context's user data), and any other name is
+// not there, so nothing else is ever read. The name differs with the path because PROJ
+// remembers the names of grids it opened once and then no longer checks them at creation.
+std::string GridAlias(std::string_view path) {
+    constexpr std::string_view digits = "0123456789abcdef";
+    std::string alias = "/korvan-grid-";
+    for (const char ch : path) {
+        const auto byte = static_cast<unsigned char>(ch);
+        alias += digits[byte >> 4];
+        alias += digits[byte & 15];
+    }
+    alias += ".gsb";
+    return alias;
+}
 
-PROJ_FILE_HANDLE* OpenGridFile(PJ_CONTEXT*, const char* name, PROJ_OPEN_ACCESS access, void* path) {
-    if (access != PROJ_OPEN_ACCESS_READ_ONLY || name != kGridAlias) return nullptr;
+// What the context's file functions get: the grid's name for PROJ and its real path.
+struct GridFileNames {
+    std::string alias;
+    std::string path;
+};
+
+PROJ_FILE_HANDLE* OpenGridFile(PJ_CONTEXT*, const char* name, PROJ_OPEN_ACCESS access,
+                               void* names) {
+    const auto& grid = *static_cast<const GridFileNames*>(names);
+    if (access != PROJ_OPEN_ACCESS_READ_ONLY || name != grid.alias) return nullptr;
     int fd = -1;
-    if (Platform::OpenForReading(*static_cast<const std::string*>(path), fd) != 0) return nullptr;
+    if (Platform::OpenForReading(grid.path, fd) != 0) return nullptr;
     return new PROJ_FILE_HANDLE{fd};
 }
 
@@ -74,8 +94,8 @@ void CloseGridFile(PJ_CONTEXT*, PROJ_FILE_HANDLE* file, void*) {
     delete file;
 }
 
-int GridFileExists(PJ_CONTEXT*, const char* name, void*) {
-    return name == kGridAlias;
+int GridFileExists(PJ_CONTEXT*, const char* name, void* names) {
+    return name == static_cast<const GridFileNames*>(names)->alias;
 }
 
 int NoChange(PJ_CONTEXT*, const char*, void*) {
@@ -136,7 +156,7 @@ PJ_COORD Step(PJ* operation, PJ_DIRECTION direction, PJ_COORD in) {
 
 struct Transformer::Impl {
     std::string path;
-    std::string absolutePath;  // what the grid's name opens (see kGridAlias)
+    GridFileNames names;  // the grid's name for PROJ and what it opens (see GridAlias)
     PJ_CONTEXT* context = nullptr;
     PJ* shift = nullptr;
     std::array<PJ*, kHighestZone - kLowestZone + 1> zones{};
@@ -180,13 +200,14 @@ Transformer::Transformer(const std::string& path) : impl_(std::make_unique<Impl>
     std::filesystem::path absolute =
         std::filesystem::absolute(Platform::FilesystemPath(path), error);
     if (error) absolute = Platform::FilesystemPath(path);
-    impl_->absolutePath = Platform::Utf8Path(absolute);
+    impl_->names.path = Platform::Utf8Path(absolute);
+    impl_->names.alias = GridAlias(impl_->names.path);
     // The two steps need no database, and with only the grid to open PROJ finds none (it would
     // open its proj.db for every object it makes, some 3 MiB for nothing).
-    if (!proj_context_set_fileapi(impl_->context, &kGridFileOnly, &impl_->absolutePath)) {
+    if (!proj_context_set_fileapi(impl_->context, &kGridFileOnly, &impl_->names)) {
         throw Geoid::RuntimeError(Geoid::ErrorNumber::Internal);
     }
-    const std::string definition = "+proj=hgridshift +grids=" + std::string(kGridAlias);
+    const std::string definition = "+proj=hgridshift +grids=" + impl_->names.alias;
     impl_->shift = proj_create(impl_->context, definition.c_str());
     if (impl_->shift == nullptr) {
         throw Geoid::RuntimeError(

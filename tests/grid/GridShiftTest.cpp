@@ -114,6 +114,9 @@ TEST(GridShift, AFileThatIsNoGridIsAnErrorNamingIt) {
     Testing::TempFolder folder;
     const std::string path = folder.File("kaputt.gsb");
     Testing::WriteBytes(path, "NUM_OREC nothing else");
+    // A good grid opened before in the same process changes nothing (PROJ stops checking a
+    // grid at creation once it has opened one of that name).
+    const Transformer good(kGrid);
     try {
         Transformer grid(path);
         FAIL() << "no error";
