@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 ./scripts/setup-machine.sh
 cmake --preset release
 cmake --build --preset release
-exec ./build/release/forms/korvan "$@"
+exec ./build/release/bin/korvan "$@"
