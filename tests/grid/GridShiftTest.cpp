@@ -127,10 +127,11 @@ TEST(GridShift, AFileThatIsNoGridIsAnErrorNamingIt) {
 }
 
 // PROJ splits a grid list at commas and a definition at blanks; neither may reach the path.
+// (Windows allows no double quote in a name.)
 TEST(GridShift, BlanksCommasAndQuotesInThePathAreNoObstacle) {
     Testing::TempFolder folder;
     for (const char* name : {"mit Leerzeichen/BETA2007.gsb", "Projekte, alt/BETA2007.gsb",
-                             "Netz/BETA2007, Kopie.gsb", "\"Alt\" 'neu'/BETA2007.gsb"}) {
+                             "Netz/BETA2007, Kopie.gsb", "Alt 'neu'/BETA2007.gsb"}) {
         const std::filesystem::path path = folder.Path() / name;
         std::filesystem::create_directories(path.parent_path());
         std::filesystem::copy_file(kGrid, path);
