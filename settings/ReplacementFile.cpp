@@ -46,7 +46,9 @@ std::string TemporaryName(const std::string& path) {
 // How long a new file must have been left alone before it counts as a leftover. The process id
 // alone does not tell: a save in another process namespace (a sandboxed program, another
 // computer on a network share) has an id that means nothing here. A save still under way keeps
-// writing its file; none pauses for a minute between two writes of its own.
+// writing its file. One that has written nothing for a minute (a batch run waiting that long
+// for its input) may lose its new file to another program's save; its rename then fails, and
+// it says so.
 constexpr std::chrono::seconds kLeftoverAge{60};
 
 // Removes the new files beside `target` that a save killed half-way left behind:
