@@ -7,8 +7,8 @@ each of the four runs, how many output lines differ and the largest difference i
 The goal for the Linux and the Windows build is 0. With --grid the four runs are made again
 with the grid method (wgs2gk with --zone auto).
 
-    bench/compare-builds.py --reference build/release/convert/korvan-convert \\
-        --candidate 'wine build/windows/convert/korvan-convert.exe' [--points N]
+    bench/compare-builds.py --reference build/release/bin/korvan-convert \\
+        --candidate 'wine build/windows/bin/korvan-convert.exe' [--points N]
 
 A program is a command line (split at blanks), so a Windows build runs through wine. Both get
 the same parameters with --params, so no GPS.ini beside either program matters. Only the

@@ -35,7 +35,7 @@ def find_program(given):
     if given:
         return given
     for build in ("build/compare-proj", "build/release", "build/bench", "build/convert"):
-        path = os.path.join(ROOT, build, "convert", "korvan-convert")
+        path = os.path.join(ROOT, build, "bin", "korvan-convert")
         if os.access(path, os.X_OK):
             return path
     build = os.path.join(ROOT, "build", "compare-proj")
@@ -45,7 +45,7 @@ def find_program(given):
                    check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", build, "-j2", "--target", "korvan-convert"], check=True,
                    stdout=subprocess.DEVNULL)
-    return os.path.join(build, "convert", "korvan-convert")
+    return os.path.join(build, "bin", "korvan-convert")
 
 
 def timed(command, output):

@@ -71,13 +71,16 @@ Geoid::ShiftParameterSet ChooseParameters(const Convert::CommandLine& cl, std::s
             break;
     }
     const Dialog::LoadedSettings loaded = Dialog::LoadShiftParameters();
+    if (loaded.unreadableFile) Complain("Warnung: " + *loaded.unreadableFile);
     if (!loaded.unreadable.empty()) {
         Complain("Warnung: " +
                  Dialog::UnreadableValuesText(loaded.place.readFrom, loaded.unreadable));
     }
     const Dialog::SettingsPlace& place = loaded.place;
     grid = Dialog::GridName;
-    if (place.readFrom != place.file) {
+    if (loaded.DefaultsForUnreadableFile()) {
+        origin = "Vorgabewerte (" + place.readFrom + " nicht lesbar)";
+    } else if (place.readFrom != place.file) {
         // An installed program whose user has saved nothing yet.
         origin = place.readFrom + " (bis " + place.file + " angelegt ist)";
     } else if (Platform::Exists(place.file)) {
@@ -89,10 +92,12 @@ Geoid::ShiftParameterSet ChooseParameters(const Convert::CommandLine& cl, std::s
 }
 
 // The grid's file, opened once here so that a missing or broken grid stops the run before any
-// output; the reason when it cannot be used.
-std::optional<std::string> OpenGrid(const std::string& grid, std::string& path) {
+// output; the reason when it cannot be used. A relative path from GPS.ini is taken from its
+// folder (`settingsFolder`), one from the command line from the working folder.
+std::optional<std::string> OpenGrid(const std::string& grid, const std::string& settingsFolder,
+                                    std::string& path) {
     try {
-        path = Grid::LocateGrid(grid, Dialog::ProgramFolder());
+        path = Grid::LocateGrid(grid, Dialog::ProgramFolder(), settingsFolder);
         const Grid::Transformer check(path);
     } catch (const Geoid::RuntimeError& error) {
         return Convert::DescribeError(error);
@@ -137,7 +142,9 @@ int Run(const std::vector<std::string>& args) {
     Core::Method& method = conversion.point.method;
     method.parameters = ChooseParameters(cl, origin, grid);
     if (!grid.empty()) {
-        if (const auto failure = OpenGrid(grid, method.gridPath)) {
+        const std::string settingsFolder =
+            cl.source == Convert::ParameterSource::SettingsFile ? Dialog::GridFolder() : "";
+        if (const auto failure = OpenGrid(grid, settingsFolder, method.gridPath)) {
             Complain(*failure);
             return kUsageOrFileError;
         }

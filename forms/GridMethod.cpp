@@ -23,7 +23,8 @@ Core::Conversion ConversionInForce(Core::System from, Core::System to) {
     conversion.to = to;
     conversion.method.parameters = Geoid::ShiftParameters;
     if (GridInForce())
-        conversion.method.gridPath = Grid::LocateGrid(Dialog::GridName, Dialog::ProgramFolder());
+        conversion.method.gridPath =
+            Grid::LocateGrid(Dialog::GridName, Dialog::ProgramFolder(), Dialog::GridFolder());
     return conversion;
 }
 

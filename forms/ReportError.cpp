@@ -83,10 +83,16 @@ void ReportSaveFailure(const Dialog::SaveFailure& failure, std::string_view loca
 }
 
 void ReportUnreadableValues(const Dialog::LoadedSettings& loaded, QWidget* owner) {
-    if (loaded.unreadable.empty()) return;
+    // One box per load, whatever it found.
+    std::string text;
+    if (loaded.unreadableFile) text = *loaded.unreadableFile;
+    if (!loaded.unreadable.empty()) {
+        if (!text.empty()) text += "\n\n";
+        text += Dialog::UnreadableValuesText(loaded.place.readFrom, loaded.unreadable);
+    }
+    if (text.empty()) return;
     const MessageBoxFunction show = CurrentMessageBox();
-    show(owner, FromUtf8(Dialog::ApplicationTitle),
-         FromUtf8(Dialog::UnreadableValuesText(loaded.place.readFrom, loaded.unreadable)));
+    show(owner, FromUtf8(Dialog::ApplicationTitle), FromUtf8(text));
 }
 
 }  // namespace Forms

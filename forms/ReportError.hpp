@@ -44,8 +44,9 @@ void ReportError(std::int32_t number, std::string_view description, std::string_
 void ReportSaveFailure(const Dialog::SaveFailure& failure, std::string_view location,
                        QWidget* owner = nullptr);
 
-/// Tells the user, in a message box titled "Korvan", which values of the settings file read
-/// were no numbers and which values are used instead; nothing when all were numbers.
+/// Tells the user, in one message box titled "Korvan", that the settings file could not be read
+/// or which of its values were no numbers, and what is used instead; nothing when the file was
+/// read (or was not there) and all its values were numbers.
 void ReportUnreadableValues(const Dialog::LoadedSettings& loaded, QWidget* owner = nullptr);
 
 }  // namespace Forms

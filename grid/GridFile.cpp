@@ -10,12 +10,23 @@
 
 namespace Grid {
 
-std::vector<std::string> GridCandidates(std::string_view nameOrPath,
-                                        std::string_view programFolder) {
+std::vector<std::string> GridCandidates(std::string_view nameOrPath, std::string_view programFolder,
+                                        std::string_view settingsFolder) {
     const std::filesystem::path given = Platform::FilesystemPath(nameOrPath);
-    if (given.has_parent_path()) return {std::string(nameOrPath)};
+    // "C:grid.gsb" has a root name but no root folder: it is no path to join a folder to.
+    if (given.is_absolute() || given.has_root_path()) return {std::string(nameOrPath)};
+    // The settings file is the user's statement of where the grid is: the working folder of
+    // whichever program reads it means nothing there.
+    if (given.has_parent_path()) {
+        if (settingsFolder.empty()) return {std::string(nameOrPath)};
+        return {Platform::JoinPath(settingsFolder, nameOrPath)};
+    }
 
-    std::vector<std::string> places{Platform::JoinPath(programFolder, nameOrPath)};
+    std::vector<std::string> places;
+    if (!settingsFolder.empty() && settingsFolder != programFolder) {
+        places.push_back(Platform::JoinPath(settingsFolder, nameOrPath));
+    }
+    places.push_back(Platform::JoinPath(programFolder, nameOrPath));
     if (const char* data = std::getenv("PROJ_DATA"); data != nullptr) {
         std::string_view rest(data);
         while (!rest.empty()) {
@@ -31,8 +42,10 @@ std::vector<std::string> GridCandidates(std::string_view nameOrPath,
     return places;
 }
 
-std::string LocateGrid(std::string_view nameOrPath, std::string_view programFolder) {
-    const std::vector<std::string> places = GridCandidates(nameOrPath, programFolder);
+std::string LocateGrid(std::string_view nameOrPath, std::string_view programFolder,
+                       std::string_view settingsFolder) {
+    const std::vector<std::string> places =
+        GridCandidates(nameOrPath, programFolder, settingsFolder);
     for (const std::string& place : places) {
         std::error_code error;
         if (std::filesystem::is_regular_file(Platform::FilesystemPath(place), error)) return place;

@@ -8,7 +8,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "GridShift.hpp"
@@ -17,9 +19,104 @@
 #include "geoid/RuntimeError.hpp"
 #include "platform/Files.hpp"
 
+// A file that PROJ opened through the context's file functions below.
+struct PROJ_FILE_HANDLE {
+    int fd = -1;
+};
+
 namespace Grid {
 
 namespace {
+
+// PROJ splits the value of +grids= at every comma, quoted or not, so a grid in a folder such as
+// "Projekte, alt" cannot be named there. The context therefore opens its files through the
+// functions below, and the grid goes by another name, made of the hexadecimal digits of its
+// path's bytes: that name opens the real path (the context's user data), and any other name is
+// not there, so nothing else is ever read. The name differs with the path because PROJ
+// remembers the names of grids it opened once and then no longer checks them at creation.
+std::string GridAlias(std::string_view path) {
+    constexpr std::string_view digits = "0123456789abcdef";
+    std::string alias = "/korvan-grid-";
+    for (const char ch : path) {
+        const auto byte = static_cast<unsigned char>(ch);
+        alias += digits[byte >> 4];
+        alias += digits[byte & 15];
+    }
+    alias += ".gsb";
+    return alias;
+}
+
+// What the context's file functions get: the grid's name for PROJ and its real path.
+struct GridFileNames {
+    std::string alias;
+    std::string path;
+};
+
+PROJ_FILE_HANDLE* OpenGridFile(PJ_CONTEXT*, const char* name, PROJ_OPEN_ACCESS access,
+                               void* names) {
+    const auto& grid = *static_cast<const GridFileNames*>(names);
+    if (access != PROJ_OPEN_ACCESS_READ_ONLY || name != grid.alias) return nullptr;
+    int fd = -1;
+    if (Platform::OpenForReading(grid.path, fd) != 0) return nullptr;
+    return new PROJ_FILE_HANDLE{fd};
+}
+
+std::size_t ReadGridFile(PJ_CONTEXT*, PROJ_FILE_HANDLE* file, void* buffer, std::size_t size,
+                         void*) {
+    char* bytes = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    std::size_t got = 1;
+    // Short reads are carried on; an error or the end of the file ends the read.
+    while (done < size && got > 0) {
+        if (Platform::ReadSome(file->fd, bytes + done, size - done, got) != 0) break;
+        done += got;
+    }
+    return done;
+}
+
+std::size_t WriteNothing(PJ_CONTEXT*, PROJ_FILE_HANDLE*, const void*, std::size_t, void*) {
+    return 0;
+}
+
+int SeekGridFile(PJ_CONTEXT*, PROJ_FILE_HANDLE* file, long long offset, int whence, void*) {
+    std::uint64_t position = 0;
+    return Platform::SeekFile(file->fd, offset, whence, position) == 0;
+}
+
+unsigned long long TellGridFile(PJ_CONTEXT*, PROJ_FILE_HANDLE* file, void*) {
+    std::uint64_t position = 0;
+    static_cast<void>(Platform::SeekFile(file->fd, 0, SEEK_CUR, position));
+    return position;
+}
+
+void CloseGridFile(PJ_CONTEXT*, PROJ_FILE_HANDLE* file, void*) {
+    Platform::CloseFile(file->fd);
+    delete file;
+}
+
+int GridFileExists(PJ_CONTEXT*, const char* name, void* names) {
+    return name == static_cast<const GridFileNames*>(names)->alias;
+}
+
+int NoChange(PJ_CONTEXT*, const char*, void*) {
+    return 0;
+}
+
+int NoRename(PJ_CONTEXT*, const char*, const char*, void*) {
+    return 0;
+}
+
+constexpr PROJ_FILE_API kGridFileOnly{1,
+                                      OpenGridFile,
+                                      ReadGridFile,
+                                      WriteNothing,
+                                      SeekGridFile,
+                                      TellGridFile,
+                                      CloseGridFile,
+                                      GridFileExists,
+                                      NoChange,
+                                      NoChange,
+                                      NoRename};
 
 constexpr int kLowestZone = -60;
 constexpr int kHighestZone = 60;
@@ -28,17 +125,6 @@ std::string IntegerText(long long value) {
     std::array<char, 24> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     return std::string(buffer.data(), result.ptr);
-}
-
-// A value of a PROJ string in double quotes, so that blanks survive; a quote is doubled.
-std::string Quoted(std::string_view text) {
-    std::string quoted = "\"";
-    for (char ch : text) {
-        quoted += ch;
-        if (ch == '"') quoted += '"';
-    }
-    quoted += '"';
-    return quoted;
 }
 
 // Gauss-Krüger of one zone: transverse Mercator on Bessel, scale 1 on the central meridian
@@ -70,6 +156,7 @@ PJ_COORD Step(PJ* operation, PJ_DIRECTION direction, PJ_COORD in) {
 
 struct Transformer::Impl {
     std::string path;
+    GridFileNames names;  // the grid's name for PROJ and what it opens (see GridAlias)
     PJ_CONTEXT* context = nullptr;
     PJ* shift = nullptr;
     std::array<PJ*, kHighestZone - kLowestZone + 1> zones{};
@@ -117,13 +204,14 @@ Transformer::Transformer(const std::string& path) : impl_(std::make_unique<Impl>
     std::filesystem::path absolute =
         std::filesystem::absolute(Platform::FilesystemPath(path), error);
     if (error) absolute = Platform::FilesystemPath(path);
-    // The two steps need no database, but PROJ opens its proj.db for every object it makes
-    // when it finds one, which costs some 3 MiB for nothing. Its only search folder is
-    // therefore the grid file itself, where no database can be.
-    const std::string searchPath = Platform::Utf8Path(absolute);
-    const char* searchPaths[] = {searchPath.c_str()};
-    proj_context_set_search_paths(impl_->context, 1, searchPaths);
-    const std::string definition = "+proj=hgridshift +grids=" + Quoted(searchPath);
+    impl_->names.path = Platform::Utf8Path(absolute);
+    impl_->names.alias = GridAlias(impl_->names.path);
+    // The two steps need no database, and with only the grid to open PROJ finds none (it would
+    // open its proj.db for every object it makes, some 3 MiB for nothing).
+    if (!proj_context_set_fileapi(impl_->context, &kGridFileOnly, &impl_->names)) {
+        throw Geoid::RuntimeError(Geoid::ErrorNumber::Internal);
+    }
+    const std::string definition = "+proj=hgridshift +grids=" + impl_->names.alias;
     impl_->shift = proj_create(impl_->context, definition.c_str());
     if (impl_->shift == nullptr) {
         throw Geoid::RuntimeError(

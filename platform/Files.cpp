@@ -34,6 +34,14 @@ bool CanCreateFilesIn(const std::string& folder) {
     return false;
 }
 
+std::optional<std::chrono::seconds> TimeSinceWritten(const std::string& path) {
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(FilesystemPath(path), error);
+    if (error) return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::seconds>(
+        std::filesystem::file_time_type::clock::now() - written);
+}
+
 bool CanWriteFile(const std::string& path) {
     return CheckWritable(path) == 0;
 }

@@ -5,6 +5,7 @@
 // which both systems share). Errors come back as errno values (0 for success), which SystemReason
 // turns into text; descriptors are plain ints.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -114,6 +115,11 @@ void SetProcessVariable(const char* name, const char* value);
 /// @return 0 or the errno.
 [[nodiscard]] int ReadSome(int fd, char* buffer, std::size_t count, std::size_t& got);
 
+/// Moves the position of the open file to `offset` from its start (SEEK_SET), from the
+/// current position (SEEK_CUR) or from its end (SEEK_END); `position` gets the new one.
+/// @return 0 or the errno.
+[[nodiscard]] int SeekFile(int fd, std::int64_t offset, int whence, std::uint64_t& position);
+
 /// Writes all of `text` to the descriptor, across short writes and interrupts.
 /// @return 0, or the errno of the write that failed.
 [[nodiscard]] int WriteAll(int fd, std::string_view text);
@@ -142,6 +148,10 @@ int CloseFile(int fd);
 
 /// Whether the descriptor is a terminal.
 [[nodiscard]] bool IsTerminal(int fd);
+
+/// How long ago the file at `path` was last written (negative for a time stamp in the future, as
+/// a share with another clock may give); nothing when there is no such file.
+[[nodiscard]] std::optional<std::chrono::seconds> TimeSinceWritten(const std::string& path);
 
 /// The size of the regular file at `path`; 0 for anything else or when it cannot be seen.
 [[nodiscard]] std::uint64_t RegularFileSize(const std::string& path);

@@ -148,6 +148,13 @@ int OpenForReading(const std::string& path, int& fd) {
     return fd < 0 ? errno : 0;
 }
 
+int SeekFile(int fd, std::int64_t offset, int whence, std::uint64_t& position) {
+    const off_t result = ::lseek(fd, static_cast<off_t>(offset), whence);
+    if (result < 0) return errno;
+    position = static_cast<std::uint64_t>(result);
+    return 0;
+}
+
 int ReadSome(int fd, char* buffer, std::size_t count, std::size_t& got) {
     for (;;) {
         const ssize_t n = ::read(fd, buffer, count);

@@ -249,6 +249,13 @@ int OpenForReading(const std::string& path, int& fd) {
     return OpenHandle(path, GENERIC_READ, OPEN_EXISTING, _O_RDONLY, fd);
 }
 
+int SeekFile(int fd, std::int64_t offset, int whence, std::uint64_t& position) {
+    const __int64 result = ::_lseeki64(fd, offset, whence);
+    if (result < 0) return errno;
+    position = static_cast<std::uint64_t>(result);
+    return 0;
+}
+
 int ReadSome(int fd, char* buffer, std::size_t count, std::size_t& got) {
     constexpr std::size_t kLargestRead = 1u << 30;  // _read takes an unsigned int
     const int n = ::_read(fd, buffer, static_cast<unsigned>(std::min(count, kLargestRead)));

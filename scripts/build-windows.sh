@@ -253,7 +253,7 @@ convert/convert_tests"
     program="$build_dir/wine-program"
     rm -rf "$program"
     mkdir -p "$program"
-    cp "$build_dir/convert/korvan-convert.exe" "$program/"
+    cp "$build_dir/bin/korvan-convert.exe" "$program/"
     deploy_runtime "$program"
     if ! sh "$root/tests/windows/program-under-wine.sh" "$program/korvan-convert.exe"; then
         failed="$failed korvan-convert"
@@ -272,7 +272,7 @@ make_zip() {
     stage="$build_dir/$name"
     rm -rf "$stage"
     mkdir -p "$stage" "$dist"
-    cp "$build_dir/forms/korvan.exe" "$build_dir/convert/korvan-convert.exe" "$stage/"
+    cp "$build_dir/bin/korvan.exe" "$build_dir/bin/korvan-convert.exe" "$stage/"
     deploy_runtime "$stage"
     # Notepad and every Windows editor read it as UTF-8 by its byte-order mark.
     printf '\357\273\277' >"$stage/LIESMICH.txt"

@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 ./scripts/setup-machine.sh
 cmake --preset release
 cmake --build --preset release --target korvan korvan-convert
-exec ./build/release/forms/korvan "$@"
+exec ./build/release/bin/korvan "$@"

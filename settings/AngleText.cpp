@@ -22,16 +22,19 @@ struct UnitMark {
     std::string_view text;
     int part;
 };
-constexpr std::array<UnitMark, 9> kUnitMarks{{
-    {"\xC2\xB0", 0},      // ° degree sign
-    {"\xC2\xBA", 0},      // º masculine ordinal, typed for ° on many keyboards
-    {"''", 2},            // two apostrophes for seconds
-    {"'", 1},             //
-    {"\xE2\x80\xB2", 1},  // ′ prime
-    {"\xE2\x80\x99", 1},  // ’ right single quotation mark (word processors)
-    {"\"", 2},            //
-    {"\xE2\x80\xB3", 2},  // ″ double prime
-    {"\xE2\x80\x9D", 2},  // ” right double quotation mark
+constexpr std::array<UnitMark, 11> kUnitMarks{{
+    {"\xC2\xB0", 0},                  // ° degree sign
+    {"\xC2\xBA", 0},                  // º masculine ordinal, typed for ° on many keyboards
+    {"''", 2},                        // two apostrophes for seconds
+    {"'", 1},                         //
+    {"\xE2\x80\xB2\xE2\x80\xB2", 2},  // ′′ two primes
+    {"\xE2\x80\xB2", 1},              // ′ prime
+    // A word processor turns the apostrophes typed for minutes and seconds into these.
+    {"\xE2\x80\x99\xE2\x80\x99", 2},  // ’’
+    {"\xE2\x80\x99", 1},              // ’ right single quotation mark
+    {"\"", 2},                        //
+    {"\xE2\x80\xB3", 2},              // ″ double prime
+    {"\xE2\x80\x9D", 2},              // ” right double quotation mark
 }};
 
 bool IsDigit(char ch) {

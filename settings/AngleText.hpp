@@ -19,7 +19,7 @@ enum class AngleAxis {
 /// ("54.0721596", " 9.5 ", "1E1"). Otherwise one to three parts, degrees, minutes and seconds:
 ///
 /// - with unit marks: 54°04'19.77", 54° 4' 19.77'', 54°4.3295', 54.07°
-///   (° or º for degrees; ', ′ or ’ for minutes; ", ″, ” or '' for seconds), or
+///   (° or º for degrees; ', ′ or ’ for minutes; ", ″, ”, '', ′′ or ’’ for seconds), or
 /// - separated by blanks: 54 4 19.77, 54 4.3295.
 ///
 /// Only the last part may have decimals (the point is the only decimal separator); minutes and

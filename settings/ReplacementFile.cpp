@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <system_error>
 
@@ -42,8 +43,17 @@ std::string TemporaryName(const std::string& path) {
     return name;
 }
 
-// Removes the new files beside `target` that a process which no longer runs left behind (a
-// save killed half-way): "<name>.new-<process id>-<counter>".
+// How long a new file must have been left alone before it counts as a leftover. The process id
+// alone does not tell: a save in another process namespace (a sandboxed program, another
+// computer on a network share) has an id that means nothing here. A save still under way keeps
+// writing its file. One that has written nothing for a minute (a batch run waiting that long
+// for its input) may lose its new file to another program's save; its rename then fails, and
+// it says so.
+constexpr std::chrono::seconds kLeftoverAge{60};
+
+// Removes the new files beside `target` that a save killed half-way left behind:
+// "<name>.new-<process id>-<counter>", written to over a minute ago by a process that no
+// longer runs.
 void RemoveLeftovers(const std::string& target) {
     const std::string folder = Platform::ParentFolder(target);
     const std::string prefix = Platform::FileName(target) + ".new-";
@@ -58,7 +68,10 @@ void RemoveLeftovers(const std::string& target) {
         const auto c = std::from_chars(p.ptr + 1, last, counter);
         if (c.ec != std::errc{} || c.ptr != last) continue;
         if (process == Platform::ProcessId() || Platform::ProcessRuns(process)) continue;
-        Platform::RemoveFile(Platform::JoinPath(folder, name).c_str());
+        const std::string path = Platform::JoinPath(folder, name);
+        const auto age = Platform::TimeSinceWritten(path);
+        if (!age || *age < kLeftoverAge) continue;
+        Platform::RemoveFile(path.c_str());
     }
 }
 

@@ -22,8 +22,8 @@ class ReplacementFile {
     /// a counter), with the permissions of the file it will replace or, when there is none,
     /// the usual ones. A symbolic link is followed: its target is replaced and the link stays.
     /// A target that this process may not write is refused (Error() tells why), and new files
-    /// of the same naming pattern whose process no longer runs are removed first. Check
-    /// Error() before use.
+    /// of the same naming pattern that were last written over a minute ago by a process that
+    /// no longer runs are removed first. Check Error() before use.
     explicit ReplacementFile(std::string target);
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;

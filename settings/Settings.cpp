@@ -1,11 +1,14 @@
 #include "Settings.hpp"
 
 #include <array>
+#include <cerrno>
 #include <span>
 
 #include "geoid/RuntimeError.hpp"
 #include "platform/Files.hpp"
+#include "settings/ErrorMessage.hpp"
 #include "settings/NumberText.hpp"
+#include "settings/PlainText.hpp"
 #include "settings/PrivateProfile.hpp"
 #include "settings/SettingsFile.hpp"
 
@@ -18,6 +21,17 @@ namespace {
 
 // Accepted parameters whose save failed: they stay in force until the process ends.
 bool unsavedInForce = false;
+
+// The settings file that GridName came from, for a relative grid path.
+std::string gridSource;
+
+// A grid name typed into the file by hand may carry blanks or a CR that an editor left; no
+// file name ends with them.
+std::string_view TrimGridName(std::string_view text) {
+    while (!text.empty() && (IsBlank(text.front()) || text.front() == '\r')) text.remove_prefix(1);
+    while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
+    return text;
+}
 
 }  // namespace
 
@@ -47,22 +61,43 @@ std::optional<std::string> WriteIni(std::string_view section, std::string_view k
     return WriteProfileString(section, key, value, IniPath);
 }
 
-Geoid::ShiftParameterSet ReadShiftParameters(const std::string& path,
-                                             std::vector<UnreadableValue>* unreadable) {
-    Geoid::ShiftParameterSet parameters;
+SettingsFileContent ReadSettingsFile(const std::string& path) {
+    SettingsFileContent content;
+    std::string text;
+    if (const int error = Platform::ReadWholeFile(path, text); error != 0) {
+        text.clear();
+        // A file that is not there gives the defaults without a word; one that is there but
+        // cannot be read is worth a warning, as its values were meant to be in force.
+        if (error != ENOENT && error != ENOTDIR) {
+            content.unreadableFile = UnreadableFileText(path, FileErrorReason(error));
+        }
+    }
     for (const ShiftParameterKey& k : ShiftParameterKeys) {
-        const std::string text = ReadIniAt(path, IniSection, k.key, k.defaultText);
-        double& value = parameters.*k.field;
+        const std::string value =
+            FindProfileValue(text, IniSection, k.key).value_or(std::string(k.defaultText));
+        double& field = content.parameters.*k.field;
         try {
-            value = StrictTextToNumber(text);
+            field = StrictTextToNumber(value);
         } catch (const Geoid::RuntimeError&) {
             // Read leniently, "591,28" would silently give 591: the default is the safer guess,
             // and the user is told.
-            value = StrictTextToNumber(k.defaultText);
-            if (unreadable) unreadable->push_back({std::string(k.key), text, value});
+            field = StrictTextToNumber(k.defaultText);
+            content.unreadable.push_back({std::string(k.key), value, field});
         }
     }
-    return parameters;
+    if (auto grid = FindProfileValue(text, IniSection, GridKey)) {
+        content.gridName = TrimGridName(*grid);
+    }
+    return content;
+}
+
+Geoid::ShiftParameterSet ReadShiftParameters(const std::string& path,
+                                             std::vector<UnreadableValue>* unreadable) {
+    SettingsFileContent content = ReadSettingsFile(path);
+    if (unreadable) {
+        unreadable->insert(unreadable->end(), content.unreadable.begin(), content.unreadable.end());
+    }
+    return content.parameters;
 }
 
 std::string UnreadableValuesText(const std::string& path,
@@ -76,8 +111,15 @@ std::string UnreadableValuesText(const std::string& path,
     return text;
 }
 
+std::string UnreadableFileText(const std::string& path, std::string_view reason) {
+    return "Die Einstellungsdatei \u201E" + path + "\u201C kann nicht gelesen werden (" +
+           std::string(reason) +
+           "); statt ihrer Werte gelten die Vorgabewerte: die sieben Datum-Shift-Parameter, "
+           "kein Gitter.";
+}
+
 std::string ReadGridName(const std::string& path) {
-    return ReadIniAt(path, IniSection, GridKey, "");
+    return ReadSettingsFile(path).gridName;
 }
 
 std::optional<SaveFailure> WriteShiftParameters(const std::string& path,
@@ -101,13 +143,22 @@ std::optional<SaveFailure> WriteShiftParameters(const std::string& path,
 }
 
 LoadedSettings LoadShiftParameters() {
-    LoadedSettings loaded{SettingsFileInForce(ProgramFolder(), UserSettingsFile()), {}};
+    LoadedSettings loaded{SettingsFileInForce(ProgramFolder(), UserSettingsFile()), {}, {}};
     IniPath = loaded.place.file;
     if (!unsavedInForce) {
-        Geoid::ShiftParameters = ReadShiftParameters(loaded.place.readFrom, &loaded.unreadable);
-        GridName = ReadGridName(loaded.place.readFrom);
+        SettingsFileContent content = ReadSettingsFile(loaded.place.readFrom);
+        Geoid::ShiftParameters = content.parameters;
+        GridName = std::move(content.gridName);
+        gridSource = loaded.place.readFrom;
+        loaded.unreadable = std::move(content.unreadable);
+        loaded.unreadableFile = std::move(content.unreadableFile);
     }
     return loaded;
+}
+
+std::string GridFolder() {
+    const std::string& source = gridSource.empty() ? IniPath : gridSource;
+    return source.empty() ? std::string() : Platform::ParentFolder(source);
 }
 
 std::optional<SaveFailure> SaveShiftParameters() {
@@ -121,6 +172,7 @@ std::optional<SaveFailure> SaveShiftParameters() {
     }
     if (!failure) failure = WriteShiftParameters(IniPath, Geoid::ShiftParameters, GridName);
     unsavedInForce = failure.has_value();
+    if (!failure) gridSource = IniPath;
     return failure;
 }
 

@@ -45,6 +45,10 @@ struct UnreadableValue {
 [[nodiscard]] std::string UnreadableValuesText(const std::string& path,
                                                const std::vector<UnreadableValue>& values);
 
+/// The warning for a settings file at `path` that exists but could not be read (German): the
+/// file, the system's `reason`, and that the defaults are in force instead of its values.
+[[nodiscard]] std::string UnreadableFileText(const std::string& path, std::string_view reason);
+
 /// The value text of `key` in `section` of the settings file at IniPath, or `defaultText` when
 /// the file, the section or the key does not exist; at most 511 characters.
 [[nodiscard]] std::string ReadIni(std::string_view section, std::string_view key,
@@ -59,19 +63,30 @@ struct UnreadableValue {
 /// The part of `text` before its first NUL character.
 [[nodiscard]] std::string CutAtNull(std::string_view text);
 
-/// What a load found: the place of the settings file in force, and the keys of the file read
-/// whose values were no numbers (empty when none were, or when nothing was read).
+/// What a load found: the place of the settings file in force, the keys of the file read whose
+/// values were no numbers (empty when none were, or when nothing was read), and the warning for
+/// a file that exists but could not be read (see UnreadableFileText).
 struct LoadedSettings {
     SettingsPlace place;
     std::vector<UnreadableValue> unreadable;
+    std::optional<std::string> unreadableFile;
+
+    /// Whether the values in force are the defaults because the file could not be read.
+    [[nodiscard]] bool DefaultsForUnreadableFile() const { return unreadableFile.has_value(); }
 };
 
 /// Chooses the settings file in force for the running executable and the user, sets IniPath to
 /// it and fills Geoid::ShiftParameters from the file its values come from, key by key, with the
 /// default of each missing or unreadable key, and GridName from the key "grid" (empty when
-/// missing). Never fails and never creates a file. While
-/// accepted parameters are in force whose save failed, they stay and no file is read.
+/// missing). The file is read once, so a save by another program at the same time gives either
+/// its old or its new values, never a mixture. A file that exists but cannot be read gives
+/// the defaults and unreadableFile. Never fails and never creates a file. While accepted
+/// parameters are in force whose save failed, they stay and no file is read.
 LoadedSettings LoadShiftParameters();
+
+/// The folder that a relative grid path of GridName is taken from: that of the settings file
+/// the grid came from (read by the last load, or written by the last save); empty before both.
+[[nodiscard]] std::string GridFolder();
 
 /// Writes the seven fields of Geoid::ShiftParameters and GridName to the settings file at IniPath,
 /// all in one atomic replacement of the file; the user's own settings file gets its folder made

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "geoid/ShiftParameters.hpp"
 #include "settings/Settings.hpp"
@@ -43,6 +44,24 @@ inline constexpr std::string_view GridKey = "grid";
 [[nodiscard]] std::string ReadIniAt(const std::string& path, std::string_view section,
                                     std::string_view key, std::string_view defaultText);
 
+/// Everything one read of a settings file gives.
+struct SettingsFileContent {
+    /// The seven values, each missing or unreadable key at its default.
+    Geoid::ShiftParameterSet parameters;
+    /// The method: the value of the key "grid" without surrounding blanks and CRs; empty for
+    /// the seven parameters.
+    std::string gridName;
+    /// The keys whose values are no number under the strict rule of StrictTextToNumber.
+    std::vector<UnreadableValue> unreadable;
+    /// The warning when the file exists but could not be read (all values are then defaults).
+    std::optional<std::string> unreadableFile;
+};
+
+/// Reads the settings file at `path` once and takes every key from that one text. A missing
+/// file gives the defaults silently. Values are taken whole, however long. Never fails and
+/// never creates the file.
+[[nodiscard]] SettingsFileContent ReadSettingsFile(const std::string& path);
+
 /// The parameter set stored in the settings file at `path`, key by key, each missing key
 /// read from its default text. A value that is no number under the strict rule of
 /// StrictTextToNumber counts as missing and is added to `unreadable` when given. Never fails
@@ -50,8 +69,9 @@ inline constexpr std::string_view GridKey = "grid";
 [[nodiscard]] Geoid::ShiftParameterSet ReadShiftParameters(
     const std::string& path, std::vector<UnreadableValue>* unreadable = nullptr);
 
-/// The grid stored in the settings file at `path` under the key "grid"; empty when the file or
-/// the key is missing (the seven parameters are the method then).
+/// The grid stored in the settings file at `path` under the key "grid", as ReadSettingsFile
+/// gives it; empty when the file or the key is missing (the seven parameters are the method
+/// then).
 [[nodiscard]] std::string ReadGridName(const std::string& path);
 
 /// Writes the seven values of `parameters` in key order and the method `gridName` (empty for

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -318,6 +319,23 @@ TEST_F(Program, GridFromTheSettingsFileOrBesideTheProgramIsShownWithItsFile) {
         << beside.out;
 }
 
+// GPS.ini edited by hand: a grid in a folder beside it whose name has a comma (which PROJ
+// would split at), written with blanks and a stray CR around it. The run's working folder is
+// elsewhere.
+TEST_F(Program, ARelativeGridPathInTheSettingsFileIsTakenFromItsFolder) {
+    const fs::path grids = program_.parent_path() / "Netze, alt";
+    fs::create_directory(grids);
+    fs::copy_file("/usr/share/proj/BETA2007.gsb", grids / "BETA2007.gsb");
+    Testing::WriteBytes(program_.parent_path() / "GPS.ini",
+                        "[GPS]\r\ngrid= Netze, alt/BETA2007.gsb \r\r\n");
+    const Result r = Run({"gk2wgs", "--show-params"}, kGkDefault);
+    EXPECT_EQ(r.status, 0) << r.err;
+    // cct, as above.
+    EXPECT_EQ(r.out, "  54.0721444497    9.9779616998    28.590\n");
+    EXPECT_TRUE(Contains(r.err, "Datei:      " + (grids / "BETA2007.gsb").string() + "\n"))
+        << r.err;
+}
+
 TEST_F(Program, GridThreadsWriteTheInputOrder) {
     std::string points;
     for (int i = 0; i < 20000; ++i) {
@@ -494,13 +512,21 @@ TEST_F(Program, AFileSizeLimitIsAWriteErrorThatLeavesTheTargetAlone) {
 
 TEST_F(Program, LeftoversOfEndedRunsBesideTheTargetAreRemoved) {
     const fs::path target = folder_.Path() / "ziel.txt";
-    const std::string ended = "ziel.txt.new-" + std::to_string(Testing::EndedProcess()) + "-4";
+    const std::string endedId = std::to_string(Testing::EndedProcess());
+    const std::string ended = "ziel.txt.new-" + endedId + "-4";
+    // The same id may be a run in another process namespace still writing: kept while fresh.
+    const std::string fresh = "ziel.txt.new-" + endedId + "-5";
     Testing::WriteBytes(folder_.Path() / ended, "halb");
+    Testing::WriteBytes(folder_.Path() / fresh, "halb");
     Testing::WriteBytes(folder_.Path() / "ziel.txt.new-1-0", "init runs");
+    const auto twoMinutesAgo = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    fs::last_write_time(folder_.Path() / ended, twoMinutesAgo);
+    fs::last_write_time(folder_.Path() / "ziel.txt.new-1-0", twoMinutesAgo);
     const Result r = Run({"gk2wgs", "-o", target.string()}, kGkDefault);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Testing::ReadBytes(target), kGkResult);
     EXPECT_FALSE(fs::exists(folder_.Path() / ended));
+    EXPECT_TRUE(fs::exists(folder_.Path() / fresh));
     EXPECT_TRUE(fs::exists(folder_.Path() / "ziel.txt.new-1-0"));
 }
 
@@ -590,6 +616,49 @@ TEST_F(Program, UnreadableSettingsValuesAreReportedAndTheirDefaultsUsed) {
     EXPECT_TRUE(Contains(r.err, "dx = \u201E591,28\u201C, verwendet: 591.28")) << r.err;
     EXPECT_TRUE(Contains(r.err, "dz = \u201E396,39\u201C, verwendet: 396.39")) << r.err;
     EXPECT_FALSE(Contains(r.err, "dy =")) << r.err;
+}
+
+// The warning and the origin that --show-params names for a GPS.ini at `path` that cannot be
+// read for `reason`.
+std::string UnreadableWarning(const fs::path& path, const std::string& reason) {
+    return "korvan-convert: Warnung: Die Einstellungsdatei \u201E" + path.string() +
+           "\u201C kann nicht gelesen werden (" + reason +
+           "); statt ihrer Werte gelten die Vorgabewerte: die sieben Datum-Shift-Parameter, "
+           "kein Gitter.\n";
+}
+
+TEST_F(Program, ASettingsFileOfAnotherUserIsReportedAndTheDefaultsNamedAsSuch) {
+    // Created 0600 by another user: root reads it, so the run is "nobody"'s then.
+    fs::permissions(folder_.Path(), fs::perms::all);
+    const fs::path config = folder_.Path() / "config";
+    fs::create_directory(config);
+    fs::permissions(config, fs::perms::all);
+    prefix_ = "XDG_CONFIG_HOME=" + Quote(config.string()) + " ";
+    if (::geteuid() == 0) prefix_ += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    const fs::path ini = program_.parent_path() / "GPS.ini";
+    Testing::WriteBytes(ini, "[GPS]\ndx=0\ndy=0\ndz=0\ndm=0\nrotx=0\nroty=0\nrotz=0\ngrid=x.gsb\n");
+    fs::permissions(
+        ini, ::geteuid() == 0 ? fs::perms::owner_read | fs::perms::owner_write : fs::perms::none);
+    fs::permissions(program_.parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                                fs::perms::group_read | fs::perms::group_exec |
+                                                fs::perms::others_read | fs::perms::others_exec);
+
+    const Result r = Run({"wgs2gk", "--show-params"}, kWgsDefault);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kWgsResult);
+    EXPECT_TRUE(Contains(r.err, UnreadableWarning(ini, "Zugriff verweigert"))) << r.err;
+    EXPECT_TRUE(Contains(r.err, "Herkunft:   Vorgabewerte (" + ini.string() + " nicht lesbar)\n"))
+        << r.err;
+}
+
+TEST_F(Program, AFolderNamedLikeTheSettingsFileIsReportedAsUnreadable) {
+    const fs::path ini = program_.parent_path() / "GPS.ini";
+    fs::create_directory(ini);
+    const Result r = Run({"--show-params"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, UnreadableWarning(ini, "Keine gewöhnliche Datei"));
+    EXPECT_TRUE(Contains(r.out, "Herkunft:   Vorgabewerte (" + ini.string() + " nicht lesbar)\n"))
+        << r.out;
 }
 
 TEST_F(Program, APipeNamedLikeTheSettingsFileIsNotWaitedFor) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
+#include <filesystem>
 #include <string>
 
 #include "TempFolder.hpp"
@@ -29,6 +30,20 @@ class GridMethodTest : public WindowTest {
         WindowTest::TearDown();
     }
 };
+
+// A GPS.ini that cannot be read would leave the seven parameters in force where the user chose
+// the grid: one box per load says so, with the file and the reason.
+TEST_F(GridMethodTest, AnUnreadableSettingsFileIsReportedOncePerLoad) {
+    std::filesystem::create_directory(SettingsFilePath());
+    MessageRecorder messages;
+    const auto w = MakeWindow(WindowKind::Korvan);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text.toStdString(),
+              "Die Einstellungsdatei \u201E" + SettingsFilePath() +
+                  "\u201C kann nicht gelesen werden (Keine gewöhnliche Datei); statt ihrer Werte "
+                  "gelten die Vorgabewerte: die sieben Datum-Shift-Parameter, kein Gitter.");
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Korvan"));
+}
 
 #if KORVAN_WITH_GRID
 

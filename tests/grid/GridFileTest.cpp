@@ -64,6 +64,33 @@ TEST(GridFile, APathIsTakenAsItIs) {
               std::vector<std::string>{"/srv/BETA2007.gsb"});
 }
 
+// A grid named in a settings file is the user's statement relative to that file, wherever the
+// program runs from; one given on the command line is relative to the working folder.
+TEST(GridFile, ANameFromASettingsFileIsTakenFromItsFolder) {
+    const Testing::ScopedEnvironment data("PROJ_DATA", "/a/proj");
+    EXPECT_EQ(WithSlashes(GridCandidates("grids/BETA2007.gsb", "/opt/korvan", "/home/u/.config")),
+              std::vector<std::string>{"/home/u/.config/grids/BETA2007.gsb"});
+    EXPECT_EQ(WithSlashes(GridCandidates("BETA2007.gsb", "/opt/korvan", "/home/u/.config")),
+              (std::vector<std::string>{"/home/u/.config/BETA2007.gsb", "/opt/korvan/BETA2007.gsb",
+                                        "/a/proj/BETA2007.gsb", "/usr/share/proj/BETA2007.gsb"}));
+    // The settings file beside the program: its folder once.
+    EXPECT_EQ(WithSlashes(GridCandidates("BETA2007.gsb", "/opt/korvan", "/opt/korvan")),
+              (std::vector<std::string>{"/opt/korvan/BETA2007.gsb", "/a/proj/BETA2007.gsb",
+                                        "/usr/share/proj/BETA2007.gsb"}));
+    EXPECT_EQ(GridCandidates("/srv/BETA2007.gsb", "/opt/korvan", "/home/u/.config"),
+              std::vector<std::string>{"/srv/BETA2007.gsb"});
+}
+
+TEST(GridFile, ARelativePathFromASettingsFileIsFoundWhateverTheWorkingFolder) {
+    Testing::TempFolder settings;
+    Testing::TempFolder program;
+    std::filesystem::create_directory(settings.Path() / "netze");
+    Testing::WriteBytes(settings.Path() / "netze" / "net.gsb", "grid");
+    const std::string found =
+        LocateGrid("netze/net.gsb", program.Path().string(), settings.Path().string());
+    EXPECT_TRUE(std::filesystem::equivalent(found, settings.Path() / "netze" / "net.gsb")) << found;
+}
+
 TEST(GridFile, TheFirstPlaceThatHoldsTheFileWins) {
     Testing::TempFolder program;
     Testing::TempFolder first;

@@ -114,6 +114,9 @@ TEST(GridShift, AFileThatIsNoGridIsAnErrorNamingIt) {
     Testing::TempFolder folder;
     const std::string path = folder.File("kaputt.gsb");
     Testing::WriteBytes(path, "NUM_OREC nothing else");
+    // A good grid opened before in the same process changes nothing (PROJ stops checking a
+    // grid at creation once it has opened one of that name).
+    const Transformer good(kGrid);
     try {
         Transformer grid(path);
         FAIL() << "no error";
@@ -123,15 +126,21 @@ TEST(GridShift, AFileThatIsNoGridIsAnErrorNamingIt) {
     }
 }
 
-TEST(GridShift, AFolderWithABlankIsNoObstacle) {
+// PROJ splits a grid list at commas and a definition at blanks; neither may reach the path.
+// (Windows allows no double quote in a name.)
+TEST(GridShift, BlanksCommasAndQuotesInThePathAreNoObstacle) {
     Testing::TempFolder folder;
-    std::filesystem::create_directory(folder.Path() / "mit Leerzeichen");
-    const std::string path = (folder.Path() / "mit Leerzeichen" / "BETA2007.gsb").string();
-    std::filesystem::copy_file(kGrid, path);
-    Transformer grid(path);
-    double latitude = 0, longitude = 0;
-    grid.GK2ETRS(3564087.91, 5993949.046, latitude, longitude);
-    EXPECT_NEAR(latitude, 54.072144448688, 1e-10);
+    for (const char* name : {"mit Leerzeichen/BETA2007.gsb", "Projekte, alt/BETA2007.gsb",
+                             "Netz/BETA2007, Kopie.gsb", "Alt 'neu'/BETA2007.gsb"}) {
+        const std::filesystem::path path = folder.Path() / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::filesystem::copy_file(kGrid, path);
+        Transformer grid(path.string());
+        double latitude = 0, longitude = 0;
+        grid.GK2ETRS(3564087.91, 5993949.046, latitude, longitude);
+        EXPECT_NEAR(latitude, 54.072144448688, 1e-10) << name;
+        EXPECT_NEAR(longitude, 9.977961698811, 1e-10) << name;
+    }
 }
 
 #else

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -130,17 +131,26 @@ TEST(SaveSafety, AWritableFileInAReadOnlyFolderIsRewrittenInPlace) {
     EXPECT_EQ(fs::status(path).permissions(), fs::perms::all);
 }
 
+// A leftover needs both: a process id that runs no process, and a file left alone for over a
+// minute (the id may be of another process namespace, whose save is still writing).
 TEST(SaveSafety, LeftoversOfEndedSavesAreRemovedOthersKept) {
     TempFolder folder;
     const std::string path = folder.File("GPS.ini");
-    const std::string ended = "GPS.ini.new-" + std::to_string(Testing::EndedProcess()) + "-0";
+    const std::string endedId = std::to_string(Testing::EndedProcess());
+    const std::string ended = "GPS.ini.new-" + endedId + "-0";
+    const std::string endedJustNow = "GPS.ini.new-" + endedId + "-1";
     const std::string running = "GPS.ini.new-1-3";  // the init process always runs
     WriteBytes(folder.File(ended), "[GPS]\ndx=1");
+    WriteBytes(folder.File(endedJustNow), "[GPS]\ndx=3");
     WriteBytes(folder.File(running), "[GPS]\ndx=2");
     WriteBytes(folder.File("GPS.ini.new-Kopie"), "mine");
+    const auto twoMinutesAgo = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    for (const std::string& old : {ended, running, std::string("GPS.ini.new-Kopie")}) {
+        fs::last_write_time(folder.File(old), twoMinutesAgo);
+    }
     ASSERT_EQ(WriteShiftParameters(path, Changed), std::nullopt);
-    EXPECT_EQ(folder.Entries(),
-              (std::vector<std::string>{"GPS.ini", "GPS.ini.new-1-3", "GPS.ini.new-Kopie"}));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"GPS.ini", "GPS.ini.new-1-3",
+                                                          endedJustNow, "GPS.ini.new-Kopie"}));
 }
 
 TEST(SaveSafety, APipeInTheFilesPlaceIsNeitherWaitedForNorReplaced) {
