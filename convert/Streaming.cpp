@@ -5,8 +5,10 @@
 #include "ChunkReader.hpp"
 #include "OrderedPipeline.hpp"
 #include "Progress.hpp"
+#include "XmlFormats.hpp"
 #include "platform/Files.hpp"
 #include "settings/ErrorMessage.hpp"
+#include "settings/PlainText.hpp"
 
 namespace Convert {
 
@@ -45,16 +47,36 @@ class Emitter {
 }  // namespace
 
 StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
-                           const Conversion& conversion, const StreamOptions& options) {
+                           const Conversion& asked, const StreamOptions& options) {
     const std::vector<std::string> standardInput{"-"};
     const std::vector<std::string>& files = inputs.empty() ? standardInput : inputs;
     StreamSummary summary;
     Messages messages(options, options.progress ? TotalSize(files) : 0);
     Emitter emitter(files, outputFd, messages, summary);
-    ChunkReader reader(files);
+    ChunkReader reader(files, options.separator, asked.point.from);
+    Conversion conversion = asked;
     try {
+        // The first chunk tells the first file's dialect, and with it the output's.
+        InputChunk first;
+        const bool any = reader.Next(first);
+        conversion.output = StyleFor(options.format, any ? first.chunk.dialect : Dialect{});
+        const OutputStyle& style = conversion.output;
+        if (style.IsXml()) {
+            WriteAll(outputFd, XmlStart(style.format));
+        } else if (style.byteOrderMark) {
+            WriteAll(outputFd, Dialog::Utf8ByteOrderMark);
+        }
+        bool pending = any;
         RunOrdered<InputChunk>(
-            options.threads, [&](InputChunk& job) { return reader.Next(job); },
+            options.threads,
+            [&](InputChunk& job) {
+                if (pending) {
+                    pending = false;
+                    std::swap(job, first);
+                    return true;
+                }
+                return reader.Next(job);
+            },
             [&conversion] {
                 return [&conversion, scratch = Scratch{}](InputChunk& job) mutable {
                     try {
@@ -65,6 +87,7 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
                 };
             },
             [&emitter](InputChunk& job) { emitter.Emit(job); });
+        if (style.IsXml()) WriteAll(outputFd, XmlEnd(style.format));
     } catch (const IoError& error) {
         summary.fatal = error.what();
     }

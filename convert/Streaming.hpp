@@ -23,6 +23,10 @@ struct StreamOptions {
     int messageFd = 2;      ///< where failures and the progress bar go
     bool progress = false;  ///< draw a progress bar with points per second on messageFd
     std::string programName = "korvan-convert";
+    /// The output format; without one, the first input's dialect (see StyleFor).
+    std::optional<Format> format;
+    /// The separator of every input, when the user named it; else each file's is found.
+    std::optional<char> separator;
 };
 
 struct StreamSummary {
@@ -37,7 +41,8 @@ struct StreamSummary {
 inline constexpr std::string_view kStandardInputName = "Standardeingabe";
 
 /// Converts `inputs` one after the other ("-" is standard input) and writes the output to
-/// `outputFd`. Failed lines are reported on `options.messageFd` as
+/// `outputFd`, in the style that options.format or the first input's dialect gives
+/// (conversion.output is set from it). Failed lines are reported on `options.messageFd` as
 /// "<program>: <file>, Zeile <n>: <message>", in the input's order.
 StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
                            const Conversion& conversion, const StreamOptions& options);
