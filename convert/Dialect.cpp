@@ -135,14 +135,12 @@ bool ReadsAsPoint(std::string_view line, char separator, const std::array<ValueK
     return true;
 }
 
-// Whether `separator` stands in the line outside double quotes.
-bool StandsOutsideQuotes(std::string_view line, char separator) {
-    bool quoted = false;
-    for (char ch : line) {
-        if (ch == '"') quoted = !quoted;
-        if (!quoted && ch == separator) return true;
-    }
-    return false;
+// The number of fields of the line under `separator`.
+std::size_t FieldCount(std::string_view line, char separator) {
+    std::vector<std::string_view> fields;
+    std::string storage;
+    SplitFields(line, separator, fields, storage);
+    return fields.size();
 }
 
 }  // namespace
@@ -240,14 +238,15 @@ Dialect DetectDialect(std::string_view start, std::optional<char> separator, Cor
             bestCommas = commas;
         }
     }
-    if (bestCount == 0 && !separator) {
-        dialect.separator = ' ';
-        if (!lines.empty()) {
-            for (char candidate : {';', '\t', ','}) {
-                if (StandsOutsideQuotes(lines.front(), candidate)) {
-                    dialect.separator = candidate;
-                    break;
-                }
+    if (bestCount == 0 && !separator && !lines.empty()) {
+        // No point read (a header alone, or only faulty lines): the separator that gives the
+        // first line the most fields, so that its faults are told field by field.
+        std::size_t most = 0;
+        for (char candidate : kCandidates) {
+            const std::size_t count = FieldCount(lines.front(), candidate);
+            if (count > most) {
+                dialect.separator = candidate;
+                most = count;
             }
         }
     }

@@ -65,8 +65,8 @@ enum class ValueKind {
 /// Finds the dialect from the first bytes of a file (with its byte-order mark, if any).
 /// `separator` is the one the user named, if any. Without it, the separator is the one of
 /// ';', tab, ',' and blanks under which most of the first lines read as points of `from`
-/// (ties in that order); when none does, the first of ';', tab and ',' that stands outside
-/// quotes in the first line that is neither blank nor a comment, else blanks.
+/// (ties in that order); when none does, the one that splits the first line that is neither
+/// blank nor a comment into the most fields.
 [[nodiscard]] Dialect DetectDialect(std::string_view start, std::optional<char> separator,
                                     Core::System from);
 
