@@ -1,4 +1,5 @@
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -180,6 +181,34 @@ TEST(LineKind, HeaderHoldsNoValueInItsCoordinateColumns) {
     EXPECT_FALSE(IsHeader({"Nr", "1E3", "Hochwert"}, number));      // 1E3 is a number
     EXPECT_FALSE(IsHeader({"3564087,91", "5993949,046"}, number));  // no words
     EXPECT_FALSE(IsHeader({}, number));
+}
+
+// Random names, written as the output writes them and read back as the next run reads them,
+// come back as they were, in every separator: a property of the writer and the reader together.
+TEST(Records, EveryNameComesBack) {
+    const std::vector<std::string> pieces{"a",  "\xC3\xA4", " ",  "\t", ";",    ",",
+                                          "\"", "#",        "\r", "\n", "\r\n", "x"};
+    std::mt19937 random(20240501);
+    std::uniform_int_distribution<std::size_t> length(0, 8);
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    Fields fields;
+    std::string storage;
+    for (int run = 0; run < 3000; ++run) {
+        std::string name;
+        for (std::size_t n = length(random); n > 0; --n) name += pieces[piece(random)];
+        for (const char separator : {';', ',', '\t', ' '}) {
+            const Quoting quoting = separator == ' ' ? Quoting::Fixed : Quoting::Delimited;
+            std::string text;
+            AppendField(text, name, quoting, separator);
+            text += std::string(1, separator) + "1" + separator + "2" + separator + "3\r\n";
+            const std::size_t end = RecordEnd(text, separator);
+            ASSERT_EQ(end, text.size() - 1) << testing::PrintToString(text);
+            const std::string_view line = StripLineEnd(std::string_view(text).substr(0, end));
+            ASSERT_FALSE(IsBlankOrComment(line)) << testing::PrintToString(text);
+            SplitFields(line, separator, fields, storage);
+            ASSERT_EQ(fields, (Fields{name, "1", "2", "3"})) << testing::PrintToString(text);
+        }
+    }
 }
 
 }  // namespace
