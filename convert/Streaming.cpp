@@ -24,17 +24,30 @@ void WriteAll(int fd, std::string_view data) {
 class Emitter {
   public:
     Emitter(const std::vector<std::string>& inputs, int outputFd, Messages& messages,
-            StreamSummary& summary)
-        : inputs_(inputs), outputFd_(outputFd), messages_(messages), summary_(summary) {}
+            StreamSummary& summary, const StreamOptions& options)
+        : inputs_(inputs),
+          outputFd_(outputFd),
+          messages_(messages),
+          summary_(summary),
+          options_(options) {}
 
     void Emit(const InputChunk& job) {
         WriteAll(outputFd_, job.chunk.output);
         const std::string name = DisplayName(inputs_[job.file]);
-        for (const LineFailure& failure : job.chunk.failures) messages_.Failure(name, failure);
+        for (const LineFailure& failure : job.chunk.failures) {
+            if (options_.failed) {
+                options_.failed(name, failure);
+            } else {
+                messages_.Failure(name, failure);
+            }
+        }
         summary_.lines += job.chunk.lines;
         summary_.points += job.chunk.points;
         summary_.failedLines += job.chunk.failures.size();
         messages_.Advance(job.bytes, job.chunk.points);
+        bytes_ += job.bytes;
+        if (options_.progressed && !options_.progressed(bytes_, summary_.points))
+            throw IoError(std::string(kCancelled));
     }
 
   private:
@@ -42,6 +55,8 @@ class Emitter {
     int outputFd_;
     Messages& messages_;
     StreamSummary& summary_;
+    const StreamOptions& options_;
+    std::uint64_t bytes_ = 0;
 };
 
 }  // namespace
@@ -52,7 +67,7 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
     const std::vector<std::string>& files = inputs.empty() ? standardInput : inputs;
     StreamSummary summary;
     Messages messages(options, options.progress ? TotalSize(files) : 0);
-    Emitter emitter(files, outputFd, messages, summary);
+    Emitter emitter(files, outputFd, messages, summary, options);
     ChunkReader reader(files, options.separator, asked.point.from);
     Conversion conversion = asked;
     try {

@@ -5,6 +5,7 @@
 // flight, so memory stays bounded whatever the size of the input.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +28,15 @@ struct StreamOptions {
     std::optional<Format> format;
     /// The separator of every input, when the user named it; else each file's is found.
     std::optional<char> separator;
+    /// Called on the writing thread after each written chunk with the input bytes and points
+    /// done so far; returning false ends the run with `fatal` kCancelled.
+    std::function<bool(std::uint64_t bytes, std::uint64_t points)> progressed;
+    /// When set, receives each failed line (with its input's name) instead of messageFd.
+    std::function<void(const std::string& file, const LineFailure& failure)> failed;
 };
+
+/// The `fatal` text of a run that `progressed` ended.
+inline constexpr std::string_view kCancelled = "Umrechnung abgebrochen";
 
 struct StreamSummary {
     std::uint64_t lines = 0;        ///< input lines

@@ -2,13 +2,18 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 #include <charconv>
 
 #include "FEinstell.hpp"
+#include "FileConversion.hpp"
 #include "GridMethod.hpp"
 #include "NumberBox.hpp"
 #include "ReportError.hpp"
@@ -91,6 +96,13 @@ ConversionWindow::ConversionWindow(const ConversionLayout& layout, QWidget* pare
     connect(MenuOtherWindow, &QAction::triggered, this,
             [open = layout.openOtherWindow] { open(); });
     addAction(MenuOtherWindow);
+    MenuConvertFile = new QAction(QStringLiteral("Datei umrechnen …"), this);
+    MenuConvertFile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    MenuConvertFile->setShortcutVisibleInContextMenu(true);
+    connect(MenuConvertFile, &QAction::triggered, this,
+            [this] { FileConversion::ChooseAndOpen(FileDirection(), this); });
+    addAction(MenuConvertFile);
+    setAcceptDrops(true);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     Form_Load();
@@ -107,6 +119,22 @@ QString ConversionWindow::TitleText() const {
     if (const QString method = MethodTitlePart(); !method.isEmpty()) parts += method;
     parts += TitleNotes();
     return parts.join(QStringLiteral(" – "));
+}
+
+Convert::Direction ConversionWindow::FileDirection() const {
+    return Convert::Direction::GkToWgs;
+}
+
+void ConversionWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile()) event->acceptProposedAction();
+}
+
+void ConversionWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return;
+    event->acceptProposedAction();
+    FileConversion::OpenFor(urls.front().toLocalFile(), FileDirection(), this);
 }
 
 QStringList ConversionWindow::TitleNotes() const {

@@ -36,6 +36,10 @@ class GPS2GK final : public ConversionWindow {
     QMenu* MenuZone{};                       ///< "Meridianstreifen" in the window's context menu
     std::array<QAction*, 5> MenuZoneItem{};  ///< zones 2, 3, 4, 5 and "automatisch"
 
+    [[nodiscard]] Convert::Direction FileDirection() const override {
+        return Convert::Direction::WgsToGk;
+    }
+
   protected:
     /// Latitude and longitude (degrees) and height (metres) to easting, northing and height
     /// (metres, 9 places and 3 decimals each).
