@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <filesystem>
+
 #include "TempFolder.hpp"
 #include "WindowTesting.hpp"
 #include "forms/FileConversion.hpp"
@@ -126,6 +128,27 @@ TEST_F(FileConversionTest, OutputOntoTheInputIsRefusedAndTheInputStays) {
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Die Ausgabedatei ist die Eingabedatei")))
         << shown.toStdString();
     EXPECT_EQ(Testing::ReadBytes(input), text);
+}
+
+TEST_F(FileConversionTest, AbbrechenLeavesNoOutput) {
+    const std::string input = folder_.File("gross.txt");
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "P1 3564087.91 5993949.046 28.59\n";
+    Testing::WriteBytes(input, text);
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
+                          window_.get());
+    dialog.show();
+    dialog.ConvertButton->click();
+    EXPECT_TRUE(dialog.CancelButton->isVisible());
+    EXPECT_FALSE(dialog.ConvertButton->isEnabled());
+    // 3.4 MB take far longer than this click: the run stops at its first chunk.
+    dialog.CancelButton->click();
+    ASSERT_TRUE(WaitForTheEnd(dialog));
+    EXPECT_TRUE(dialog.Summary->text().startsWith(QStringLiteral("Umrechnung abgebrochen.")))
+        << dialog.Summary->text().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(folder_.File("gross-wgs84.txt")));
+    EXPECT_EQ(Testing::Entries(folder_.Path()), std::vector<std::string>{"gross.txt"});
+    EXPECT_TRUE(dialog.ConvertButton->isEnabled());
 }
 
 TEST_F(FileConversionTest, EachWindowOffersItWithCtrlO) {
