@@ -36,7 +36,12 @@ bool WaitForTheEnd(FileConversion& dialog) {
 // defaults: there is no GPS.ini).
 class FileConversionTest : public WindowTest {
   protected:
-    std::unique_ptr<Forms::ConversionWindow> window_ = MakeWindow(WindowKind::Korvan);
+    void SetUp() override {
+        WindowTest::SetUp();
+        window_ = MakeWindow(WindowKind::Korvan);
+    }
+
+    std::unique_ptr<Forms::ConversionWindow> window_;
     Testing::TempFolder folder_;
 };
 
