@@ -128,8 +128,7 @@ void AppendHeader(std::string& out, const std::vector<std::string_view>& fields,
 }
 
 void AppendXml(std::string& out, const std::vector<std::string_view>& fields, bool named,
-               const Core::Point& results, const Dialect& dialect, const Conversion& conversion,
-               Scratch& scratch) {
+               const Core::Point& results, const Dialect& dialect, const Conversion& conversion) {
     const auto& widths = Core::Info(conversion.point.to).widths;
     std::array<std::string, 3> texts;
     for (std::size_t i = 0; i < texts.size(); ++i)
@@ -141,7 +140,6 @@ void AppendXml(std::string& out, const std::vector<std::string_view>& fields, bo
         if (!remark.empty()) remark += "; ";
         AppendRecoded(remark, fields[i], dialect.encoding, Encoding::Utf8);
     }
-    static_cast<void>(scratch);
     AppendXmlPoint(out, conversion.output.format, {name, remark, texts[0], texts[1], texts[2]});
 }
 
@@ -245,7 +243,7 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
     }
     if (style.IsXml()) {
         if (failure) return failure;
-        AppendXml(out, fields, named, results, dialect, conversion, scratch);
+        AppendXml(out, fields, named, results, dialect, conversion);
         converted = true;
         return std::nullopt;
     }
