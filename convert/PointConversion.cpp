@@ -96,21 +96,21 @@ void AppendInputField(std::string& out, std::string_view field, const Dialect& d
 
 // The header line: the name and other columns kept, the result columns named.
 void AppendHeader(std::string& out, const std::vector<std::string_view>& fields,
-                  const Dialect& dialect, const Conversion& conversion, Scratch& scratch) {
+                  const Columns& columns, const Dialect& dialect, const Conversion& conversion,
+                  Scratch& scratch) {
     const OutputStyle& style = conversion.output;
     const char separator = Separator(style);
-    const std::size_t first = FirstValueField(fields.size());
     bool any = false;
     const auto next = [&] {
         if (any) out += separator;
         any = true;
     };
-    if (first == 1) {
+    if (columns.name && *columns.name < fields.size()) {
         next();
-        AppendInputField(out, fields[0], dialect, conversion, scratch);
+        AppendInputField(out, fields[*columns.name], dialect, conversion, scratch);
     }
     if (conversion.keepInput) {
-        for (std::size_t i = first; i < first + 3; ++i) {
+        for (std::size_t i : columns.values) {
             next();
             AppendInputField(out, fields[i], dialect, conversion, scratch);
         }
@@ -120,30 +120,58 @@ void AppendHeader(std::string& out, const std::vector<std::string_view>& fields,
         AppendField(out, InOutputEncoding(name, Encoding::Utf8, style, scratch.text),
                     QuotingOf(style), separator);
     }
-    for (std::size_t i = first + 3; i < fields.size(); ++i) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (!columns.IsRest(i)) continue;
         next();
         AppendInputField(out, fields[i], dialect, conversion, scratch);
     }
     out += style.LineEnd();
 }
 
-void AppendXml(std::string& out, const std::vector<std::string_view>& fields, bool named,
-               const Core::Point& results, const Dialect& dialect, const Conversion& conversion) {
+void AppendXml(std::string& out, const std::vector<std::string_view>& fields,
+               const Columns& columns, const Core::Point& results, const Dialect& dialect,
+               const Conversion& conversion) {
     const auto& widths = Core::Info(conversion.point.to).widths;
     std::array<std::string, 3> texts;
     for (std::size_t i = 0; i < texts.size(); ++i)
         AppendWindowText(texts[i], results[i], widths[i], false);
     std::string name;
-    if (named) AppendRecoded(name, fields[0], dialect.encoding, Encoding::Utf8);
+    if (columns.name && *columns.name < fields.size())
+        AppendRecoded(name, fields[*columns.name], dialect.encoding, Encoding::Utf8);
     std::string remark;
-    for (std::size_t i = (named ? 4 : 3); i < fields.size(); ++i) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (!columns.IsRest(i)) continue;
         if (!remark.empty()) remark += "; ";
         AppendRecoded(remark, fields[i], dialect.encoding, Encoding::Utf8);
     }
     AppendXmlPoint(out, conversion.output.format, {name, remark, texts[0], texts[1], texts[2]});
 }
 
+// Whether the line is a header under the chosen columns: each value column is there, holds a
+// letter and no value.
+template <class Readable>
+bool IsHeaderIn(const std::vector<std::string_view>& fields, const Columns& columns,
+                Readable readable) {
+    for (std::size_t k = 0; k < columns.values.size(); ++k) {
+        const std::size_t i = columns.values[k];
+        if (i >= fields.size() || !HoldsLetter(fields[i]) || readable(fields[i], k)) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+Columns Columns::Found(std::size_t count) {
+    const std::size_t first = FirstValueField(count);
+    Columns columns;
+    if (first == 1) columns.name = 0;
+    columns.values = {first, first + 1, first + 2};
+    return columns;
+}
+
+bool Columns::IsRest(std::size_t i) const {
+    return i != name && std::find(values.begin(), values.end(), i) == values.end();
+}
 
 OutputStyle StyleFor(std::optional<Format> requested, const Dialect& first) {
     OutputStyle style;
@@ -205,56 +233,61 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
     SplitFields(text, dialect.separator, fields, scratch.unquoted);
     const std::array<ValueKind, 3> kinds = ValueKinds(conversion.point.from);
     const bool decimalComma = ReadsDecimalComma(dialect.separator);
-    if (headerPossible && IsHeader(fields, [&](std::string_view field, std::size_t column) {
-            return HoldsValue(field, kinds[column], decimalComma, dialect.encoding);
-        })) {
+    const auto readable = [&](std::string_view field, std::size_t column) {
+        return HoldsValue(field, kinds[column], decimalComma, dialect.encoding);
+    };
+    const Columns columns = conversion.columns.value_or(Columns::Found(fields.size()));
+    const bool header =
+        conversion.columns ? IsHeaderIn(fields, columns, readable) : IsHeader(fields, readable);
+    if (headerPossible && header) {
         if (style.IsXml()) return std::nullopt;
         if (fields.size() < 3) {
             out += InOutputEncoding(text, dialect.encoding, style, scratch.text);
             out += style.LineEnd();
         } else {
-            AppendHeader(out, fields, dialect, conversion, scratch);
+            AppendHeader(out, fields, columns, dialect, conversion, scratch);
         }
         return std::nullopt;
     }
 
-    const std::size_t first = FirstValueField(fields.size());
-    const bool named = first == 1;
     std::optional<std::string> failure;
     Core::Point results{};
-    if (fields.size() < 3) {
+    const std::size_t needed = *std::max_element(columns.values.begin(), columns.values.end()) + 1;
+    if (fields.size() < needed) {
         failure = DescribeFieldCount(fields.size());
     } else {
         Core::Point in{};
         std::size_t i = 0;
         try {
-            for (; i < in.size(); ++i)
-                in[i] = ReadValue(fields[first + i], kinds[i], decimalComma, dialect.encoding);
+            for (; i < in.size(); ++i) {
+                in[i] =
+                    ReadValue(fields[columns.values[i]], kinds[i], decimalComma, dialect.encoding);
+            }
             results = Core::ConvertPoint(conversion.point, in);
         } catch (const Geoid::RuntimeError& error) {
             failure = DescribeError(error);
             if (i < in.size()) {
                 std::string field;
-                AppendRecoded(field, fields[first + i], dialect.encoding, Encoding::Utf8);
-                failure = "Feld " + std::to_string(first + i + 1) + " \u201E" + field +
+                AppendRecoded(field, fields[columns.values[i]], dialect.encoding, Encoding::Utf8);
+                failure = "Feld " + std::to_string(columns.values[i] + 1) + " \u201E" + field +
                           "\u201C: " + *failure;
             }
         }
     }
     if (style.IsXml()) {
         if (failure) return failure;
-        AppendXml(out, fields, named, results, dialect, conversion);
+        AppendXml(out, fields, columns, results, dialect, conversion);
         converted = true;
         return std::nullopt;
     }
 
     const char separator = Separator(style);
-    if (named) {
-        AppendInputField(out, fields[0], dialect, conversion, scratch);
+    if (columns.name && *columns.name < fields.size()) {
+        AppendInputField(out, fields[*columns.name], dialect, conversion, scratch);
         out += separator;
     }
     if (conversion.keepInput) {
-        for (std::size_t i = first; i < first + 3; ++i) {
+        for (std::size_t i : columns.values) {
             if (i < fields.size()) AppendInputField(out, fields[i], dialect, conversion, scratch);
             out += separator;
         }
@@ -265,7 +298,8 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
         AppendResults(out, results, conversion);
         converted = true;
     }
-    for (std::size_t i = first + 3; i < fields.size(); ++i) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (!columns.IsRest(i)) continue;
         out += separator;
         AppendInputField(out, fields[i], dialect, conversion, scratch);
     }

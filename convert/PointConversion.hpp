@@ -69,6 +69,22 @@ struct OutputStyle {
 /// write "\n" line ends, as they always have; GPX and KML are UTF-8.
 [[nodiscard]] OutputStyle StyleFor(std::optional<Format> requested, const Dialect& first);
 
+/// Which fields of a line hold the name and the three values (indices from 0).
+struct Columns {
+    std::optional<std::size_t> name;
+    std::array<std::size_t, 3> values{0, 1, 2};
+
+    /// As a line of `count` fields has them without a choice: with four or more the first is
+    /// the name and the next three the values, else the first three are the values.
+    [[nodiscard]] static Columns Found(std::size_t count);
+
+    /// Whether field `i` is neither the name nor a value (a field written back after the
+    /// results).
+    [[nodiscard]] bool IsRest(std::size_t i) const;
+
+    friend bool operator==(const Columns&, const Columns&) = default;
+};
+
 /// Everything a worker needs to convert lines; copied into each thread, never shared state.
 struct Conversion {
     /// The systems, zones and method of every point (a grid is opened once per thread).
@@ -76,6 +92,9 @@ struct Conversion {
     OutputStyle output;
     /// Whether the input's coordinate columns are written before the results.
     bool keepInput = false;
+    /// The columns the user chose (the window's file conversion); without a choice each line's
+    /// field count decides (Columns::Found).
+    std::optional<Columns> columns;
 
     /// The conversion of `direction` with the seven parameters `parameters`, zones as the
     /// windows take them.

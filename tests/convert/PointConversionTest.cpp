@@ -161,6 +161,31 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"KmlHeader", GK, Format::Kml, kBlanks, "Nr Y X H", true, "", ""}),
     Testing::RowName());
 
+// Columns the user chose: height, name, northing, easting, then a remark.
+TEST(ChosenColumns, NameValuesAndRemarksWhereverTheyStand) {
+    Conversion conversion = Make(GK, KEEP, kExcel, true);
+    conversion.columns = Columns{1, {3, 2, 0}};
+    Scratch scratch;
+    std::string out;
+    bool converted = false;
+    EXPECT_FALSE(ConvertLine("H\xF6he;Punkt;Hochwert;Rechtswert;Notiz", true, kExcel, conversion,
+                             scratch, out, converted));
+    EXPECT_FALSE(ConvertLine("28,59;P1;5993949,046;3564087,91;alt", false, kExcel, conversion,
+                             scratch, out, converted));
+    EXPECT_TRUE(converted);
+    const auto failure =
+        ConvertLine("28,59;P2;x;3564087,91", false, kExcel, conversion, scratch, out, converted);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_NE(failure->find("Feld 3 \u201Ex\u201C"), std::string::npos) << *failure;
+    EXPECT_EQ(ConvertLine("28,59;P3", false, kExcel, conversion, scratch, out, converted),
+              "zu wenige Felder (2): erwartet werden drei Zahlen, davor wahlweise ein Punktname");
+    EXPECT_EQ(out,
+              "Punkt;Rechtswert;Hochwert;H\xF6he;Breite;L\xE4nge;H\xF6he;Notiz\r\n"
+              "P1;3564087,91;5993949,046;28,59;54,0721596162;9,9778817089;65,773;alt\r\n"
+              "P2;3564087,91;x;28,59;;;\r\n"
+              "P3;;;28,59;;;\r\n");  // the height it has, in its place
+}
+
 struct ShortestCase {
     const char* name;
     double value;
