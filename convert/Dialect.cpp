@@ -250,6 +250,19 @@ Dialect DetectDialect(std::string_view start, std::optional<char> separator, Cor
             }
         }
     }
+    if (bestCount == 0 && !lines.empty()) {
+        // No line read as a point (its columns may stand elsewhere): any number with a comma.
+        for (std::string_view line : lines) {
+            std::vector<std::string_view> fields;
+            std::string storage;
+            SplitFields(line, dialect.separator, fields, storage);
+            for (std::string_view field : fields) {
+                if (field.find(',') != std::string_view::npos &&
+                    HoldsValue(field, ValueKind::Number, true))
+                    bestCommas = true;
+            }
+        }
+    }
     dialect.decimalComma = bestCommas && ReadsDecimalComma(dialect.separator);
     return dialect;
 }

@@ -22,7 +22,8 @@ enum class Encoding {
 struct Dialect {
     /// ';', '\t' or ',' split at each of them; ' ' splits at runs of blanks and tabs.
     char separator = ' ';
-    /// Whether the file writes its numbers with a decimal comma (only with ';' or tab).
+    /// Whether the file writes its numbers with a decimal comma (only with ';' or tab): its
+    /// coordinate columns hold them, or, when no line reads as a point, any of its numbers.
     bool decimalComma = false;
     Encoding encoding = Encoding::Utf8;
     bool byteOrderMark = false;

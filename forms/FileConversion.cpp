@@ -106,6 +106,13 @@ FileConversion::FileConversion(const QString& inputPath, Convert::Direction dire
     Preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Preview->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(Preview, 1);
+    auto* roles = new QHBoxLayout;
+    for (QComboBox*& box : ColumnBoxes) {
+        box = new QComboBox(this);
+        roles->addWidget(box);
+        connect(box, &QComboBox::activated, this, [this] { UpdateHeaders(); });
+    }
+    layout->addLayout(roles);
 
     auto* form = new QFormLayout;
     DirectionBox = new QComboBox(this);
@@ -228,18 +235,12 @@ void FileConversion::ShowPreview() {
     const Convert::DirectionRow& row = Convert::Row(ChosenDirection());
     std::string text = FirstBytes(input_.toStdString());
     Preview->clear();
-    QStringList headers{QStringLiteral("Name")};
-    for (const char* name : Core::Info(row.from).columnNames) headers += QString::fromUtf8(name);
-    headers += QStringLiteral("Weitere");
-    Preview->setColumnCount(static_cast<int>(headers.size()));
-    Preview->setHorizontalHeaderLabels(headers);
     Preview->setRowCount(0);
+    std::vector<QStringList> rows;
     if (const auto encoding = Convert::UnreadableEncoding(text)) {
-        Preview->setRowCount(1);
-        Preview->setItem(0, 0,
-                         new QTableWidgetItem(QStringLiteral("Die Datei ist in ") +
-                                              Text(*encoding) + QStringLiteral(" gespeichert.")));
-        return;
+        rows.push_back({QStringLiteral("Die Datei ist in ") + Text(*encoding) +
+                        QStringLiteral(" gespeichert.")});
+        text.clear();
     }
     Convert::Dialect dialect;
     if (Convert::LooksLikeXml(text)) {
@@ -255,32 +256,72 @@ void FileConversion::ShowPreview() {
     std::string_view rest = text;
     std::vector<std::string_view> fields;
     std::string storage;
-    int shown = 0;
-    while (!rest.empty() && shown < kPreviewLines) {
+    std::size_t widest = 0;
+    while (!rest.empty() && static_cast<int>(rows.size()) < kPreviewLines) {
         const std::size_t end = Convert::RecordEnd(rest, dialect.separator);
         if (end == std::string_view::npos) break;  // the last line may be cut
         const std::string_view line = Convert::StripLineEnd(rest.substr(0, end));
         rest.remove_prefix(end + 1);
         if (Convert::IsBlankOrComment(line)) continue;
         Convert::SplitFields(line, dialect.separator, fields, storage);
-        const std::size_t first = Convert::FirstValueField(fields.size());
-        Preview->setRowCount(shown + 1);
-        for (std::size_t i = 0; i < fields.size(); ++i) {
+        QStringList cells;
+        for (std::string_view field : fields) {
             std::string utf8;
-            Convert::AppendRecoded(utf8, fields[i], dialect.encoding, Convert::Encoding::Utf8);
-            // Name, the three values, then the rest joined in the last column.
-            int column = static_cast<int>(std::min<std::size_t>(i + 1 - first, 4));
-            if (first == 1 && i == 0) column = 0;
-            QTableWidgetItem* item = Preview->item(shown, column);
-            if (item != nullptr && column == 4) {
-                item->setText(item->text() + QStringLiteral("; ") + Text(utf8));
-            } else {
-                Preview->setItem(shown, column, new QTableWidgetItem(Text(utf8)));
-            }
+            Convert::AppendRecoded(utf8, field, dialect.encoding, Convert::Encoding::Utf8);
+            cells += Text(utf8);
         }
-        ++shown;
+        widest = std::max(widest, fields.size());
+        rows.push_back(cells);
     }
+    // The columns as the widest line has them; the user may choose others.
+    found_ = Convert::Columns::Found(widest);
+    const int columns = static_cast<int>(std::max<std::size_t>(widest, 4));
+    Preview->setColumnCount(columns);
+    Preview->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        for (int c = 0; c < rows[static_cast<std::size_t>(r)].size(); ++c)
+            Preview->setItem(r, c, new QTableWidgetItem(rows[static_cast<std::size_t>(r)][c]));
+    }
+    for (std::size_t k = 0; k < ColumnBoxes.size(); ++k) {
+        QComboBox* box = ColumnBoxes[k];
+        box->clear();
+        if (k == 0) box->addItem(QStringLiteral("Name: –"));
+        const QString role = k == 0 ? QStringLiteral("Name")
+                                    : QString::fromUtf8(Core::Info(row.from).columnNames[k - 1]);
+        for (int c = 0; c < columns; ++c) {
+            box->addItem(role + QStringLiteral(": Spalte ") + Text(std::to_string(c + 1)));
+        }
+        const std::optional<std::size_t> column = k == 0 ? found_.name : found_.values[k - 1];
+        box->setCurrentIndex(column ? static_cast<int>(*column) + (k == 0 ? 1 : 0) : 0);
+    }
+    UpdateHeaders();
     Preview->resizeColumnsToContents();
+}
+
+Convert::Columns FileConversion::ChosenColumns() const {
+    Convert::Columns columns;
+    const int name = ColumnBoxes[0]->currentIndex();
+    if (name > 0) columns.name = static_cast<std::size_t>(name - 1);
+    for (std::size_t k = 0; k < columns.values.size(); ++k)
+        columns.values[k] =
+            static_cast<std::size_t>(std::max(0, ColumnBoxes[k + 1]->currentIndex()));
+    return columns;
+}
+
+void FileConversion::UpdateHeaders() {
+    const Convert::Columns columns = ChosenColumns();
+    const auto names = Core::Info(Convert::Row(ChosenDirection()).from).columnNames;
+    QStringList headers;
+    for (int c = 0; c < Preview->columnCount(); ++c) {
+        const auto column = static_cast<std::size_t>(c);
+        QString header = QStringLiteral("Spalte ") + Text(std::to_string(c + 1));
+        if (columns.name == column) header = QStringLiteral("Name");
+        for (std::size_t k = 0; k < columns.values.size(); ++k) {
+            if (columns.values[k] == column) header = QString::fromUtf8(names[k]);
+        }
+        headers += header;
+    }
+    Preview->setHorizontalHeaderLabels(headers);
 }
 
 void FileConversion::Start() {
@@ -304,6 +345,9 @@ void FileConversion::Start() {
         return refuse(Text(Convert::DescribeError(error)));
     }
     conversion.keepInput = KeepInputBox->isChecked();
+    // Without a choice of the user, each line's field count decides, as in korvan-convert.
+    if (const Convert::Columns chosen = ChosenColumns(); chosen != found_)
+        conversion.columns = chosen;
 
     auto run = std::make_unique<Run>();
     run->output = output;

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,9 @@ class FileConversion : public QDialog {
 
     // The controls.
     QTableWidget* Preview{};
+    /// The columns' roles: the name ("–" for none) and the three values, each a column of
+    /// the preview; preset from the file.
+    std::array<QComboBox*, 4> ColumnBoxes{};
     QComboBox* DirectionBox{};
     QLabel* MethodLabel{};
     QComboBox* FormatBox{};
@@ -72,12 +76,15 @@ class FileConversion : public QDialog {
 
   private:
     void ShowPreview();
+    void UpdateHeaders();
+    [[nodiscard]] Convert::Columns ChosenColumns() const;
     void UpdateFormats();
     void Poll();
     void Done();
     [[nodiscard]] Convert::Direction ChosenDirection() const;
 
     QString input_;
+    Convert::Columns found_;
     struct Run;
     std::unique_ptr<Run> run_;
     QTimer* timer_{};

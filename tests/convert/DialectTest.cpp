@@ -61,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, DetectDialectTable, testing::Values(
     DetectCase{"RemarkWithSemicolon", "P1 3564087.91 5993949.046 28.59 alt;neu\n",                         GK,   std::nullopt, ' ',  false, UTF8,  false, false},
     DetectCase{"OnlyAHeader",         "# Liste\nNr;Rechtswert;Hochwert;H\xC3\xB6he\n",                      GK,   std::nullopt, ';',  false, UTF8,  false, false},
     DetectCase{"FaultyLineSplitIntoMostFields", "54,0721596 9.9778816 65.78\n",                           WGS,  std::nullopt, ' ',  false, UTF8,  false, false},
+    DetectCase{"ColumnsElsewhere",    "28,59;P1;5993949,046;3564087,91\n",                                GK,   std::nullopt, ';',  true,  UTF8,  false, false},
     DetectCase{"SeparatorNamed",      "P1;1;2;3\n",                                                        GK,   ',',          ',',  false, UTF8,  false, false},
     DetectCase{"Empty",               "",                                                                  GK,   std::nullopt, ' ',  false, UTF8,  false, false}),
     Testing::RowName());

@@ -135,6 +135,28 @@ TEST_F(FileConversionTest, OutputOntoTheInputIsRefusedAndTheInputStays) {
     EXPECT_EQ(Testing::ReadBytes(input), text);
 }
 
+TEST_F(FileConversionTest, TheUserReassignsTheColumns) {
+    const std::string input = folder_.File("spalten.csv");
+    Testing::WriteBytes(input,
+                        "Höhe;Punkt;Hochwert;Rechtswert\n"
+                        "28,59;P1;5993949,046;3564087,91\n");
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
+                          window_.get());
+    // Found: the name first, then the three values.
+    EXPECT_EQ(dialog.ColumnBoxes[0]->currentText(), QStringLiteral("Name: Spalte 1"));
+    EXPECT_EQ(dialog.ColumnBoxes[3]->currentText(), QStringLiteral("Höhe: Spalte 4"));
+    dialog.ColumnBoxes[0]->setCurrentIndex(2);  // the name in column 2
+    dialog.ColumnBoxes[1]->setCurrentIndex(3);  // easting in column 4
+    dialog.ColumnBoxes[2]->setCurrentIndex(2);  // northing in column 3
+    dialog.ColumnBoxes[3]->setCurrentIndex(0);  // height in column 1
+    dialog.show();
+    dialog.ConvertButton->click();
+    ASSERT_TRUE(WaitForTheEnd(dialog));
+    EXPECT_EQ(Testing::ReadBytes(folder_.File("spalten-wgs84.csv")),
+              "Punkt;Rechtswert;Hochwert;Höhe;Breite;Länge;Höhe\n"
+              "P1;3564087,91;5993949,046;28,59;54,0721596162;9,9778817089;65,773\n");
+}
+
 TEST_F(FileConversionTest, AbbrechenLeavesNoOutput) {
     const std::string input = folder_.File("gross.txt");
     std::string text;
