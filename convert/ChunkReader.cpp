@@ -6,6 +6,7 @@
 #include "Streaming.hpp"
 #include "platform/Files.hpp"
 #include "settings/ErrorMessage.hpp"
+#include "settings/PlainText.hpp"
 
 namespace Convert {
 
@@ -47,6 +48,8 @@ void ChunkReader::Open(std::size_t index) {
     carry_.clear();
     nextLine_ = 1;
     headerPossible_ = true;
+    fresh_ = true;
+    gpx_.reset();
 }
 
 void ChunkReader::Close() {
@@ -68,12 +71,63 @@ std::size_t ChunkReader::ReadInto(std::string& text, std::size_t count) {
     return got;
 }
 
+void ChunkReader::Inspect(std::string& text) {
+    const std::string name = DisplayName(inputs_[current_]);
+    if (const auto encoding = UnreadableEncoding(text)) {
+        throw IoError(name + " ist in " + *encoding +
+                      " gespeichert; gelesen werden UTF-8 und Windows-1252 (in Excel: "
+                      "\u201ECSV UTF-8\u201C oder \u201ECSV (Trennzeichen-getrennt)\u201C)");
+    }
+    if (LooksLikeXml(text)) {
+        if (from_ != Core::System::Geographic) {
+            throw IoError(name +
+                          " ist eine XML-Datei; GPX (Breite und Länge) wird nur von wgs2gk "
+                          "und wgs2utm gelesen");
+        }
+        gpx_ = std::make_unique<GpxReader>();
+        dialect_ = Dialect{};
+        dialect_.separator = ';';
+        return;
+    }
+    dialect_ = DetectDialect(text, separator_, from_);
+    if (dialect_.byteOrderMark) text.erase(0, Dialog::Utf8ByteOrderMark.size());
+}
+
+bool ChunkReader::FillGpxChunk(InputChunk& job) {
+    Chunk& chunk = job.chunk;
+    std::string raw;
+    std::swap(raw, chunk.text);  // the bytes read so far, not yet parsed
+    chunk.text.clear();
+    if (headerPossible_) chunk.text = kGpxHeader;
+    std::uint64_t bytes = raw.size();
+    for (;;) {
+        if (const auto failure = gpx_->Read(raw, end_, chunk.text))
+            throw IoError(DisplayName(inputs_[current_]) + ": " + *failure);
+        if (end_ || chunk.text.size() >= kChunkBytes) break;
+        raw.clear();
+        bytes += ReadInto(raw, kChunkBytes);
+    }
+    if (chunk.text.empty()) return false;
+    chunk.firstLine = nextLine_;
+    nextLine_ += static_cast<std::uint64_t>(std::count(chunk.text.begin(), chunk.text.end(), '\n'));
+    chunk.headerPossible = headerPossible_;
+    chunk.dialect = dialect_;
+    headerPossible_ = false;
+    job.file = current_;
+    job.bytes = bytes;
+    return true;
+}
+
 bool ChunkReader::FillChunk(InputChunk& job) {
     Chunk& chunk = job.chunk;
     chunk.text.clear();
     chunk.text += carry_;
     carry_.clear();
     chunk.overlong = false;
+    if (gpx_) {
+        if (end_) return false;
+        return FillGpxChunk(job);
+    }
     std::uint64_t bytes = chunk.text.size();
     // From a pipe or a terminal, whatever has arrived is converted at once, so that a user
     // typing points sees each result; from a file, chunks are filled.
@@ -81,13 +135,23 @@ bool ChunkReader::FillChunk(InputChunk& job) {
         bytes += ReadInto(chunk.text, kChunkBytes - chunk.text.size());
         if (!regular_ && chunk.text.find('\n') != std::string::npos) break;
     }
-    // Grow until the chunk holds a line end, for lines longer than a chunk, but never past
-    // kLongestLine: however the input arrives, a line without its end within that many
+    if (fresh_ && !chunk.text.empty()) {
+        fresh_ = false;
+        Inspect(chunk.text);
+        if (gpx_) return FillGpxChunk(job);
+    }
+    // Grow until the chunk holds a whole record, for records longer than a chunk, but never
+    // past kLongestLine: however the input arrives, a line without its end within that many
     // bytes is too long.
-    while (!end_ && chunk.text.find('\n') == std::string::npos && chunk.text.size() < kLongestLine)
+    const char separator = dialect_.separator;
+    std::size_t last = LastRecordEnd(chunk.text, separator, !end_);
+    while (!end_ && last == std::string::npos && chunk.text.size() < kLongestLine) {
         bytes += ReadInto(chunk.text, std::min(kChunkBytes, kLongestLine - chunk.text.size()));
+        last = LastRecordEnd(chunk.text, separator, !end_);
+    }
     if (!end_) {
-        const std::size_t last = chunk.text.rfind('\n');
+        // A quote still open after so much text is no quoted field but plain text.
+        if (last == std::string::npos) last = LastRecordEnd(chunk.text, separator, false);
         if (last == std::string::npos) {
             bytes += SkipRestOfLine();
             chunk.text.clear();
@@ -109,6 +173,7 @@ bool ChunkReader::FillChunk(InputChunk& job) {
         if (chunk.text.back() != '\n') nextLine_ += 1;
     }
     chunk.headerPossible = headerPossible_;
+    chunk.dialect = dialect_;
     if (headerPossible_ && (chunk.overlong || HoldsPointOrHeaderLine(chunk.text)))
         headerPossible_ = false;
     job.file = current_;

@@ -4,10 +4,14 @@
 // cut into chunks of whole lines.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "Dialect.hpp"
+#include "GpxReader.hpp"
 #include "PointConversion.hpp"
 
 namespace Convert {
@@ -30,13 +34,22 @@ struct InputChunk {
     std::uint64_t bytes = 0;  ///< input bytes it stands for
 };
 
-/// Cuts the inputs, one after the other, into chunks of about kChunkBytes of whole lines. From a
-/// pipe or a terminal, whatever has arrived is a chunk. A line whose end does not come within
-/// kLongestLine bytes becomes a chunk of its own marked overlong, and its text is skipped.
-/// Errors are thrown as IoError.
+/// Cuts the inputs, one after the other, into chunks of about kChunkBytes of whole records
+/// (lines, or more where a quoted field holds line ends). From a pipe or a terminal, whatever
+/// has arrived is a chunk. A line whose end does not come within kLongestLine bytes becomes a
+/// chunk of its own marked overlong, and its text is skipped.
+///
+/// Each file's dialect is found from its first chunk and goes with each of its chunks; its
+/// byte-order mark is dropped there. A file in UTF-16 or UTF-32 is refused. A GPX file is read
+/// through GpxReader, whose lines (after kGpxHeader) make its chunks. Errors are thrown as
+/// IoError.
 class ChunkReader {
   public:
-    explicit ChunkReader(const std::vector<std::string>& inputs) : inputs_(inputs) {}
+    /// `separator`: the one the user named for every file, if any; `from`: the system of the
+    /// input, whose columns decide which separator reads the first lines.
+    ChunkReader(const std::vector<std::string>& inputs, std::optional<char> separator,
+                Core::System from)
+        : inputs_(inputs), separator_(separator), from_(from) {}
     ChunkReader(const ChunkReader&) = delete;
     ChunkReader& operator=(const ChunkReader&) = delete;
     ~ChunkReader() { Close(); }
@@ -51,6 +64,10 @@ class ChunkReader {
     // Appends up to `count` bytes read from the input to `text`; sets end_ at its end.
     std::size_t ReadInto(std::string& text, std::size_t count);
     bool FillChunk(InputChunk& job);
+    bool FillGpxChunk(InputChunk& job);
+
+    // Finds the dialect of the file whose first bytes `text` holds; drops its byte-order mark.
+    void Inspect(std::string& text);
 
     // Drops input up to and including the next line end; what follows it is kept.
     std::uint64_t SkipRestOfLine();
@@ -64,6 +81,11 @@ class ChunkReader {
     std::string carry_;
     std::uint64_t nextLine_ = 1;
     bool headerPossible_ = true;
+    std::optional<char> separator_;
+    Core::System from_;
+    Dialect dialect_;
+    bool fresh_ = true;  // nothing of the file read yet
+    std::unique_ptr<GpxReader> gpx_;
 };
 
 }  // namespace Convert

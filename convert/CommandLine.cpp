@@ -1,6 +1,8 @@
 #include "CommandLine.hpp"
 
+#include <array>
 #include <charconv>
+#include <utility>
 
 #include "Parameters.hpp"
 #include "platform/Files.hpp"
@@ -41,199 +43,234 @@ std::string GridSearchHelp() {
            system + " gesucht.\n";
 }
 
+// What the options have said so far.
+struct Parse {
+    CommandLine cl;
+    std::string reason;
+    bool zoneGiven = false;
+    bool utmZoneGiven = false;
+    bool formatGiven = false;
+
+    bool Fail(std::string why) {
+        reason = std::move(why);
+        return false;
+    }
+
+    // --preset, --params and --grid each choose where the method comes from: one of them.
+    bool FirstSource() {
+        return cl.source == ParameterSource::SettingsFile || Fail(std::string(kSourcesExclusive));
+    }
+};
+
+// A zone option's value: "auto" (nothing) or a whole number in [lowest, highest].
+bool ReadZone(Parse& p, std::string_view name, std::string_view value, int lowest, int highest,
+              std::string_view range, std::optional<int>& zone) {
+    if (value == "auto") {
+        zone = std::nullopt;
+        return true;
+    }
+    const auto number = ParseInteger(value);
+    if (!number || *number < lowest || *number > highest) {
+        return p.Fail(std::string(name) + " " + Quoted(value) +
+                      ": erwartet wird auto oder eine Zahl von " + std::string(range));
+    }
+    zone = *number;
+    return true;
+}
+
+struct Option {
+    std::string_view shortName;  // "" when there is none
+    std::string_view name;
+    bool takesValue;
+    bool (*apply)(Parse&, std::string_view value);
+};
+
+// clang-format off
+const std::array<Option, 14> kOptions{{
+    {"-h", "--help", false, [](Parse& p, std::string_view) { p.cl.help = true; return true; }},
+    {"", "--version", false, [](Parse& p, std::string_view) { p.cl.version = true; return true; }},
+    {"", "--show-params", false,
+     [](Parse& p, std::string_view) { p.cl.showParameters = true; return true; }},
+    {"-o", "--output", true, [](Parse& p, std::string_view v) {
+         if (v.empty() || v == "-") return p.Fail("-o braucht einen Dateinamen");
+         p.cl.output = v;
+         return true;
+     }},
+    {"", "--format", true, [](Parse& p, std::string_view v) {
+         constexpr std::array<std::pair<std::string_view, Format>, 4> kFormats{{
+             {"fixed", Format::Fixed}, {"csv", Format::Csv}, {"gpx", Format::Gpx},
+             {"kml", Format::Kml}}};
+         for (const auto& [name, format] : kFormats) {
+             if (v == name) {
+                 p.cl.format = format;
+                 p.formatGiven = true;
+                 return true;
+             }
+         }
+         return p.Fail("unbekanntes Format " + Quoted(v) + " (fixed, csv, gpx oder kml)");
+     }},
+    {"", "--separator", true, [](Parse& p, std::string_view v) {
+         p.cl.separator = SeparatorNamed(v);
+         return p.cl.separator.has_value() ||
+                p.Fail("unbekanntes Trennzeichen " + Quoted(v) + " (\";\", \",\", tab oder blank)");
+     }},
+    {"", "--keep-input", false,
+     [](Parse& p, std::string_view) { p.cl.keepInput = true; return true; }},
+    {"", "--preset", true, [](Parse& p, std::string_view v) {
+         if (!p.FirstSource()) return false;
+         const Dialog::Preset* preset = Dialog::FindPreset(v);
+         if (preset == nullptr) {
+             std::string why = "unbekannte Vorgabe " + Quoted(v) + " (";
+             for (const Dialog::Preset& known : Dialog::Presets) {
+                 if (&known != &Dialog::Presets.front()) why += ", ";
+                 why += Quoted(known.caption);
+             }
+             return p.Fail(why + ")");
+         }
+         p.cl.presetName = preset->caption;
+         p.cl.source = ParameterSource::Preset;
+         p.cl.parameters = preset->parameters;
+         return true;
+     }},
+    {"", "--params", true, [](Parse& p, std::string_view v) {
+         if (!p.FirstSource()) return false;
+         std::string why;
+         const auto list = ParseParameterList(v, why);
+         if (!list) return p.Fail("--params " + Quoted(v) + ": " + why);
+         p.cl.source = ParameterSource::List;
+         p.cl.parameters = *list;
+         return true;
+     }},
+    {"", "--grid", true, [](Parse& p, std::string_view v) {
+         if (!p.FirstSource()) return false;
+         if (v.empty()) return p.Fail("--grid braucht den Namen oder Pfad einer Gitterdatei");
+         p.cl.source = ParameterSource::Grid;
+         p.cl.grid = v;
+         return true;
+     }},
+    {"", "--zone", true, [](Parse& p, std::string_view v) {
+         p.zoneGiven = true;
+         return ReadZone(p, "--zone", v, kLowestZone, kHighestZone,
+                         std::to_string(kLowestZone) + " bis " + std::to_string(kHighestZone),
+                         p.cl.zone);
+     }},
+    {"", "--utm-zone", true, [](Parse& p, std::string_view v) {
+         p.utmZoneGiven = true;
+         return ReadZone(p, "--utm-zone", v, Core::LowestUtmZone, Core::HighestUtmZone,
+                         "1 bis 60 (32, 33)", p.cl.utmZone);
+     }},
+    {"", "--utm-prefix", false, [](Parse& p, std::string_view) {
+         p.cl.utmZonePrefix = true;
+         p.utmZoneGiven = true;
+         return true;
+     }},
+    {"", "--threads", true, [](Parse& p, std::string_view v) {
+         const auto n = ParseInteger(v);
+         if (!n || *n < 1 || static_cast<unsigned>(*n) > kMostThreads) {
+             return p.Fail("--threads " + Quoted(v) + ": erwartet wird eine Zahl von 1 bis " +
+                           std::to_string(kMostThreads));
+         }
+         p.cl.threads = static_cast<unsigned>(*n);
+         return true;
+     }},
+}};
+// clang-format on
+
+const Option* FindOption(std::string_view name) {
+    for (const Option& option : kOptions) {
+        if (name == option.name || (!option.shortName.empty() && name == option.shortName))
+            return &option;
+    }
+    return nullptr;
+}
+
+// The command or an input file.
+bool TakeWord(Parse& p, const std::string& word) {
+    if (p.cl.direction || !p.cl.inputs.empty()) {
+        p.cl.inputs.push_back(word);
+        return true;
+    }
+    p.cl.direction = DirectionNamed(word);
+    return p.cl.direction.has_value() ||
+           p.Fail("unbekannter Befehl " + Quoted(word) + " (" + kCommandList + ")");
+}
+
+// The options that only some commands take.
+bool CheckCombination(Parse& p) {
+    const CommandLine& cl = p.cl;
+    if (!cl.direction) {
+        if (cl.showParameters && cl.inputs.empty() && cl.output.empty() && !p.zoneGiven &&
+            !p.utmZoneGiven && !p.formatGiven)
+            return true;
+        return p.Fail(std::string("Befehl fehlt (") + kCommandList + ")");
+    }
+    const DirectionRow& row = Row(*cl.direction);
+    if (p.zoneGiven && row.to != Core::System::GaussKrueger) {
+        std::string why = "--zone gilt nur für wgs2gk und utm2gk";
+        if (row.from == Core::System::GaussKrueger)
+            why += std::string("; ") + row.command + " nimmt die Zone aus dem Rechtswert";
+        return p.Fail(why);
+    }
+    if (p.utmZoneGiven && row.from != Core::System::Utm && row.to != Core::System::Utm)
+        return p.Fail("--utm-zone und --utm-prefix gelten nur für Befehle mit UTM");
+    if (cl.utmZonePrefix && row.to != Core::System::Utm)
+        return p.Fail("--utm-prefix gilt nur für UTM-Ergebnisse (gk2utm, wgs2utm)");
+    if ((cl.format == Format::Gpx || cl.format == Format::Kml) &&
+        row.to != Core::System::Geographic) {
+        return p.Fail(
+            "--format gpx und kml gelten nur für Ergebnisse in Breite und Länge (gk2wgs, "
+            "utm2wgs)");
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string& reason) {
-    CommandLine cl;
+    Parse p;
     bool optionsEnded = false;
-    bool zoneGiven = false;
-    bool utmZoneGiven = false;
-    bool formatGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
-        if (!isOption) {
-            if (!cl.direction && cl.inputs.empty()) {
-                cl.direction = DirectionNamed(arg);
-                if (!cl.direction) {
-                    reason = "unbekannter Befehl " + Quoted(arg) + " (" + kCommandList + ")";
-                    return std::nullopt;
-                }
-            } else {
-                cl.inputs.push_back(arg);
-            }
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            if (!TakeWord(p, arg)) break;
             continue;
         }
         if (arg == "--") {
             optionsEnded = true;
             continue;
         }
-
-        // The option's name and, for those that take one, its value.
-        std::string name = arg;
-        std::optional<std::string> inlineValue;
+        // The option's name and, for those that take one, its value (next or after "=").
+        std::string_view name = arg;
+        std::optional<std::string_view> value;
         if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            inlineValue = arg.substr(eq + 1);
+            name = std::string_view(arg).substr(0, eq);
+            value = std::string_view(arg).substr(eq + 1);
         }
-        auto value = [&]() -> std::optional<std::string> {
-            if (inlineValue) return inlineValue;
-            if (i + 1 < args.size()) return args[++i];
-            reason = "zu " + Quoted(name) + " fehlt der Wert";
-            return std::nullopt;
-        };
-        // --preset, --params and --grid each choose where the method comes from: one of them.
-        auto firstSource = [&]() {
-            if (cl.source == ParameterSource::SettingsFile) return true;
-            reason = kSourcesExclusive;
-            return false;
-        };
-        auto noValue = [&]() {
-            if (!inlineValue) return true;
-            reason = Quoted(name) + " nimmt keinen Wert";
-            return false;
-        };
-
-        if (name == "-h" || name == "--help") {
-            if (!noValue()) return std::nullopt;
-            cl.help = true;
-        } else if (name == "--version") {
-            if (!noValue()) return std::nullopt;
-            cl.version = true;
-        } else if (name == "--show-params") {
-            if (!noValue()) return std::nullopt;
-            cl.showParameters = true;
-        } else if (name == "-o" || name == "--output") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (v->empty() || *v == "-") {
-                reason = "-o braucht einen Dateinamen";
-                return std::nullopt;
-            }
-            cl.output = *v;
-        } else if (name == "--format") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (*v == "fixed") {
-                cl.format = Format::Fixed;
-            } else if (*v == "csv") {
-                cl.format = Format::Csv;
-            } else {
-                reason = "unbekanntes Format " + Quoted(*v) + " (fixed oder csv)";
-                return std::nullopt;
-            }
-            formatGiven = true;
-        } else if (name == "--preset") {
-            const auto v = value();
-            if (!v || !firstSource()) return std::nullopt;
-            const Dialog::Preset* preset = Dialog::FindPreset(*v);
-            if (preset == nullptr) {
-                reason = "unbekannte Vorgabe " + Quoted(*v) + " (";
-                for (const Dialog::Preset& p : Dialog::Presets) {
-                    if (&p != &Dialog::Presets.front()) reason += ", ";
-                    reason += Quoted(p.caption);
-                }
-                reason += ")";
-                return std::nullopt;
-            }
-            cl.presetName = preset->caption;
-            cl.source = ParameterSource::Preset;
-            cl.parameters = preset->parameters;
-        } else if (name == "--params") {
-            const auto v = value();
-            if (!v || !firstSource()) return std::nullopt;
-            std::string why;
-            const auto list = ParseParameterList(*v, why);
-            if (!list) {
-                reason = "--params " + Quoted(*v) + ": " + why;
-                return std::nullopt;
-            }
-            cl.source = ParameterSource::List;
-            cl.parameters = *list;
-        } else if (name == "--grid") {
-            const auto v = value();
-            if (!v || !firstSource()) return std::nullopt;
-            if (v->empty()) {
-                reason = "--grid braucht den Namen oder Pfad einer Gitterdatei";
-                return std::nullopt;
-            }
-            cl.source = ParameterSource::Grid;
-            cl.grid = *v;
-        } else if (name == "--zone") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (*v == "auto") {
-                cl.zone = std::nullopt;
-            } else {
-                const auto zone = ParseInteger(*v);
-                if (!zone || *zone < kLowestZone || *zone > kHighestZone) {
-                    reason = "--zone " + Quoted(*v) + ": erwartet wird auto oder eine Zahl von " +
-                             std::to_string(kLowestZone) + " bis " + std::to_string(kHighestZone);
-                    return std::nullopt;
-                }
-                cl.zone = *zone;
-            }
-            zoneGiven = true;
-        } else if (name == "--utm-zone") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (*v == "auto") {
-                cl.utmZone = std::nullopt;
-            } else {
-                const auto zone = ParseInteger(*v);
-                if (!zone || *zone < Core::LowestUtmZone || *zone > Core::HighestUtmZone) {
-                    reason = "--utm-zone " + Quoted(*v) +
-                             ": erwartet wird auto oder eine Zahl von 1 bis 60 (32, 33)";
-                    return std::nullopt;
-                }
-                cl.utmZone = *zone;
-            }
-            utmZoneGiven = true;
-        } else if (name == "--utm-prefix") {
-            if (!noValue()) return std::nullopt;
-            cl.utmZonePrefix = true;
-            utmZoneGiven = true;
-        } else if (name == "--threads") {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            const auto n = ParseInteger(*v);
-            if (!n || *n < 1 || static_cast<unsigned>(*n) > kMostThreads) {
-                reason = "--threads " + Quoted(*v) + ": erwartet wird eine Zahl von 1 bis " +
-                         std::to_string(kMostThreads);
-                return std::nullopt;
-            }
-            cl.threads = static_cast<unsigned>(*n);
-        } else {
-            reason = "unbekannte Option " + Quoted(arg);
-            return std::nullopt;
+        const Option* option = FindOption(name);
+        if (option == nullptr) {
+            p.Fail("unbekannte Option " + Quoted(arg));
+            break;
         }
+        if (!option->takesValue && value) {
+            p.Fail(Quoted(name) + " nimmt keinen Wert");
+            break;
+        }
+        if (option->takesValue && !value) {
+            if (i + 1 == args.size()) {
+                p.Fail("zu " + Quoted(name) + " fehlt der Wert");
+                break;
+            }
+            value = args[++i];
+        }
+        if (!option->apply(p, value.value_or(""))) break;
     }
-
-    if (cl.help || cl.version) return cl;
-    if (!cl.direction) {
-        if (cl.showParameters && cl.inputs.empty() && cl.output.empty() && !zoneGiven &&
-            !utmZoneGiven && !formatGiven)
-            return cl;
-        reason = std::string("Befehl fehlt (") + kCommandList + ")";
+    if (p.reason.empty() && !p.cl.help && !p.cl.version) CheckCombination(p);
+    if (!p.reason.empty()) {
+        reason = p.reason;
         return std::nullopt;
     }
-    const DirectionRow& row = Row(*cl.direction);
-    if (zoneGiven && row.to != Core::System::GaussKrueger) {
-        reason = "--zone gilt nur für wgs2gk und utm2gk";
-        if (row.from == Core::System::GaussKrueger)
-            reason += std::string("; ") + row.command + " nimmt die Zone aus dem Rechtswert";
-        return std::nullopt;
-    }
-    if (utmZoneGiven && row.from != Core::System::Utm && row.to != Core::System::Utm) {
-        reason = "--utm-zone und --utm-prefix gelten nur für Befehle mit UTM";
-        return std::nullopt;
-    }
-    if (cl.utmZonePrefix && row.to != Core::System::Utm) {
-        reason = "--utm-prefix gilt nur für UTM-Ergebnisse (gk2utm, wgs2utm)";
-        return std::nullopt;
-    }
-    return cl;
+    return p.cl;
 }
 
 std::optional<Direction> DirectionNamed(std::string_view command) {
@@ -266,18 +303,30 @@ std::string HelpText() {
            "  korvan-convert --show-params [--preset NAME | --params LISTE | --grid DATEI]\n"
            "\n"
            "Eingabe: die genannten Dateien nacheinander, sonst (oder bei \"-\") die\n"
-           "Standardeingabe. Ein Punkt je Zeile: drei Zahlen, getrennt durch Leerzeichen,\n"
-           "Tabulatoren oder je ein Komma oder Semikolon; der Punkt ist das Dezimalzeichen.\n"
-           "Mit vier oder mehr Feldern ist das erste der Punktname; er wird unverändert\n"
-           "ausgegeben, ebenso Felder nach der dritten Zahl. Leerzeilen, Kommentarzeilen (#)\n"
-           "und eine Kopfzeile aus Wörtern ohne Zahlen (nur als erste Zeile mit Inhalt)\n"
-           "werden unverändert übernommen. Ein Punktname mit Leerzeichen braucht \";\".\n"
+           "Standardeingabe. Ein Punkt je Zeile: drei Werte, davor wahlweise ein\n"
+           "Punktname, danach wahlweise weitere Felder (unverändert übernommen).\n"
+           "Jede Datei wird an ihren ersten Zeilen erkannt: Trennzeichen \";\", Tabulator,\n"
+           "\",\" oder Leerzeichen; mit \";\" und Tabulator gilt auch das Dezimalkomma\n"
+           "(3564087,91); Zeichensatz UTF-8 (auch mit BOM) oder Windows-1252;\n"
+           "Zeilenenden LF oder CR LF. Breite und Länge auch als Grad, Minuten, Sekunden\n"
+           "(54°04'19.77\" N). Eine erste Zeile ohne Zahlen in den Koordinatenspalten ist\n"
+           "die Kopfzeile; sie erhält die Namen der Ergebnisspalten. Leerzeilen und\n"
+           "Kommentarzeilen (#) bleiben. Felder in \"...\" dürfen Trennzeichen und\n"
+           "Zeilenumbrüche enthalten. GPX-Dateien (Wegpunkte, Routen, Tracks) werden von\n"
+           "wgs2gk und wgs2utm gelesen.\n"
            "\n"
            "Optionen:\n"
            "  -o, --output DATEI   in DATEI schreiben (erst nach vollständiger Umrechnung\n"
-           "                       ersetzt); sonst Standardausgabe\n"
-           "  --format fixed|csv   fixed (Vorgabe): feste Breiten wie in den Fenstern;\n"
-           "                       csv: durch Komma getrennt, Zahlen in kürzester exakter Form\n"
+           "                       ersetzt; nie eine der Eingaben); sonst Standardausgabe\n"
+           "  --format FORMAT      ohne Angabe wie die (erste) Eingabe: Trennzeichen,\n"
+           "                       Dezimalzeichen, Zeichensatz, Zeilenenden; Zahlen mit den\n"
+           "                       Nachkommastellen der Fenster (mit Leerzeichen getrennte\n"
+           "                       Eingabe: feste Breiten wie in den Fenstern).\n"
+           "                       fixed: feste Breiten; csv: durch Komma getrennt, Zahlen\n"
+           "                       in kürzester exakter Form; gpx, kml: Wegpunkte bzw.\n"
+           "                       Ortsmarken (nur gk2wgs, utm2wgs)\n"
+           "  --separator ZEICHEN  \";\", \",\", tab oder blank statt der Erkennung\n"
+           "  --keep-input         die Eingabekoordinaten vor die Ergebnisse schreiben\n"
            "  --preset NAME        Parameter der Vorgabe \"BRD gesamt\", \"BRD gesamt 2\",\n"
            "                       \"BRD gesamt 3\" oder \"NRW\" statt GPS.ini\n"
            "  --params LISTE       Parameter dx,dy,dz,dm,rotx,roty,rotz statt GPS.ini\n"

@@ -22,7 +22,9 @@ enum class ParameterSource {
 
 struct CommandLine {
     std::optional<Direction> direction;  ///< none with --help, --version or --show-params alone
-    Format format = Format::Fixed;
+    std::optional<Format> format;        ///< --format; none: the input's dialect
+    std::optional<char> separator;       ///< --separator; none: found per file
+    bool keepInput = false;              ///< --keep-input
     ParameterSource source = ParameterSource::SettingsFile;
     std::string presetName;               ///< the caption as found in the table, for Preset
     Geoid::ShiftParameterSet parameters;  ///< for Preset and List

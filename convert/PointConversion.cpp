@@ -1,20 +1,41 @@
 #include "PointConversion.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
 #include "LineFormat.hpp"
+#include "XmlFormats.hpp"
 #include "core/Plausibility.hpp"
 #include "geoid/FixedText.hpp"
 #include "geoid/RuntimeError.hpp"
 #include "settings/NumberText.hpp"
+#include "settings/PlainText.hpp"
 
 namespace Convert {
 
 namespace {
 
-char Separator(Format format) {
-    return format == Format::Csv ? ',' : ' ';
+char Separator(const OutputStyle& style) {
+    switch (style.format) {
+        case Format::Csv:
+            return ',';
+        case Format::Delimited:
+            return style.separator;
+        default:
+            return ' ';
+    }
+}
+
+Quoting QuotingOf(const OutputStyle& style) {
+    switch (style.format) {
+        case Format::Csv:
+            return Quoting::Csv;
+        case Format::Delimited:
+            return Quoting::Delimited;
+        default:
+            return Quoting::Fixed;
+    }
 }
 
 std::string DescribeFieldCount(std::size_t count) {
@@ -22,13 +43,24 @@ std::string DescribeFieldCount(std::size_t count) {
            "): erwartet werden drei Zahlen, davor wahlweise ein Punktname";
 }
 
-void AppendResults(std::string& out, const std::array<double, 3>& values,
-                   const Conversion& conversion) {
+// The window's text of a value without its padding, with the output's decimal mark.
+void AppendWindowText(std::string& out, double value, Core::Width width, bool decimalComma) {
+    const std::string text = Geoid::FormatFixed(value, width.places, width.decimals);
+    const std::size_t from = out.size();
+    out.append(Dialog::TrimBlanks(text));
+    if (decimalComma)
+        std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '.', ',');
+}
+
+void AppendResults(std::string& out, const Core::Point& values, const Conversion& conversion) {
+    const OutputStyle& style = conversion.output;
     const auto& widths = Core::Info(conversion.point.to).widths;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0) out += Separator(conversion.format);
-        if (conversion.format == Format::Csv) {
+        if (i > 0) out += Separator(style);
+        if (style.format == Format::Csv) {
             AppendShortest(out, values[i]);
+        } else if (style.format == Format::Delimited) {
+            AppendWindowText(out, values[i], widths[i], style.decimalComma);
         } else {
             out += Geoid::FormatFixed(values[i], widths[i].places, widths[i].decimals);
         }
@@ -36,12 +68,96 @@ void AppendResults(std::string& out, const std::array<double, 3>& values,
 }
 
 void AppendEmptyResults(std::string& out, const Conversion& conversion) {
+    const OutputStyle& style = conversion.output;
     const auto& widths = Core::Info(conversion.point.to).widths;
     for (std::size_t i = 0; i < widths.size(); ++i) {
-        if (i > 0) out += Separator(conversion.format);
-        if (conversion.format == Format::Fixed)
+        if (i > 0) out += Separator(style);
+        if (style.format == Format::Fixed)
             out.append(static_cast<std::size_t>(widths[i].places + widths[i].decimals + 1), ' ');
     }
+}
+
+// Text of the input in the output's encoding (the same bytes when both are one).
+std::string_view InOutputEncoding(std::string_view text, Encoding from, const OutputStyle& style,
+                                  std::string& storage) {
+    const Encoding to = style.IsXml() ? Encoding::Utf8 : style.encoding;
+    if (from == to && !style.IsXml()) return text;
+    storage.clear();
+    AppendRecoded(storage, text, from, to);
+    return storage;
+}
+
+// A field of the input, recoded and quoted as the output needs.
+void AppendInputField(std::string& out, std::string_view field, const Dialect& dialect,
+                      const Conversion& conversion, Scratch& scratch) {
+    const OutputStyle& style = conversion.output;
+    AppendField(out, InOutputEncoding(field, dialect.encoding, style, scratch.text),
+                QuotingOf(style), Separator(style));
+}
+
+// The header line: the name and other columns kept, the result columns named.
+void AppendHeader(std::string& out, const std::vector<std::string_view>& fields,
+                  const Columns& columns, const Dialect& dialect, const Conversion& conversion,
+                  Scratch& scratch) {
+    const OutputStyle& style = conversion.output;
+    const char separator = Separator(style);
+    bool any = false;
+    const auto next = [&] {
+        if (any) out += separator;
+        any = true;
+    };
+    if (columns.name && *columns.name < fields.size()) {
+        next();
+        AppendInputField(out, fields[*columns.name], dialect, conversion, scratch);
+    }
+    if (conversion.keepInput) {
+        for (std::size_t i : columns.values) {
+            next();
+            AppendInputField(out, fields[i], dialect, conversion, scratch);
+        }
+    }
+    for (const char* name : Core::Info(conversion.point.to).columnNames) {
+        next();
+        AppendField(out, InOutputEncoding(name, Encoding::Utf8, style, scratch.text),
+                    QuotingOf(style), separator);
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (!columns.IsRest(i)) continue;
+        next();
+        AppendInputField(out, fields[i], dialect, conversion, scratch);
+    }
+    out += style.LineEnd();
+}
+
+void AppendXml(std::string& out, const std::vector<std::string_view>& fields,
+               const Columns& columns, const Core::Point& results, const Dialect& dialect,
+               const Conversion& conversion) {
+    const auto& widths = Core::Info(conversion.point.to).widths;
+    std::array<std::string, 3> texts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        AppendWindowText(texts[i], results[i], widths[i], false);
+    std::string name;
+    if (columns.name && *columns.name < fields.size())
+        AppendRecoded(name, fields[*columns.name], dialect.encoding, Encoding::Utf8);
+    std::string remark;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (!columns.IsRest(i)) continue;
+        if (!remark.empty()) remark += "; ";
+        AppendRecoded(remark, fields[i], dialect.encoding, Encoding::Utf8);
+    }
+    AppendXmlPoint(out, conversion.output.format, {name, remark, texts[0], texts[1], texts[2]});
+}
+
+// Whether the line is a header under the chosen columns: each value column is there, holds a
+// letter and no value.
+template <class Readable>
+bool IsHeaderIn(const std::vector<std::string_view>& fields, const Columns& columns,
+                Readable readable) {
+    for (std::size_t k = 0; k < columns.values.size(); ++k) {
+        const std::size_t i = columns.values[k];
+        if (i >= fields.size() || !HoldsLetter(fields[i]) || readable(fields[i], k)) return false;
+    }
+    return true;
 }
 
 // Whether the Gauss-Krüger side of a converted point, input or result, lies outside the DHDN
@@ -52,12 +168,35 @@ bool OutsideDhdn(const Core::Conversion& c, const Core::Point& in, const Core::P
     return false;
 }
 
-void AppendLine(std::string& out, std::string_view text) {
-    out.append(text);
-    out += '\n';
+}  // namespace
+
+Columns Columns::Found(std::size_t count) {
+    const std::size_t first = FirstValueField(count);
+    Columns columns;
+    if (first == 1) columns.name = 0;
+    columns.values = {first, first + 1, first + 2};
+    return columns;
 }
 
-}  // namespace
+bool Columns::IsRest(std::size_t i) const {
+    return i != name && std::find(values.begin(), values.end(), i) == values.end();
+}
+
+OutputStyle StyleFor(std::optional<Format> requested, const Dialect& first) {
+    OutputStyle style;
+    style.encoding = first.encoding;
+    if (requested) {
+        style.format = *requested;
+        if (style.IsXml()) style.encoding = Encoding::Utf8;
+        if (style.format != Format::Delimited) return style;
+    }
+    style.format = first.separator == ' ' && !requested ? Format::Fixed : Format::Delimited;
+    style.separator = first.separator == ' ' ? ';' : first.separator;
+    style.decimalComma = first.decimalComma;
+    style.byteOrderMark = first.byteOrderMark;
+    style.crlf = first.crlf;
+    return style;
+}
 
 const DirectionRow& Row(Direction direction) {
     for (const DirectionRow& row : kDirections) {
@@ -72,7 +211,7 @@ Conversion Conversion::Of(Direction direction, const Geoid::ShiftParameterSet& p
     conversion.point.from = Row(direction).from;
     conversion.point.to = Row(direction).to;
     conversion.point.method.parameters = parameters;
-    conversion.format = format;
+    conversion.output.format = format;
     return conversion;
 }
 
@@ -87,62 +226,95 @@ void AppendShortest(std::string& out, double value) {
 }
 
 std::optional<std::string> ConvertLine(std::string_view line, bool headerPossible,
-                                       const Conversion& conversion, Scratch& scratch,
-                                       std::string& out, bool& converted) {
+                                       const Dialect& dialect, const Conversion& conversion,
+                                       Scratch& scratch, std::string& out, bool& converted) {
     converted = false;
     scratch.outsideDhdn = false;
+    const OutputStyle& style = conversion.output;
     const std::string_view text = StripLineEnd(line);
     if (IsBlankOrComment(text)) {
-        AppendLine(out, text);
+        if (!style.IsXml()) {
+            out += InOutputEncoding(text, dialect.encoding, style, scratch.text);
+            out += style.LineEnd();
+        }
         return std::nullopt;
     }
     auto& fields = scratch.fields;
-    SplitFields(text, fields, scratch.unquoted);
-    if (headerPossible && IsHeader(fields)) {
-        AppendLine(out, text);
+    SplitFields(text, dialect.separator, fields, scratch.unquoted);
+    const std::array<ValueKind, 3> kinds = ValueKinds(conversion.point.from);
+    const bool decimalComma = ReadsDecimalComma(dialect.separator);
+    const auto readable = [&](std::string_view field, std::size_t column) {
+        return HoldsValue(field, kinds[column], decimalComma, dialect.encoding);
+    };
+    const Columns columns = conversion.columns.value_or(Columns::Found(fields.size()));
+    const bool header =
+        conversion.columns ? IsHeaderIn(fields, columns, readable) : IsHeader(fields, readable);
+    if (headerPossible && header) {
+        if (style.IsXml()) return std::nullopt;
+        if (fields.size() < 3) {
+            out += InOutputEncoding(text, dialect.encoding, style, scratch.text);
+            out += style.LineEnd();
+        } else {
+            AppendHeader(out, fields, columns, dialect, conversion, scratch);
+        }
         return std::nullopt;
     }
 
-    const bool named = fields.size() >= 4;
-    const std::size_t first = named ? 1 : 0;
     std::optional<std::string> failure;
-    scratch.line.clear();
-    if (fields.size() < 3) {
+    Core::Point results{};
+    const std::size_t needed = *std::max_element(columns.values.begin(), columns.values.end()) + 1;
+    if (fields.size() < needed) {
         failure = DescribeFieldCount(fields.size());
     } else {
-        std::array<double, 3> in{};
+        Core::Point in{};
         std::size_t i = 0;
         try {
-            for (; i < in.size(); ++i) in[i] = Dialog::StrictTextToNumber(fields[first + i]);
-            const Core::Point results = Core::ConvertPoint(conversion.point, in);
-            AppendResults(scratch.line, results, conversion);
+            for (; i < in.size(); ++i) {
+                in[i] =
+                    ReadValue(fields[columns.values[i]], kinds[i], decimalComma, dialect.encoding);
+            }
+            results = Core::ConvertPoint(conversion.point, in);
             scratch.outsideDhdn = OutsideDhdn(conversion.point, in, results);
         } catch (const Geoid::RuntimeError& error) {
             failure = DescribeError(error);
             if (i < in.size()) {
-                failure = "Feld " + std::to_string(first + i + 1) + " \u201E" +
-                          std::string(fields[first + i]) + "\u201C: " + *failure;
+                std::string field;
+                AppendRecoded(field, fields[columns.values[i]], dialect.encoding, Encoding::Utf8);
+                failure = "Feld " + std::to_string(columns.values[i] + 1) + " \u201E" + field +
+                          "\u201C: " + *failure;
             }
         }
     }
+    if (style.IsXml()) {
+        if (failure) return failure;
+        AppendXml(out, fields, columns, results, dialect, conversion);
+        converted = true;
+        return std::nullopt;
+    }
 
-    const char separator = Separator(conversion.format);
-    const bool csv = conversion.format == Format::Csv;
-    if (named) {
-        AppendField(out, fields[0], csv);
+    const char separator = Separator(style);
+    if (columns.name && *columns.name < fields.size()) {
+        AppendInputField(out, fields[*columns.name], dialect, conversion, scratch);
         out += separator;
+    }
+    if (conversion.keepInput) {
+        for (std::size_t i : columns.values) {
+            if (i < fields.size()) AppendInputField(out, fields[i], dialect, conversion, scratch);
+            out += separator;
+        }
     }
     if (failure) {
         AppendEmptyResults(out, conversion);
     } else {
-        out += scratch.line;
+        AppendResults(out, results, conversion);
         converted = true;
     }
-    for (std::size_t i = first + 3; i < fields.size(); ++i) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (!columns.IsRest(i)) continue;
         out += separator;
-        AppendField(out, fields[i], csv);
+        AppendInputField(out, fields[i], dialect, conversion, scratch);
     }
-    out += '\n';
+    out += style.LineEnd();
     return failure;
 }
 
@@ -153,25 +325,30 @@ void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch) 
     chunk.points = 0;
     chunk.outsideDhdn = 0;
     chunk.firstOutsideDhdn.clear();
+    const OutputStyle& style = conversion.output;
     if (chunk.overlong) {
-        AppendEmptyResults(chunk.output, conversion);
-        chunk.output += '\n';
+        if (!style.IsXml()) {
+            AppendEmptyResults(chunk.output, conversion);
+            chunk.output += style.LineEnd();
+        }
         chunk.failures.push_back({chunk.firstLine, "Zeile zu lang, nicht gelesen"});
         chunk.lines = 1;
         return;
     }
     chunk.output.reserve(chunk.text.size() + chunk.text.size() / 2);
     bool headerPossible = chunk.headerPossible;
+    const bool quotes = chunk.text.find('"') != std::string::npos;
     std::string_view rest = chunk.text;
     while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
+        const std::size_t end = quotes ? RecordEnd(rest, chunk.dialect.separator) : rest.find('\n');
         const std::string_view line = rest.substr(0, end);
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         const std::uint64_t number = chunk.firstLine + chunk.lines;
-        ++chunk.lines;
+        // A quoted field with line ends makes a record of several lines.
+        chunk.lines += 1 + static_cast<std::uint64_t>(std::count(line.begin(), line.end(), '\n'));
         bool converted = false;
-        auto failure =
-            ConvertLine(line, headerPossible, conversion, scratch, chunk.output, converted);
+        auto failure = ConvertLine(line, headerPossible, chunk.dialect, conversion, scratch,
+                                   chunk.output, converted);
         if (headerPossible && !IsBlankOrComment(StripLineEnd(line))) headerPossible = false;
         if (converted) ++chunk.points;
         if (converted && scratch.outsideDhdn) {

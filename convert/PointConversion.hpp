@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Dialect.hpp"
 #include "core/Conversion.hpp"
 #include "geoid/RuntimeError.hpp"
 #include "geoid/ShiftParameters.hpp"
@@ -41,15 +42,59 @@ inline constexpr std::array<DirectionRow, 6> kDirections{{
 [[nodiscard]] const DirectionRow& Row(Direction direction);
 
 enum class Format {
-    Fixed,  ///< the windows' fixed-width texts, joined by one blank
-    Csv,    ///< comma-separated, each number as its shortest round-trip decimal text
+    Fixed,      ///< the windows' fixed-width texts, joined by one blank
+    Csv,        ///< comma-separated, each number as its shortest round-trip decimal text
+    Delimited,  ///< the input's own separator and decimal mark, numbers with the windows'
+                ///< decimals (54.0721596162; 54,0721596162 with a decimal comma)
+    Gpx,        ///< GPX 1.1 waypoints
+    Kml,        ///< KML placemarks
+};
+
+/// How the output is written: its format and, for the text formats, its dialect.
+struct OutputStyle {
+    Format format = Format::Fixed;
+    char separator = ' ';  ///< of Delimited
+    bool decimalComma = false;
+    Encoding encoding = Encoding::Utf8;
+    bool byteOrderMark = false;
+    bool crlf = false;
+
+    [[nodiscard]] std::string_view LineEnd() const { return crlf ? "\r\n" : "\n"; }
+    [[nodiscard]] bool IsXml() const { return format == Format::Gpx || format == Format::Kml; }
+};
+
+/// The style of the output: the format asked for, or without one the dialect of the first
+/// input (its separator, decimal mark, encoding, byte-order mark and line ends; a file
+/// separated by blanks gives the fixed format). Fixed and Csv keep the input's encoding and
+/// write "\n" line ends, as they always have; GPX and KML are UTF-8.
+[[nodiscard]] OutputStyle StyleFor(std::optional<Format> requested, const Dialect& first);
+
+/// Which fields of a line hold the name and the three values (indices from 0).
+struct Columns {
+    std::optional<std::size_t> name;
+    std::array<std::size_t, 3> values{0, 1, 2};
+
+    /// As a line of `count` fields has them without a choice: with four or more the first is
+    /// the name and the next three the values, else the first three are the values.
+    [[nodiscard]] static Columns Found(std::size_t count);
+
+    /// Whether field `i` is neither the name nor a value (a field written back after the
+    /// results).
+    [[nodiscard]] bool IsRest(std::size_t i) const;
+
+    friend bool operator==(const Columns&, const Columns&) = default;
 };
 
 /// Everything a worker needs to convert lines; copied into each thread, never shared state.
 struct Conversion {
     /// The systems, zones and method of every point (a grid is opened once per thread).
     Core::Conversion point;
-    Format format = Format::Fixed;
+    OutputStyle output;
+    /// Whether the input's coordinate columns are written before the results.
+    bool keepInput = false;
+    /// The columns the user chose (the window's file conversion); without a choice each line's
+    /// field count decides (Columns::Found).
+    std::optional<Columns> columns;
 
     /// The conversion of `direction` with the seven parameters `parameters`, zones as the
     /// windows take them.
@@ -72,6 +117,7 @@ struct Chunk {
     std::uint64_t firstLine = 1;  ///< the number of its first line in its file, from 1
     bool headerPossible = false;  ///< no point or header line of the file comes before it
     bool overlong = false;        ///< stands for one line too long to be read (text is empty)
+    Dialect dialect;              ///< of its file
     // Output.
     std::string output;  ///< one line, ended by "\n", for every input line
     std::vector<LineFailure> failures;
@@ -91,6 +137,7 @@ struct Scratch {
     std::vector<std::string_view> fields;
     std::string unquoted;  ///< quoted fields with their doubled quotes made single
     std::string line;
+    std::string text;  ///< a field in the output's encoding
     /// Set by ConvertLine: the point converted has its Gauss-Krüger input or result outside
     /// the DHDN area (see Core::InDhdnArea).
     bool outsideDhdn = false;
@@ -99,18 +146,21 @@ struct Scratch {
 /// An error as the batch tool reports it: "Fehler <number>: <description>".
 [[nodiscard]] std::string DescribeError(const Geoid::RuntimeError& error);
 
-/// Converts one line (without its end) and appends its output line with "\n" to `out`.
+/// Converts one record (a line, or more when a quoted field holds line ends; without its
+/// end) of a file in `dialect` and appends its output with the output's line end to `out`.
 ///
-/// Blank and comment lines, and a header line when `headerPossible`, are written unchanged. A
-/// point line gives its results, after its point name when it has four or more fields; fields
-/// after the third number follow the results unchanged. A line that fails keeps its name and
-/// gets empty result fields.
+/// Blank and comment lines are written unchanged. A header line (when `headerPossible`) keeps
+/// its name and other columns and gets the names of the result columns. A point line gives its
+/// results, after its point name when it has four or more fields (and after its input
+/// coordinates with keepInput); fields after the third value follow unchanged. A line that
+/// fails keeps its name (and input) and gets empty result fields. In GPX and KML only the
+/// points that converted are written.
 ///
 /// @return the failure message, or nothing when the line converted or was passed through.
 /// `converted` is set when the line was a point that converted.
 std::optional<std::string> ConvertLine(std::string_view line, bool headerPossible,
-                                       const Conversion& conversion, Scratch& scratch,
-                                       std::string& out, bool& converted);
+                                       const Dialect& dialect, const Conversion& conversion,
+                                       Scratch& scratch, std::string& out, bool& converted);
 
 /// Converts all lines of `chunk.text` into `chunk.output`, `chunk.failures`, `chunk.lines` and
 /// `chunk.points`, replacing what they held.

@@ -5,8 +5,10 @@
 #include "ChunkReader.hpp"
 #include "OrderedPipeline.hpp"
 #include "Progress.hpp"
+#include "XmlFormats.hpp"
 #include "platform/Files.hpp"
 #include "settings/ErrorMessage.hpp"
+#include "settings/PlainText.hpp"
 
 namespace Convert {
 
@@ -22,19 +24,32 @@ void WriteAll(int fd, std::string_view data) {
 class Emitter {
   public:
     Emitter(const std::vector<std::string>& inputs, int outputFd, Messages& messages,
-            StreamSummary& summary)
-        : inputs_(inputs), outputFd_(outputFd), messages_(messages), summary_(summary) {}
+            StreamSummary& summary, const StreamOptions& options)
+        : inputs_(inputs),
+          outputFd_(outputFd),
+          messages_(messages),
+          summary_(summary),
+          options_(options) {}
 
     void Emit(const InputChunk& job) {
         if (job.file != file_) WarnOfOutsidePoints();
         file_ = job.file;
         WriteAll(outputFd_, job.chunk.output);
         const std::string name = DisplayName(inputs_[job.file]);
-        for (const LineFailure& failure : job.chunk.failures) messages_.Failure(name, failure);
+        for (const LineFailure& failure : job.chunk.failures) {
+            if (options_.failed) {
+                options_.failed(name, failure);
+            } else {
+                messages_.Failure(name, failure);
+            }
+        }
         summary_.lines += job.chunk.lines;
         summary_.points += job.chunk.points;
         summary_.failedLines += job.chunk.failures.size();
         messages_.Advance(job.bytes, job.chunk.points);
+        bytes_ += job.bytes;
+        if (options_.progressed && !options_.progressed(bytes_, summary_.points))
+            throw IoError(std::string(kCancelled));
         outside_ += job.chunk.outsideDhdn;
         for (const std::uint64_t line : job.chunk.firstOutsideDhdn) {
             if (outsideLines_.size() < kOutsideLinesShown) outsideLines_.push_back(line);
@@ -64,6 +79,8 @@ class Emitter {
     int outputFd_;
     Messages& messages_;
     StreamSummary& summary_;
+    const StreamOptions& options_;
+    std::uint64_t bytes_ = 0;
     std::size_t file_ = 0;
     std::uint64_t outside_ = 0;
     std::vector<std::uint64_t> outsideLines_;
@@ -72,16 +89,36 @@ class Emitter {
 }  // namespace
 
 StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
-                           const Conversion& conversion, const StreamOptions& options) {
+                           const Conversion& asked, const StreamOptions& options) {
     const std::vector<std::string> standardInput{"-"};
     const std::vector<std::string>& files = inputs.empty() ? standardInput : inputs;
     StreamSummary summary;
     Messages messages(options, options.progress ? TotalSize(files) : 0);
-    Emitter emitter(files, outputFd, messages, summary);
-    ChunkReader reader(files);
+    Emitter emitter(files, outputFd, messages, summary, options);
+    ChunkReader reader(files, options.separator, asked.point.from);
+    Conversion conversion = asked;
     try {
+        // The first chunk tells the first file's dialect, and with it the output's.
+        InputChunk first;
+        const bool any = reader.Next(first);
+        conversion.output = StyleFor(options.format, any ? first.chunk.dialect : Dialect{});
+        const OutputStyle& style = conversion.output;
+        if (style.IsXml()) {
+            WriteAll(outputFd, XmlStart(style.format));
+        } else if (style.byteOrderMark) {
+            WriteAll(outputFd, Dialog::Utf8ByteOrderMark);
+        }
+        bool pending = any;
         RunOrdered<InputChunk>(
-            options.threads, [&](InputChunk& job) { return reader.Next(job); },
+            options.threads,
+            [&](InputChunk& job) {
+                if (pending) {
+                    pending = false;
+                    std::swap(job, first);
+                    return true;
+                }
+                return reader.Next(job);
+            },
             [&conversion] {
                 return [&conversion, scratch = Scratch{}](InputChunk& job) mutable {
                     try {
@@ -92,6 +129,7 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
                 };
             },
             [&emitter](InputChunk& job) { emitter.Emit(job); });
+        if (style.IsXml()) WriteAll(outputFd, XmlEnd(style.format));
     } catch (const IoError& error) {
         summary.fatal = error.what();
     }

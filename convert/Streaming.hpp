@@ -5,6 +5,7 @@
 // flight, so memory stays bounded whatever the size of the input.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,19 @@ struct StreamOptions {
     int messageFd = 2;      ///< where failures and the progress bar go
     bool progress = false;  ///< draw a progress bar with points per second on messageFd
     std::string programName = "korvan-convert";
+    /// The output format; without one, the first input's dialect (see StyleFor).
+    std::optional<Format> format;
+    /// The separator of every input, when the user named it; else each file's is found.
+    std::optional<char> separator;
+    /// Called on the writing thread after each written chunk with the input bytes and points
+    /// done so far; returning false ends the run with `fatal` kCancelled.
+    std::function<bool(std::uint64_t bytes, std::uint64_t points)> progressed;
+    /// When set, receives each failed line (with its input's name) instead of messageFd.
+    std::function<void(const std::string& file, const LineFailure& failure)> failed;
 };
+
+/// The `fatal` text of a run that `progressed` ended.
+inline constexpr std::string_view kCancelled = "Umrechnung abgebrochen";
 
 struct StreamSummary {
     std::uint64_t lines = 0;        ///< input lines
@@ -37,7 +50,8 @@ struct StreamSummary {
 inline constexpr std::string_view kStandardInputName = "Standardeingabe";
 
 /// Converts `inputs` one after the other ("-" is standard input) and writes the output to
-/// `outputFd`. Failed lines are reported on `options.messageFd` as
+/// `outputFd`, in the style that options.format or the first input's dialect gives
+/// (conversion.output is set from it). Failed lines are reported on `options.messageFd` as
 /// "<program>: <file>, Zeile <n>: <message>", in the input's order.
 StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
                            const Conversion& conversion, const StreamOptions& options);

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "CommandLine.hpp"
@@ -117,15 +119,18 @@ std::string MethodText(const Convert::Conversion& conversion, const std::string&
            "\nDatei:      " + method.gridPath + "\n";
 }
 
-int Run(const std::vector<std::string>& args) {
+// The steps of a run. Each returns the exit status when the run ends there.
+using Step = std::optional<int>;
+
+Step ReadCommandLine(const std::vector<std::string>& args, Convert::CommandLine& cl) {
     std::string reason;
-    const auto parsed = Convert::ParseCommandLine(args, reason);
+    auto parsed = Convert::ParseCommandLine(args, reason);
     if (!parsed) {
         Complain(reason);
         Print(Platform::StandardError, Convert::UsageText());
         return kUsageOrFileError;
     }
-    const Convert::CommandLine& cl = *parsed;
+    cl = std::move(*parsed);
     if (cl.help) {
         Print(Platform::StandardOutput, Convert::HelpText());
         return kAllConverted;
@@ -135,8 +140,11 @@ int Run(const std::vector<std::string>& args) {
               std::string(kProgram) + " " + std::string(KorvanVersion) + "\n");
         return kAllConverted;
     }
+    return std::nullopt;
+}
 
-    Convert::Conversion conversion;
+// The method (parameters or grid) in force, shown with --show-params.
+Step ChooseMethod(const Convert::CommandLine& cl, Convert::Conversion& conversion) {
     std::string origin;
     std::string grid;
     Core::Method& method = conversion.point.method;
@@ -157,16 +165,29 @@ int Run(const std::vector<std::string>& args) {
         }
         Print(Platform::StandardError, text);
     }
-    conversion.point.from = Convert::Row(*cl.direction).from;
-    conversion.point.to = Convert::Row(*cl.direction).to;
+    return std::nullopt;
+}
+
+void ChooseSystems(const Convert::CommandLine& cl, Convert::Conversion& conversion) {
+    const Convert::DirectionRow& row = Convert::Row(*cl.direction);
+    conversion.point.from = row.from;
+    conversion.point.to = row.to;
     conversion.point.gkZone = cl.zone;
     conversion.point.utmZone = cl.utmZone;
     conversion.point.utmZonePrefix = cl.utmZonePrefix;
-    conversion.format = cl.format;
+    conversion.keepInput = cl.keepInput;
+}
 
-    // Every input must be readable before anything is written.
+// Every input must be readable, and none may be the output, before anything is written.
+Step CheckInputs(const Convert::CommandLine& cl) {
     for (const std::string& path : cl.inputs) {
         if (path == "-") continue;
+        if (!cl.output.empty() && Platform::SameFile(path, cl.output)) {
+            Complain("-o " + cl.output + " ist die Eingabedatei " + path +
+                     "; die Ergebnisse würden die Eingabe ersetzen. Bitte eine andere "
+                     "Ausgabedatei angeben.");
+            return kUsageOrFileError;
+        }
         int fd = -1;
         if (const int error = Platform::OpenForReading(path, fd); error != 0) {
             Complain(path + " kann nicht gelesen werden: " + Dialog::FileErrorReason(error));
@@ -174,19 +195,25 @@ int Run(const std::vector<std::string>& args) {
         }
         Platform::CloseFile(fd);
     }
+    return std::nullopt;
+}
 
-    std::optional<Dialog::ReplacementFile> file;
-    int outputFd = Platform::StandardOutput;
-    if (!cl.output.empty()) {
-        file.emplace(cl.output);
-        if (file->Error()) {
-            Complain(OutputFailure(cl.output, *file->Error()));
-            return kUsageOrFileError;
-        }
-        outputFd = file->Descriptor();
-        Platform::OnTerminationRequest(OnInterrupt);
+Step OpenOutput(const Convert::CommandLine& cl, std::optional<Dialog::ReplacementFile>& file,
+                int& outputFd) {
+    outputFd = Platform::StandardOutput;
+    if (cl.output.empty()) return std::nullopt;
+    file.emplace(cl.output);
+    if (file->Error()) {
+        Complain(OutputFailure(cl.output, *file->Error()));
+        return kUsageOrFileError;
     }
+    outputFd = file->Descriptor();
+    Platform::OnTerminationRequest(OnInterrupt);
+    return std::nullopt;
+}
 
+Convert::StreamSummary ConvertInputs(const Convert::CommandLine& cl,
+                                     const Convert::Conversion& conversion, int outputFd) {
     Convert::StreamOptions options;
     options.threads =
         cl.threads > 0 ? cl.threads : std::max(1u, std::thread::hardware_concurrency());
@@ -194,9 +221,14 @@ int Run(const std::vector<std::string>& args) {
                        std::none_of(cl.inputs.begin(), cl.inputs.end(),
                                     [](const std::string& p) { return p == "-"; });
     options.programName = kProgram;
-    const Convert::StreamSummary summary =
-        Convert::ConvertFiles(cl.inputs, outputFd, conversion, options);
+    options.format = cl.format;
+    options.separator = cl.separator;
+    return Convert::ConvertFiles(cl.inputs, outputFd, conversion, options);
+}
 
+// Keeps the output file only when the run got through, and gives the exit status.
+int Finish(const Convert::CommandLine& cl, const Convert::StreamSummary& summary,
+           std::optional<Dialog::ReplacementFile>& file) {
     if (summary.fatal) {
         Complain(*summary.fatal);
         if (file) {
@@ -215,6 +247,20 @@ int Run(const std::vector<std::string>& args) {
         return kSomeLinesFailed;
     }
     return kAllConverted;
+}
+
+int Run(const std::vector<std::string>& args) {
+    Convert::CommandLine cl;
+    if (const Step end = ReadCommandLine(args, cl)) return *end;
+    Convert::Conversion conversion;
+    if (const Step end = ChooseMethod(cl, conversion)) return *end;
+    ChooseSystems(cl, conversion);
+    if (const Step end = CheckInputs(cl)) return *end;
+    std::optional<Dialog::ReplacementFile> file;
+    int outputFd = Platform::StandardOutput;
+    if (const Step end = OpenOutput(cl, file, outputFd)) return *end;
+    const Convert::StreamSummary summary = ConvertInputs(cl, conversion, outputFd);
+    return Finish(cl, summary, file);
 }
 
 }  // namespace

@@ -2,14 +2,19 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <algorithm>
+#include <QUrl>
 #include <charconv>
 
 #include "FEinstell.hpp"
+#include "FileConversion.hpp"
 #include "GridMethod.hpp"
 #include "NumberBox.hpp"
 #include "ReportError.hpp"
@@ -92,6 +97,10 @@ ConversionWindow::ConversionWindow(const ConversionLayout& layout, QWidget* pare
     MenuOtherWindow = AddWindowEntry(QString::fromUtf8(layout.otherWindow),
                                      QKeySequence(Qt::CTRL | Qt::Key_G), layout.openOtherWindow);
     MenuAbout = AddWindowKeys(*this, [this] { CopyAllResults(); });
+    MenuConvertFile =
+        AddWindowEntry(QStringLiteral("Datei umrechnen …"), QKeySequence(Qt::CTRL | Qt::Key_O),
+                       [this] { FileConversion::ChooseAndOpen(FileDirection(), this); });
+    setAcceptDrops(true);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     heightCaptionPlace_ = LbCaption[2]->geometry();
@@ -122,6 +131,22 @@ QString ConversionWindow::TitleText() const {
     if (const QString method = MethodTitlePart(); !method.isEmpty()) parts += method;
     parts += TitleNotes();
     return parts.join(QStringLiteral(" – "));
+}
+
+Convert::Direction ConversionWindow::FileDirection() const {
+    return Convert::Direction::GkToWgs;
+}
+
+void ConversionWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile()) event->acceptProposedAction();
+}
+
+void ConversionWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return;
+    event->acceptProposedAction();
+    FileConversion::OpenFor(urls.front().toLocalFile(), FileDirection(), this);
 }
 
 QStringList ConversionWindow::TitleNotes() const {

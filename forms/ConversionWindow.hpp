@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FormParts.hpp"
+#include "convert/PointConversion.hpp"
 
 class QAction;
 class QKeySequence;
@@ -105,6 +106,11 @@ class ConversionWindow : public QWidget {
     std::array<QLabel*, 3> LbCaption{};    ///< captions of Lb
     QAction* MenuOtherWindow{};            ///< context menu and Ctrl+G: the other direction
     QAction* MenuAbout{};                  ///< context menu and F1: "Über Korvan"
+    QAction* MenuConvertFile{};            ///< context menu and Ctrl+O: "Datei umrechnen …"
+
+    /// The direction of the window's file conversion (Gauss-Krüger → WGS84 unless the window
+    /// says otherwise).
+    [[nodiscard]] virtual Convert::Direction FileDirection() const;
 
   public slots:
     /// The buttons: 0 shows the parameter dialog, 2 closes the window, 4 computes. An error
@@ -159,6 +165,10 @@ class ConversionWindow : public QWidget {
 
     /// Sets the title from TitleText(); call it when what the title says has changed.
     void UpdateTitle();
+
+    /// A file dropped on the window opens its file conversion.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void AddCopyActions(ResultLabel* label, bool degrees);

@@ -37,6 +37,10 @@ class GPS2GK final : public ConversionWindow {
     std::array<QAction*, 5> MenuZoneItem{};  ///< zones 2, 3, 4, 5 and "automatisch"
     QAction* MenuUtmWindow{};  ///< context menu and Ctrl+U: the UTM window with the result
 
+    [[nodiscard]] Convert::Direction FileDirection() const override {
+        return Convert::Direction::WgsToGk;
+    }
+
   protected:
     /// Latitude and longitude (degrees) and height (metres) to easting, northing and height
     /// (metres, 9 places and 3 decimals each).

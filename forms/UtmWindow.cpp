@@ -184,6 +184,10 @@ ComputedPoint UtmWindow::ComputePoint(const std::array<double, 3>& inputs) const
                              !fromUtm_)};
 }
 
+Convert::Direction UtmWindow::FileDirection() const {
+    return fromUtm_ ? Convert::Direction::UtmToGk : Convert::Direction::GkToUtm;
+}
+
 void UtmWindow::ResultsShown() {
     UpdateTitle();
 }

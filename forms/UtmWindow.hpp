@@ -61,6 +61,9 @@ class UtmWindow final : public ConversionWindow {
     /// The direction, and the zone of the last result or the zone chosen.
     [[nodiscard]] QStringList TitleNotes() const override;
 
+    /// Gauss-Krüger → UTM or back, as the window converts.
+    [[nodiscard]] Convert::Direction FileDirection() const override;
+
     /// Names the zone of the new result in the title.
     void ResultsShown() override;
 

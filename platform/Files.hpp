@@ -156,6 +156,10 @@ int CloseFile(int fd);
 /// The size of the regular file at `path`; 0 for anything else or when it cannot be seen.
 [[nodiscard]] std::uint64_t RegularFileSize(const std::string& path);
 
+/// Whether `a` and `b` name the same existing file, also through links, another spelling of
+/// the path or a second hard link. False when either cannot be seen.
+[[nodiscard]] bool SameFile(const std::string& a, const std::string& b);
+
 // --- Replacing a file ---
 
 /// The permission bits of the file at `path`, or nothing when there is no such file.

@@ -7,7 +7,7 @@
 # zip's files and installs, upgrades and uninstalls it under Wine.
 #
 # Stages can be named on the command line (proj, qt, build, test, zip, setup); no argument runs
-# all.
+# all. The proj stage builds PROJ and expat (expat alone: the stage expat).
 # KORVAN_JOBS sets the parallel jobs (default 2). KORVAN_WINDOWS_GUI=0 leaves out Qt and the
 # windows: korvan-convert.exe and the geodesy, settings and batch suites only, no zip.
 set -eu
@@ -21,7 +21,8 @@ log() { printf '== %s\n' "$*"; }
 install_packages() {
     packages="build-essential cmake ninja-build dpkg-dev zip qt6-base-dev qt6-base-dev-tools \
 qt6-translations-l10n g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
-mingw-w64-x86-64-dev wine wine64 nsis libgtest-dev libgmock-dev python3 tcl sqlite3 proj-data"
+mingw-w64-x86-64-dev wine wine64 nsis libgtest-dev libgmock-dev python3 tcl sqlite3 proj-data \
+libexpat1-dev"
     # shellcheck disable=SC2086
     install_missing $packages
 }
@@ -135,6 +136,42 @@ build_proj() {
     log "SQLite and PROJ built in $(($(date +%s) - start)) s"
 }
 
+# expat for korvan-convert's GPX input: a static library from Debian's expat source package,
+# so that korvan-convert.exe needs no DLL of it (and none of Qt's). GPX needs no DTDs, and
+# Debian's patched sources build with CMake only without them (XML_DTD is then undefined).
+expat_options="-DBUILD_SHARED_LIBS=OFF -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF \
+-DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF \
+-DEXPAT_BUILD_PKGCONFIG=OFF -DEXPAT_DTD=OFF -DCMAKE_BUILD_TYPE=Release"
+
+expat_prefix() {
+    cache_folder expat expat "$(mingw_version)" "$expat_options"
+}
+
+build_expat() {
+    enable_deb_src expat
+    prefix="$(expat_prefix)"
+    if [ -f "$prefix/.complete" ]; then
+        log "expat cached in $prefix"
+        return
+    fi
+    src="$korvan_cache/src/expat-$(source_version expat)"
+    fetch_source expat "$src"
+    build="$korvan_cache/build/$(basename "$prefix")"
+    rm -rf "$build" "$prefix"
+    log "Cross-building expat into $prefix"
+    # Debian's source keeps expat's CMake project in its top folder or in expat/.
+    project="$src"
+    [ -f "$project/CMakeLists.txt" ] || project="$src/expat"
+    # shellcheck disable=SC2086
+    cmake -S "$project" -B "$build" -G Ninja $expat_options \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR= -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+    cmake --build "$build" --parallel "$jobs"
+    cmake --install "$build" >/dev/null
+    touch "$prefix/.complete"
+    rm -rf "$build"
+}
+
 build_dir="$root/build/windows"
 wine_prefix="$korvan_cache/wine-prefix"
 dist="$root/dist"
@@ -145,10 +182,11 @@ project_version() {
 
 build_korvan() {
     fetch_musl
-    if [ ! -f "$(proj_prefix)/.complete" ]; then
-        echo "PROJ for Windows is missing: run $0 proj first" >&2
+    if [ ! -f "$(proj_prefix)/.complete" ] || [ ! -f "$(expat_prefix)/.complete" ]; then
+        echo "PROJ or expat for Windows is missing: run $0 proj first" >&2
         exit 1
     fi
+    expat_library="$(find "$(expat_prefix)/lib" -name 'libexpat*.a' | head -n 1)"
     toolchain="$root/cmake/mingw-w64-x86_64.cmake"
     gui_options=""
     if [ "$gui" = 1 ]; then
@@ -176,6 +214,7 @@ build_korvan() {
         -DKORVAN_BUILD_GUI="$([ "$gui" = 1 ] && echo ON || echo OFF)" $gui_options \
         -DKORVAN_GTEST_SOURCE_DIR=/usr/src/googletest -DKORVAN_WITH_GRID=ON \
         -DPROJ_DIR="$(proj_prefix)/lib/cmake/proj" \
+        -DEXPAT_INCLUDE_DIR="$(expat_prefix)/include" -DEXPAT_LIBRARY="$expat_library" \
         -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
     cmake --build "$build_dir" --parallel "$jobs"
 }
@@ -330,7 +369,8 @@ else
 fi
 for stage in $stages; do
     case "$stage" in
-    proj) build_proj ;;
+    proj) build_proj && build_expat ;;
+    expat) build_expat ;;
     qt) build_qt ;;
     build) build_korvan ;;
     test) run_tests ;;

@@ -56,7 +56,22 @@ fetch_source() {
     echo "Fetching Debian's source of $1 into $2"
     rm -rf "$2.tmp"
     mkdir -p "$2.tmp"
-    (cd "$2.tmp" && apt-get source -qq "$1" >/dev/null 2>&1)
+    # The newest version first; a mirror may list a version whose files it does not yet hold
+    # (seen with a security update), and then the one before it serves.
+    fetched=""
+    for version in $(apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -Vru); do
+        if (cd "$2.tmp" && apt-get source -qq "$1=$version" >/dev/null 2>&1); then
+            fetched="$version"
+            break
+        fi
+        echo "Debian's source of $1 $version could not be fetched; trying an older one"
+        rm -rf "$2.tmp"
+        mkdir -p "$2.tmp"
+    done
+    if [ -z "$fetched" ]; then
+        echo "Debian's source of $1 could not be fetched" >&2
+        return 1
+    fi
     unpacked="$(find "$2.tmp" -mindepth 1 -maxdepth 1 -type d | head -n 1)"
     mv "$unpacked" "$2"
     rm -rf "$2.tmp"

@@ -36,7 +36,9 @@ TEST(CommandLine, DefaultsAreTheWindows) {
     const auto cl = Parse({"wgs2gk"}, reason);
     ASSERT_TRUE(cl) << reason;
     EXPECT_EQ(cl->zone, 3);
-    EXPECT_EQ(cl->format, Format::Fixed);
+    EXPECT_FALSE(cl->format.has_value());  // the input's dialect
+    EXPECT_FALSE(cl->separator.has_value());
+    EXPECT_FALSE(cl->keepInput);
     EXPECT_EQ(cl->source, ParameterSource::SettingsFile);
     EXPECT_TRUE(cl->inputs.empty());
 
@@ -54,6 +56,20 @@ TEST(CommandLine, DefaultsAreTheWindows) {
     EXPECT_TRUE(Parse({"--show-params", "--preset", "NRW"}, reason));
     EXPECT_TRUE(Parse({"--show-params", "--grid", "BETA2007.gsb"}, reason));
     EXPECT_TRUE(Parse({"--help"}, reason));
+}
+
+TEST(CommandLine, FileOptions) {
+    std::string reason;
+    const auto cl = Parse(
+        {"utm2wgs", "--format", "kml", "--separator", "tab", "--keep-input", "a.csv"}, reason);
+    ASSERT_TRUE(cl) << reason;
+    EXPECT_EQ(cl->format, Format::Kml);
+    EXPECT_EQ(cl->separator, '\t');
+    EXPECT_TRUE(cl->keepInput);
+    const auto gpx = Parse({"gk2wgs", "--format=gpx", "--separator=;"}, reason);
+    ASSERT_TRUE(gpx) << reason;
+    EXPECT_EQ(gpx->format, Format::Gpx);
+    EXPECT_EQ(gpx->separator, ';');
 }
 
 struct UsageCase {
@@ -94,7 +110,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, UsageErrors, testing::Values(
     UsageCase{"NoThreads",             {"wgs2gk", "--threads", "0"},                           "--threads"},
     UsageCase{"UnknownOption",         {"wgs2gk", "-x"},                                       "unbekannte Option"},
     UsageCase{"ValueForAFlag",         {"wgs2gk", "--help=1"},                                 "nimmt keinen Wert"},
-    UsageCase{"FileWithShowParams",    {"--show-params", "a.txt"},                             "unbekannter Befehl"}),
+    UsageCase{"FileWithShowParams",    {"--show-params", "a.txt"},                             "unbekannter Befehl"},
+    UsageCase{"UnknownSeparator",      {"gk2wgs", "--separator", "|"},                         "unbekanntes Trennzeichen"},
+    UsageCase{"GpxOfGaussKrueger",     {"wgs2gk", "--format", "gpx"},                          "nur für Ergebnisse in Breite und Länge"},
+    UsageCase{"KmlOfUtm",              {"gk2utm", "--format=kml"},                             "nur für Ergebnisse in Breite und Länge"},
+    UsageCase{"KeepInputWithAValue",   {"gk2wgs", "--keep-input=ja"},                          "nimmt keinen Wert"}),
     Testing::RowName());
 // clang-format on
 

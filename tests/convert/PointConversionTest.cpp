@@ -1,3 +1,4 @@
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -16,22 +17,37 @@ namespace {
 
 using Testing::DefaultParameters;
 
-Conversion Make(Direction direction, Format format) {
-    return Conversion::Of(direction, DefaultParameters, format);
+// The conversion as a run with --format `format` gives it; Format::Delimited stands for a run
+// without --format, whose output keeps the input's dialect.
+Conversion Make(Direction direction, Format format, const Dialect& input = {},
+                bool keepInput = false) {
+    Conversion conversion = Conversion::Of(direction, DefaultParameters);
+    conversion.output =
+        StyleFor(format == Format::Delimited ? std::nullopt : std::optional(format), input);
+    conversion.keepInput = keepInput;
+    return conversion;
 }
 
 const std::string kNoGeographic(15, ' ');
 const std::string kNoHeight(9, ' ');
 const std::string kNoGrid(13, ' ');
 
+constexpr Dialect kBlanks{};
+constexpr Dialect kSemicolons{';', false, Encoding::Utf8, false, false};
+constexpr Dialect kCommas{',', false, Encoding::Utf8, false, false};
+// A German spreadsheet's list: ";", decimal comma, Windows-1252, CR LF.
+constexpr Dialect kExcel{';', true, Encoding::Windows1252, false, true};
+
 struct LineCase {
     const char* name;
     Direction direction;
     Format format;
+    Dialect dialect;
     std::string_view line;
     bool headerPossible;
     std::string output;
     std::string failure;  // a part of the message; empty when the line must not fail
+    bool keepInput = false;
 };
 
 void PrintTo(const LineCase& c, std::ostream* os) {
@@ -46,7 +62,8 @@ TEST_P(ConvertLineTable, WritesTheLineAndReportsFailures) {
     std::string out = "before\n";
     bool converted = true;
     const auto failure =
-        ConvertLine(c.line, c.headerPossible, Make(c.direction, c.format), scratch, out, converted);
+        ConvertLine(c.line, c.headerPossible, c.dialect,
+                    Make(c.direction, c.format, c.dialect, c.keepInput), scratch, out, converted);
     EXPECT_EQ(out, "before\n" + c.output);
     if (c.failure.empty()) {
         EXPECT_FALSE(failure.has_value()) << *failure;
@@ -61,43 +78,113 @@ constexpr auto GK = Direction::GkToWgs;
 constexpr auto WGS = Direction::WgsToGk;
 constexpr auto FIXED = Format::Fixed;
 constexpr auto CSV = Format::Csv;
+constexpr auto KEEP = Format::Delimited;
 
+// The windows' texts of their default points: 3564087.91 5993949.046 28.59 gives
+// 54.0721596162 9.9778817089 65.773, and 54.0721596 9.9778816 65.78 gives 3564087.910
+// 5993949.046 28.590.
 INSTANTIATE_TEST_SUITE_P(
     Lines, ConvertLineTable,
     testing::Values(
-        // The windows' default points give the windows' texts.
-        LineCase{"GkWindowDefault", GK, FIXED, "3564087.91 5993949.046 28.59", false,
+        LineCase{"GkWindowDefault", GK, FIXED, kBlanks, "3564087.91 5993949.046 28.59", false,
                  "  54.0721596162    9.9778817089    65.773\n", ""},
-        LineCase{"WgsWindowDefault", WGS, FIXED, "54.0721596 9.9778816 65.78", false,
+        LineCase{"WgsWindowDefault", WGS, FIXED, kBlanks, "54.0721596 9.9778816 65.78", false,
                  "  3564087.910   5993949.046        28.590\n", ""},
-        LineCase{"NameCrLfAndExtraField", GK, FIXED, "P1;3564087.91;5993949.046;28.59;Turm\r",
-                 false, "P1   54.0721596162    9.9778817089    65.773 Turm\n", ""},
-        LineCase{"Comment", GK, CSV, "  # Messung 1990", false, "  # Messung 1990\n", ""},
-        LineCase{"Blank", GK, CSV, " \t\r", false, " \t\n", ""},
-        LineCase{"HeaderAtTheStart", WGS, CSV, "Name;Breite;Länge;Höhe", true,
-                 "Name;Breite;Länge;Höhe\n", ""},
-        LineCase{"HeaderLaterIsAnError", WGS, CSV, "Name;Breite;Länge;Höhe", false, "Name,,,\n",
-                 "Feld 2 \u201EBreite\u201C: Fehler 13: Typen unverträglich"},
-        LineCase{"DecimalComma", GK, FIXED, "P2 3564087.91 5993949.046 28,59", false,
-                 "P2 " + kNoGeographic + " " + kNoGeographic + " " + kNoHeight + "\n",
+        LineCase{"NameCrLfAndExtraField", GK, FIXED, kSemicolons,
+                 "P1;3564087.91;5993949.046;28.59;Turm\r", false,
+                 "P1   54.0721596162    9.9778817089    65.773 Turm\n", ""},
+        LineCase{"Comment", GK, CSV, kBlanks, "  # Messung 1990", false, "  # Messung 1990\n", ""},
+        LineCase{"Blank", GK, CSV, kBlanks, " \t\r", false, " \t\n", ""},
+        LineCase{"HeaderGetsTheResultNames", WGS, CSV, kSemicolons, "Name;Breite;Länge;Höhe", true,
+                 "Name,Rechtswert,Hochwert,Höhe\n", ""},
+        LineCase{"HeaderLaterIsAnError", WGS, CSV, kSemicolons, "Name;Breite;Länge;Höhe", false,
+                 "Name,,,\n", "Feld 2 \u201EBreite\u201C: Fehler 13: Typen unverträglich"},
+        LineCase{"DecimalCommaBetweenBlanks", GK, FIXED, kBlanks, "P2 3564087.91 5993949.046 28,59",
+                 false, "P2 " + kNoGeographic + " " + kNoGeographic + " " + kNoHeight + "\n",
                  "Feld 4 \u201E28,59\u201C: Fehler 13"},
-        LineCase{"DecimalCommaWithoutName", WGS, FIXED, "54,0721596 9.9778816 65.78", false,
-                 kNoGrid + " " + kNoGrid + " " + kNoGrid + "\n", "Feld 1 \u201E54,0721596\u201C"},
-        LineCase{"DecimalCommasWithSemicolons", GK, CSV, "3564087,91;5993949,046;28,59", true,
-                 ",,\n", "Feld 1"},
-        LineCase{"Text", GK, CSV, "P3 abc 5993949.046 28.59", false, "P3,,,\n",
+        LineCase{"DecimalCommaWithoutName", WGS, FIXED, kBlanks, "54,0721596 9.9778816 65.78",
+                 false, kNoGrid + " " + kNoGrid + " " + kNoGrid + "\n",
+                 "Feld 1 \u201E54,0721596\u201C"},
+        LineCase{"DecimalCommasWithSemicolonsAreRead", GK, CSV, kSemicolons,
+                 "3564087,91;5993949,046;28,59", true,
+                 "54.07215961521193,9.977881707868852,65.77301825396717\n", ""},
+        LineCase{"Text", GK, CSV, kBlanks, "P3 abc 5993949.046 28.59", false, "P3,,,\n",
                  "Feld 2 \u201Eabc\u201C"},
-        LineCase{"TooFewFields", GK, CSV, "3564087.91 5993949.046", false, ",,\n",
+        LineCase{"TooFewFields", GK, CSV, kBlanks, "3564087.91 5993949.046", false, ",,\n",
                  "zu wenige Felder (2)"},
-        LineCase{"NorthingBeyondThePole", GK, CSV, "P4 3564087.91 9974557 28.59", false, "P4,,,\n",
-                 "Fehler 1001"},
-        LineCase{"NumberBeyondTheDoubleRange", WGS, CSV, "1e999 9 0", false, ",,\n", "Fehler 6"},
+        LineCase{"NorthingBeyondThePole", GK, CSV, kBlanks, "P4 3564087.91 9974557 28.59", false,
+                 "P4,,,\n", "Fehler 1001"},
+        LineCase{"NumberBeyondTheDoubleRange", WGS, CSV, kBlanks, "1e999 9 0", false, ",,\n",
+                 "Fehler 6"},
         // csv: each number as the shortest text that reads back to the same double.
-        LineCase{"GkCsv", GK, CSV, "P1 3564087.91 5993949.046 28.59", false,
+        LineCase{"GkCsv", GK, CSV, kBlanks, "P1 3564087.91 5993949.046 28.59", false,
                  "P1,54.07215961521193,9.977881707868852,65.77301825396717\n", ""},
-        LineCase{"WgsCsv", WGS, CSV, "P1;54.0721596;9.9778816;65.78", false,
-                 "P1,3564087.910134777,5993949.045564662,28.590227828361094\n", ""}),
+        LineCase{"WgsCsv", WGS, CSV, kSemicolons, "P1;54.0721596;9.9778816;65.78", false,
+                 "P1,3564087.910134777,5993949.045564662,28.590227828361094\n", ""},
+        // Without --format the line comes back in its own dialect, byte for byte but the
+        // results.
+        LineCase{"ExcelLine", GK, KEEP, kExcel, "P1 M\xFChle;3564087,91;5993949,046;28,59;alt\r",
+                 false, "P1 M\xFChle;54,0721596162;9,9778817089;65,773;alt\r\n", ""},
+        LineCase{"ExcelHeader", GK, KEEP, kExcel, "Punkt;Rechtswert;Hochwert;H\xF6he\r", true,
+                 "Punkt;Breite;L\xE4nge;H\xF6he\r\n", ""},
+        LineCase{"ExcelHeaderKeepingTheInput", WGS, KEEP, kExcel, "Punkt;Breite;L\xE4nge;H\xF6he",
+                 true, "Punkt;Breite;L\xE4nge;H\xF6he;Rechtswert;Hochwert;H\xF6he\r\n", "", true},
+        LineCase{"FailedLineKeepsItsInput", GK, KEEP, kExcel, "P2;3564087,91;x;28,59", false,
+                 "P2;3564087,91;x;28,59;;;\r\n", "Feld 3 \u201Ex\u201C", true},
+        LineCase{"NameWithBlankAsFirstLine", WGS, KEEP, kCommas,
+                 "Hof Meyer,54.0721596,9.9778816,65.78", true,
+                 "Hof Meyer,3564087.910,5993949.046,28.590\n", ""},
+        LineCase{"NameWithBlankLater", WGS, KEEP, kCommas, "Hof Meyer,54.0721596,9.9778816,65.78",
+                 false, "Hof Meyer,3564087.910,5993949.046,28.590\n", ""},
+        // 54°04'19.77456" = 54.0721596°, 9°58'40.37376" = 9.9778816°.
+        LineCase{"DegreesMinutesSeconds", WGS, KEEP, kSemicolons,
+                 "P1;54\u00B0"
+                 "04'19.77456\";9\u00B0"
+                 "58'40.37376\";65.78",
+                 true, "P1;3564087.910;5993949.046;28.590\n", ""},
+        LineCase{"SemicolonInsideQuotes", GK, FIXED, kSemicolons,
+                 "\"A;B\";3564087.91;5993949.046;28.59", false,
+                 "\"A;B\"   54.0721596162    9.9778817089    65.773\n", ""},
+        LineCase{"NameBeginningWithHashIsQuoted", GK, KEEP, kSemicolons,
+                 "\" #7\";3564087.91;5993949.046;28.59", false,
+                 "\" #7\";54.0721596162;9.9778817089;65.773\n", ""},
+        LineCase{"QuotedLineEndsComeBack", GK, KEEP, kSemicolons,
+                 "\"Zeile 1\r\nZeile 2\";3564087.91;5993949.046;28.59\r", false,
+                 "\"Zeile 1\r\nZeile 2\";54.0721596162;9.9778817089;65.773\n", ""},
+        LineCase{"Gpx", GK, Format::Gpx, kExcel, "P1 <M\xFChle>;3564087,91;5993949,046;28,59;a&b",
+                 false,
+                 "  <wpt lat=\"54.0721596162\" lon=\"9.9778817089\">\n    <ele>65.773</ele>\n"
+                 "    <name>P1 &lt;M\xC3\xBChle&gt;</name>\n    <desc>a&amp;b</desc>\n  </wpt>\n",
+                 ""},
+        LineCase{"GpxLeavesOutFailuresAndHeaders", GK, Format::Gpx, kBlanks, "P1 x 1 2", false, "",
+                 "Feld 2"},
+        LineCase{"KmlHeader", GK, Format::Kml, kBlanks, "Nr Y X H", true, "", ""}),
     Testing::RowName());
+
+// Columns the user chose: height, name, northing, easting, then a remark.
+TEST(ChosenColumns, NameValuesAndRemarksWhereverTheyStand) {
+    Conversion conversion = Make(GK, KEEP, kExcel, true);
+    conversion.columns = Columns{1, {3, 2, 0}};
+    Scratch scratch;
+    std::string out;
+    bool converted = false;
+    EXPECT_FALSE(ConvertLine("H\xF6he;Punkt;Hochwert;Rechtswert;Notiz", true, kExcel, conversion,
+                             scratch, out, converted));
+    EXPECT_FALSE(ConvertLine("28,59;P1;5993949,046;3564087,91;alt", false, kExcel, conversion,
+                             scratch, out, converted));
+    EXPECT_TRUE(converted);
+    const auto failure =
+        ConvertLine("28,59;P2;x;3564087,91", false, kExcel, conversion, scratch, out, converted);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_NE(failure->find("Feld 3 \u201Ex\u201C"), std::string::npos) << *failure;
+    EXPECT_EQ(ConvertLine("28,59;P3", false, kExcel, conversion, scratch, out, converted),
+              "zu wenige Felder (2): erwartet werden drei Zahlen, davor wahlweise ein Punktname");
+    EXPECT_EQ(out,
+              "Punkt;Rechtswert;Hochwert;H\xF6he;Breite;L\xE4nge;H\xF6he;Notiz\r\n"
+              "P1;3564087,91;5993949,046;28,59;54,0721596162;9,9778817089;65,773;alt\r\n"
+              "P2;3564087,91;x;28,59;;;\r\n"
+              "P3;;;28,59;;;\r\n");  // the height it has, in its place
+}
 
 struct ShortestCase {
     const char* name;
@@ -147,13 +234,26 @@ TEST(Chunk, NumbersItsLinesAndAllowsTheHeaderOnlyFirst) {
     ASSERT_EQ(chunk.failures.size(), 2u);
     EXPECT_EQ(chunk.failures[0].line, 44u);
     EXPECT_EQ(chunk.failures[1].line, 46u);
-    EXPECT_EQ(chunk.output.substr(0, 20), "# Liste\nNr Y X H\nP1,");
+    EXPECT_EQ(chunk.output.substr(0, 34), "# Liste\nNr,Breite,Länge,Höhe\nP1,");
     EXPECT_TRUE(chunk.output.ends_with("\nNr,,,\n\n,,\n")) << chunk.output;
 
     chunk.headerPossible = false;  // a later piece of the same file
     ConvertChunk(chunk, Make(GK, CSV), scratch);
     EXPECT_EQ(chunk.failures.size(), 3u);
     EXPECT_EQ(chunk.failures[0].line, 42u);
+}
+
+TEST(Chunk, ARecordWithQuotedLineEndsCountsItsLines) {
+    Chunk chunk;
+    chunk.text = "\"Hof\r\nMeyer\";3564087,91;5993949,046;28,59\r\nP2;x;1;2\r\n";
+    chunk.dialect = kExcel;
+    Scratch scratch;
+    ConvertChunk(chunk, Make(GK, KEEP, kExcel), scratch);
+    EXPECT_EQ(chunk.lines, 3u);
+    EXPECT_EQ(chunk.points, 1u);
+    ASSERT_EQ(chunk.failures.size(), 1u);
+    EXPECT_EQ(chunk.failures[0].line, 3u);
+    EXPECT_EQ(chunk.output, "\"Hof\r\nMeyer\";54,0721596162;9,9778817089;65,773\r\nP2;;;\r\n");
 }
 
 TEST(Presets, AreTheDialogsFourRowsFoundByCaption) {

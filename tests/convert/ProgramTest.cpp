@@ -112,26 +112,218 @@ TEST_F(Program, WindowsDefaultPointsGiveTheWindowsTexts) {
     EXPECT_EQ(wgs.out, kWgsResult);
 }
 
-TEST_F(Program, NamesHeaderCommentsAndBlankLinesPassThrough) {
+TEST_F(Program, BlankSeparatedFilesKeepTheFixedFormat) {
     const fs::path file = File("liste.txt",
-                               "Nr;Rechtswert;Hochwert;Höhe\r\n"
-                               "# Aufnahme 1987\r\n"
-                               "\r\n"
-                               "P1;3564087.91;5993949.046;28.59\r\n"
-                               "3564087.91,5993949.046,28.59\r\n"
-                               "Turm 3564087.91\t5993949.046 28.59 Spitze\r\n");
+                               "Nr Rechtswert Hochwert Höhe\n"
+                               "# Aufnahme 1987\n"
+                               "\n"
+                               "P1 3564087.91 5993949.046 28.59\n"
+                               "3564087.91 5993949.046 28.59\n"
+                               "Turm 3564087.91\t5993949.046 28.59 Spitze\n");
     const Result fixed = Run({"gk2wgs", file.string()});
     EXPECT_EQ(fixed.status, 0) << fixed.err;
-    EXPECT_EQ(fixed.out, "Nr;Rechtswert;Hochwert;Höhe\n# Aufnahme 1987\n\nP1 " + kGkResult +
-                             kGkResult + "Turm   54.0721596162    9.9778817089    65.773 Spitze\n");
+    EXPECT_EQ(fixed.out, "Nr Breite Länge Höhe\n# Aufnahme 1987\n\nP1 " + kGkResult + kGkResult +
+                             "Turm   54.0721596162    9.9778817089    65.773 Spitze\n");
 
     const Result csv = Run({"gk2wgs", "--format", "csv", file.string()});
     EXPECT_EQ(csv.status, 0) << csv.err;
     const auto lines = Lines(csv.out);
     ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "Nr,Breite,Länge,Höhe");
     EXPECT_EQ(lines[3], "P1,54.07215961521193,9.977881707868852,65.77301825396717");
     EXPECT_EQ(lines[4], lines[3].substr(3));
     EXPECT_EQ(lines[5], "Turm," + lines[4] + ",Spitze");
+}
+
+// A list as German Excel saves it: ";", decimal commas, Windows-1252 (ä = E4, ö = F6, ü = FC),
+// CR LF. It comes back in the same form, byte for byte but the results (the windows' texts of
+// their default points).
+TEST_F(Program, GermanExcelListsComeBackInTheirDialect) {
+    const std::string gk =
+        "Punkt;Rechtswert;Hochwert;H\xF6he\r\n"
+        "# Aufnahme 1987\r\n"
+        "\r\n"
+        "P1 M\xFChle;3564087,91;5993949,046;28,59;gepr\xFC\x66t\r\n"
+        "P2;3564087,91;x;28,59\r\n";
+    const fs::path input = File("liste.csv", gk);
+    const fs::path output = folder_.Path() / "liste-wgs84.csv";
+    const Result toWgs = Run({"gk2wgs", "-o", output.string(), input.string()});
+    EXPECT_EQ(toWgs.status, 1);
+    EXPECT_TRUE(Contains(toWgs.err, "Zeile 5: Feld 3 \u201Ex\u201C")) << toWgs.err;
+    EXPECT_EQ(Testing::ReadBytes(output),
+              "Punkt;Breite;L\xE4nge;H\xF6he\r\n"
+              "# Aufnahme 1987\r\n"
+              "\r\n"
+              "P1 M\xFChle;54,0721596162;9,9778817089;65,773;gepr\xFC\x66t\r\n"
+              "P2;;;\r\n");
+
+    const fs::path wgs = File("wgs.csv",
+                              "Punkt;Breite;L\xE4nge;H\xF6he\r\n"
+                              "P1 M\xFChle;54,0721596;9,9778816;65,78\r\n");
+    const Result toGk = Run({"wgs2gk", "--keep-input", wgs.string()});
+    EXPECT_EQ(toGk.status, 0) << toGk.err;
+    EXPECT_EQ(toGk.out,
+              "Punkt;Breite;L\xE4nge;H\xF6he;Rechtswert;Hochwert;H\xF6he\r\n"
+              "P1 M\xFChle;54,0721596;9,9778816;65,78;3564087,910;5993949,046;28,590\r\n");
+
+    // UTF-8 with its byte-order mark, as Excel's "CSV UTF-8" writes it: the mark stays.
+    const Result utf8 = Run({"gk2wgs"},
+                            "\xEF\xBB\xBFPunkt;Rechtswert;Hochwert;Höhe\r\n"
+                            "Mühle;3564087,91;5993949,046;28,59\r\n");
+    EXPECT_EQ(utf8.status, 0) << utf8.err;
+    EXPECT_EQ(utf8.out,
+              "\xEF\xBB\xBFPunkt;Breite;Länge;Höhe\r\n"
+              "Mühle;54,0721596162;9,9778817089;65,773\r\n");
+}
+
+TEST_F(Program, NameWithABlankIsAPointAsFirstAndAsLaterLine) {
+    const std::string line = "Hof Meyer,54.0721596,9.9778816,65.78\n";
+    const Result r = Run({"wgs2gk"}, line + line);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Hof Meyer,3564087.910,5993949.046,28.590\n"
+              "Hof Meyer,3564087.910,5993949.046,28.590\n");
+    const Result tab = Run({"wgs2gk"}, "Hof Meyer\t54,0721596\t9,9778816\t65,78\n");
+    EXPECT_EQ(tab.out, "Hof Meyer\t3564087,910\t5993949,046\t28,590\n") << tab.err;
+    // DMS texts, as the window reads them: 54°04'19.77456" N = 54.0721596°.
+    const Result dms =
+        Run({"wgs2gk", "--separator", ";"}, "P1;54°04'19.77456\" N;9°58'40.37376\" O;65.78\n");
+    EXPECT_EQ(dms.status, 0) << dms.err;
+    EXPECT_EQ(dms.out, "P1;3564087.910;5993949.046;28.590\n");
+}
+
+TEST_F(Program, OddNamesComeBackAsTheyWere) {
+    // A quoted name with CR LF and LF, one beginning with "#", a ";" inside quotes; a
+    // byte-order mark inside the file is no mark but text.
+    const std::string input =
+        "\"Hof\r\nMeyer\nNord\";3564087,91;5993949,046;28,59\r\n"
+        "\" #7\";3564087,91;5993949,046;28,59\r\n"
+        "\"A;B\";3564087,91;5993949,046;28,59\r\n"
+        "\xEF\xBB\xBF"
+        "3564087,91;5993949,046;28,59\r\n";
+    const std::string result = ";54,0721596162;9,9778817089;65,773\r\n";
+    const Result wgs = Run({"gk2wgs"}, input);
+    EXPECT_EQ(wgs.status, 1);
+    EXPECT_TRUE(Contains(wgs.err, "Zeile 6: Feld 1")) << wgs.err;
+    EXPECT_EQ(Lines(wgs.err).size(), 2u) << wgs.err;
+    EXPECT_EQ(wgs.out, "\"Hof\r\nMeyer\nNord\"" + result + "\" #7\"" + result + "\"A;B\"" + result +
+                           ";;\r\n");
+    // The next run reads the names back as they were.
+    const Result gk = Run({"wgs2gk"}, wgs.out);
+    const std::vector<std::string> lines = Lines(gk.out);
+    ASSERT_EQ(lines.size(), 6u) << gk.out;
+    EXPECT_EQ(lines[0], "\"Hof\r");
+    EXPECT_EQ(lines[1], "Meyer");
+    EXPECT_TRUE(lines[2].starts_with("Nord\";3564087,9")) << lines[2];
+    EXPECT_TRUE(lines[3].starts_with("\" #7\";3564087,9")) << lines[3];
+    EXPECT_TRUE(lines[4].starts_with("\"A;B\";3564087,9")) << lines[4];
+}
+
+TEST_F(Program, OutputOntoAnInputIsRefusedBeforeReading) {
+    const std::string text = "P1 3564087.91 5993949.046 28.59\n";
+    const fs::path input = File("liste.txt", text);
+    fs::create_directory(folder_.Path() / "unter");
+    fs::create_symlink(input, folder_.Path() / "verweis.txt");
+    fs::create_hard_link(input, folder_.Path() / "zweiter-name.txt");
+    for (const fs::path& target :
+         {input, folder_.Path() / "verweis.txt", folder_.Path() / "unter" / ".." / "liste.txt",
+          folder_.Path() / "zweiter-name.txt"}) {
+        const Result r = Run({"gk2wgs", "-o", target.string(), "-", input.string()}, text);
+        EXPECT_EQ(r.status, 2) << target;
+        EXPECT_TRUE(Contains(r.err, "ist die Eingabedatei")) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(Testing::ReadBytes(input), text);
+    }
+}
+
+TEST_F(Program, UtfSixteenIsRefusedOnceWithItsName) {
+    std::string utf16 = "\xFF\xFE";
+    for (char ch : std::string("P1 3564087.91 5993949.046 28.59\r\n")) {
+        utf16 += ch;
+        utf16 += '\0';
+    }
+    const fs::path target = folder_.Path() / "ziel.txt";
+    const Result r = Run({"gk2wgs", "-o", target.string(), File("utf16.txt", utf16).string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(Contains(r.err, "utf16.txt ist in UTF-16LE gespeichert")) << r.err;
+    EXPECT_EQ(Lines(r.err).size(), 2u) << r.err;  // the reason and "bleibt unverändert"
+    EXPECT_FALSE(fs::exists(target));
+}
+
+// A GPX reader of the test's own: the attributes and children of each <wpt>.
+struct Waypoint {
+    double lat = 0;
+    double lon = 0;
+    std::string ele;
+    std::string name;
+};
+
+std::string Between(const std::string& text, const std::string& open, const std::string& close,
+                    std::size_t& at) {
+    const std::size_t start = text.find(open, at);
+    if (start == std::string::npos) return {};
+    const std::size_t end = text.find(close, start + open.size());
+    at = end + close.size();
+    return text.substr(start + open.size(), end - start - open.size());
+}
+
+std::vector<Waypoint> Waypoints(const std::string& gpx) {
+    std::vector<Waypoint> points;
+    std::size_t at = 0;
+    for (;;) {
+        const std::string element = Between(gpx, "<wpt ", "</wpt>", at);
+        if (element.empty()) return points;
+        std::size_t in = 0;
+        Waypoint point;
+        point.lat = std::stod(Between(element, "lat=\"", "\"", in));
+        point.lon = std::stod(Between(element, "lon=\"", "\"", in));
+        point.ele = Between(element, "<ele>", "</ele>", in);
+        point.name = Between(element, "<name>", "</name>", in);
+        points.push_back(point);
+    }
+}
+
+TEST_F(Program, GpxAndKmlComeOutAndGpxGoesIn) {
+    const std::string input =
+        "Punkt;Rechtswert;Hochwert;Höhe\n"
+        "Kirche & Turm;3564087,91;5993949,046;28,59\n"
+        "P2;3564087,91;x;28,59\n";
+    const Result gpx = Run({"gk2wgs", "--format", "gpx"}, input);
+    EXPECT_EQ(gpx.status, 1);
+    EXPECT_TRUE(gpx.out.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx "))
+        << gpx.out;
+    EXPECT_TRUE(gpx.out.ends_with("</gpx>\n")) << gpx.out;
+    const std::vector<Waypoint> points = Waypoints(gpx.out);
+    ASSERT_EQ(points.size(), 1u) << gpx.out;
+    EXPECT_EQ(points[0].lat, 54.0721596162);  // the window's ten decimals
+    EXPECT_EQ(points[0].lon, 9.9778817089);
+    EXPECT_EQ(points[0].ele, "65.773");
+    EXPECT_EQ(points[0].name, "Kirche &amp; Turm");
+
+    const Result kml = Run({"gk2wgs", "--format=kml"}, input);
+    EXPECT_TRUE(Contains(kml.out,
+                         "<name>Kirche &amp; Turm</name>\n    <Point><coordinates>"
+                         "9.9778817089,54.0721596162,65.773</coordinates>"))
+        << kml.out;
+
+    // A receiver's file in, a list with a header out.
+    const fs::path file = File("weg.gpx",
+                               "<?xml version=\"1.0\"?>\n"
+                               "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+                               "<wpt lat=\"54.0721596\" lon=\"9.9778816\"><ele>65.78</ele>"
+                               "<name>Kirche &amp; Turm</name></wpt>\n"
+                               "<trk><trkseg><trkpt lat=\"54.0721596\" lon=\"9.9778816\">"
+                               "<ele>65.78</ele></trkpt></trkseg></trk>\n"
+                               "</gpx>\n");
+    const Result back = Run({"wgs2gk", file.string()});
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(back.out,
+              "Punkt;Rechtswert;Hochwert;Höhe\n"
+              "Kirche & Turm;3564087.910;5993949.046;28.590\n"
+              ";3564087.910;5993949.046;28.590\n");
+    const Result wrong = Run({"gk2wgs", file.string()});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_TRUE(Contains(wrong.err, "nur von wgs2gk und wgs2utm")) << wrong.err;
 }
 
 TEST_F(Program, BadLinesAreReportedWhileTheOthersConvert) {
@@ -602,7 +794,7 @@ TEST_F(Program, NamesWithCommasQuotesAndBlanksSurviveCsvAndTheNextRun) {
             EXPECT_NEAR(std::stod(fields[1]), 3564087.91, 0.01) << lines[i];
         }
     }
-    const Result fixed = Run({"gk2wgs"}, input);
+    const Result fixed = Run({"gk2wgs", "--format", "fixed"}, input);
     EXPECT_EQ(Lines(fixed.out)[2], "\"Kirche Nord\" " + kGkResult.substr(0, kGkResult.size() - 1));
 }
 

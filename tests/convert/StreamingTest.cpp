@@ -23,8 +23,7 @@ namespace fs = std::filesystem;
 class Streaming : public testing::Test {
   protected:
     void SetUp() override {
-        conversion_ =
-            Conversion::Of(Direction::GkToWgs, Testing::DefaultParameters, Format::Csv);
+        conversion_ = Conversion::Of(Direction::GkToWgs, Testing::DefaultParameters, Format::Csv);
     }
 
     std::string Write(const std::string& name, const std::string& text) {
@@ -51,6 +50,7 @@ class Streaming : public testing::Test {
         StreamOptions options;
         options.threads = threads;
         options.messageFd = errFd;
+        options.format = conversion_.output.format;
         Run run;
         run.summary = ConvertFiles(inputs, outFd, conversion_, options);
         Platform::CloseFile(outFd);
@@ -69,7 +69,7 @@ class Streaming : public testing::Test {
         for (std::string line; std::getline(in, line);) {
             bool converted = false;
             static_cast<void>(
-                ConvertLine(line, headerPossible, conversion_, scratch, out, converted));
+                ConvertLine(line, headerPossible, Dialect{}, conversion_, scratch, out, converted));
             if (!IsBlankOrComment(StripLineEnd(line))) headerPossible = false;
         }
         return out;
@@ -160,7 +160,7 @@ TEST_F(Streaming, EachFileCountsItsOwnLinesAndMayHaveAHeader) {
     const std::string a = Write("a.txt", "Nr Y X H\nP1 3564087.91 5993949.046 x\n");
     const std::string b = Write("b.txt", "# b\nNr Y X H\n3564087.91 5993949.046");  // no line end
     const Run run = Convert({a, b}, 2);
-    EXPECT_EQ(run.output, "Nr Y X H\nP1,,,\n# b\nNr Y X H\n,,\n");
+    EXPECT_EQ(run.output, "Nr,Breite,Länge,Höhe\nP1,,,\n# b\nNr,Breite,Länge,Höhe\n,,\n");
     EXPECT_EQ(run.messages,
               "korvan-convert: " + a + ", Zeile 2: Feld 4 \u201Ex\u201C: Fehler 13: " +
                   "Typen unverträglich\nkorvan-convert: " + b +

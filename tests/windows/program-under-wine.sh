@@ -78,8 +78,8 @@ if grep -q "/usr/share" "$out"; then fail "help: names a Linux folder: $(grep /u
 printf 'Nr Rechtswert Hochwert Hoehe\nP1 3564087.91 5993949.046 28.59\nP2 3564087.91 5993949.046 28,59\nP3 3564087.91 9974557 28.59\n' \
     >"$folder/Łódź-punkte.txt"
 run "example file" 1 gk2wgs "Łódź-punkte.txt"
-# A failed line keeps its name and the blanks of the three fields.
-printf 'Nr Rechtswert Hochwert Hoehe\nP1   54.0721596162    9.9778817089    65.773\n%-44s\n%-44s\n' P2 P3 \
+# A failed line keeps its name and the blanks of the three fields; the header names the results.
+printf 'Nr Breite Länge Höhe\nP1   54.0721596162    9.9778817089    65.773\n%-44s\n%-44s\n' P2 P3 \
     >"$work/expected"
 cmp -s "$out" "$work/expected" || fail "example file: output differs: $(od -c "$out" | head -5)"
 expect_text "example file" "Łódź-punkte.txt, Zeile 3: Feld 4 „28,59“: Fehler 13: Typen unverträglich" "$err"

@@ -1,0 +1,78 @@
+#pragma once
+
+// The dialect of a point file: how its fields are separated, which decimal mark its numbers
+// use, its text encoding and its line ends. Found once per file from its first lines, and kept
+// on output so that a file comes back in the form it came in (a German spreadsheet's list with
+// ";", decimal commas, Windows-1252 and CR LF as such a list again).
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/Conversion.hpp"
+
+namespace Convert {
+
+enum class Encoding {
+    Utf8,         ///< UTF-8, with or without a byte-order mark
+    Windows1252,  ///< what spreadsheets on Windows still write: one byte per character
+};
+
+struct Dialect {
+    /// ';', '\t' or ',' split at each of them; ' ' splits at runs of blanks and tabs.
+    char separator = ' ';
+    /// Whether the file writes its numbers with a decimal comma (only with ';' or tab): its
+    /// coordinate columns hold them, or, when no line reads as a point, any of its numbers.
+    bool decimalComma = false;
+    Encoding encoding = Encoding::Utf8;
+    bool byteOrderMark = false;
+    /// Whether its lines end in CR LF.
+    bool crlf = false;
+};
+
+/// Whether a decimal comma is read with this separator: with ';' and tab, never with ',' or
+/// blanks.
+[[nodiscard]] constexpr bool ReadsDecimalComma(char separator) {
+    return separator == ';' || separator == '\t';
+}
+
+/// The separator named on the command line: ";", ",", "tab" or "blank".
+[[nodiscard]] std::optional<char> SeparatorNamed(std::string_view name);
+
+/// What a value column holds: its reading rule.
+enum class ValueKind {
+    Number,     ///< a decimal number (StrictTextToNumber)
+    Latitude,   ///< decimal degrees or a degrees-minutes-seconds text, as the window reads
+    Longitude,  ///< the same, with the hemisphere letters of a longitude
+};
+
+/// The reading rules of the three input columns of `system`.
+[[nodiscard]] std::array<ValueKind, 3> ValueKinds(Core::System system);
+
+/// Reads one field by the rule of its column; with `decimalComma` a comma counts as the
+/// decimal point. Throws Geoid::RuntimeError as the reading rules do (13 for no number).
+[[nodiscard]] double ReadValue(std::string_view field, ValueKind kind, bool decimalComma,
+                               Encoding encoding = Encoding::Utf8);
+
+/// Whether ReadValue takes the field.
+[[nodiscard]] bool HoldsValue(std::string_view field, ValueKind kind, bool decimalComma,
+                              Encoding encoding = Encoding::Utf8);
+
+/// The name of an encoding that this program does not read, when the file's first bytes show
+/// one (UTF-16 and UTF-32 with or without their byte-order mark): "UTF-16LE", say.
+[[nodiscard]] std::optional<std::string> UnreadableEncoding(std::string_view start);
+
+/// Finds the dialect from the first bytes of a file (with its byte-order mark, if any).
+/// `separator` is the one the user named, if any. Without it, the separator is the one of
+/// ';', tab, ',' and blanks under which most of the first lines read as points of `from`
+/// (ties in that order); when none does, the one that splits the first line that is neither
+/// blank nor a comment into the most fields.
+[[nodiscard]] Dialect DetectDialect(std::string_view start, std::optional<char> separator,
+                                    Core::System from);
+
+/// Appends `text`, in encoding `from`, to `out` in encoding `to`. A character that Windows-1252
+/// cannot hold becomes "?"; bytes that are no UTF-8 are taken as Windows-1252.
+void AppendRecoded(std::string& out, std::string_view text, Encoding from, Encoding to);
+
+}  // namespace Convert

@@ -1,0 +1,89 @@
+#include "XmlFormats.hpp"
+
+namespace Convert {
+
+std::string_view XmlStart(Format format) {
+    if (format == Format::Kml) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
+               "<Document>\n";
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<gpx version=\"1.1\" creator=\"korvan-convert\" "
+           "xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
+}
+
+std::string_view XmlEnd(Format format) {
+    return format == Format::Kml ? "</Document>\n</kml>\n" : "</gpx>\n";
+}
+
+void AppendXmlText(std::string& out, std::string_view utf8) {
+    for (char ch : utf8) {
+        switch (ch) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                if (static_cast<unsigned char>(ch) >= 0x20 || ch == '\t' || ch == '\n' ||
+                    ch == '\r')
+                    out += ch;
+        }
+    }
+}
+
+void AppendXmlPoint(std::string& out, Format format, const XmlPoint& point) {
+    if (format == Format::Kml) {
+        out += "  <Placemark>\n";
+        if (!point.name.empty()) {
+            out += "    <name>";
+            AppendXmlText(out, point.name);
+            out += "</name>\n";
+        }
+        if (!point.remark.empty()) {
+            out += "    <description>";
+            AppendXmlText(out, point.remark);
+            out += "</description>\n";
+        }
+        out += "    <Point><coordinates>";
+        out += point.longitude;
+        out += ',';
+        out += point.latitude;
+        out += ',';
+        out += point.height;
+        out += "</coordinates></Point>\n  </Placemark>\n";
+        return;
+    }
+    out += "  <wpt lat=\"";
+    out += point.latitude;
+    out += "\" lon=\"";
+    out += point.longitude;
+    out += "\">\n    <ele>";
+    out += point.height;
+    out += "</ele>\n";
+    // GPX 1.1 keeps the order ele, name, desc.
+    if (!point.name.empty()) {
+        out += "    <name>";
+        AppendXmlText(out, point.name);
+        out += "</name>\n";
+    }
+    if (!point.remark.empty()) {
+        out += "    <desc>";
+        AppendXmlText(out, point.remark);
+        out += "</desc>\n";
+    }
+    out += "  </wpt>\n";
+}
+
+}  // namespace Convert

@@ -1,0 +1,443 @@
+#include "FileConversion.hpp"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "GridMethod.hpp"
+#include "convert/Dialect.hpp"
+#include "convert/GpxReader.hpp"
+#include "convert/LineFormat.hpp"
+#include "convert/Streaming.hpp"
+#include "geoid/RuntimeError.hpp"
+#include "platform/Files.hpp"
+#include "settings/ErrorMessage.hpp"
+#include "settings/PlainText.hpp"
+#include "settings/ReplacementFile.hpp"
+
+namespace Forms {
+
+namespace {
+
+constexpr std::size_t kPreviewBytes = 64 * 1024;
+constexpr int kPreviewLines = 20;
+constexpr std::size_t kListedFailures = 10;
+constexpr int kPollMilliseconds = 100;
+constexpr int kProgressSteps = 1000;
+
+QString Text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+const char* DirectionText(Convert::Direction direction) {
+    switch (direction) {
+        case Convert::Direction::GkToWgs:
+            return "Gauß-Krüger → WGS84";
+        case Convert::Direction::WgsToGk:
+            return "WGS84 → Gauß-Krüger";
+        case Convert::Direction::GkToUtm:
+            return "Gauß-Krüger → UTM";
+        case Convert::Direction::UtmToGk:
+            return "UTM → Gauß-Krüger";
+        case Convert::Direction::WgsToUtm:
+            return "WGS84 → UTM";
+        case Convert::Direction::UtmToWgs:
+            return "UTM → WGS84";
+    }
+    return "";
+}
+
+// The first bytes of the file; empty when it cannot be read.
+std::string FirstBytes(const std::string& path) {
+    int fd = -1;
+    if (Platform::OpenForReading(path, fd) != 0) return {};
+    std::string text(kPreviewBytes, '\0');
+    std::size_t size = 0;
+    while (size < text.size()) {
+        std::size_t got = 0;
+        if (Platform::ReadSome(fd, text.data() + size, text.size() - size, got) != 0 || got == 0)
+            break;
+        size += got;
+    }
+    Platform::CloseFile(fd);
+    text.resize(size);
+    return text;
+}
+
+}  // namespace
+
+struct FileConversion::Run {
+    std::atomic<std::uint64_t> bytes{0};
+    std::atomic<std::uint64_t> points{0};
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    std::uint64_t total = 0;
+    std::string output;
+    std::optional<Dialog::ReplacementFile> file;
+    Convert::StreamSummary summary;
+    std::mutex mutex;
+    std::vector<std::string> failures;  // the first ones, as the summary lists them
+    std::thread thread;
+};
+
+FileConversion::FileConversion(const QString& inputPath, Convert::Direction direction,
+                               QWidget* parent)
+    : QDialog(parent), input_(inputPath), timer_(new QTimer(this)) {
+    setWindowTitle(QStringLiteral("Datei umrechnen – ") + QFileInfo(inputPath).fileName());
+    auto* layout = new QVBoxLayout(this);
+    Preview = new QTableWidget(this);
+    Preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Preview->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(Preview, 1);
+    auto* roles = new QHBoxLayout;
+    for (QComboBox*& box : ColumnBoxes) {
+        box = new QComboBox(this);
+        roles->addWidget(box);
+        connect(box, &QComboBox::activated, this, [this] { UpdateHeaders(); });
+    }
+    layout->addLayout(roles);
+
+    auto* form = new QFormLayout;
+    DirectionBox = new QComboBox(this);
+    for (const Convert::DirectionRow& row : Convert::kDirections)
+        DirectionBox->addItem(QString::fromUtf8(DirectionText(row.direction)));
+    DirectionBox->setCurrentIndex(static_cast<int>(direction));
+    form->addRow(QStringLiteral("Richtung:"), DirectionBox);
+    MethodLabel = new QLabel(this);
+    form->addRow(QStringLiteral("Verfahren:"), MethodLabel);
+    FormatBox = new QComboBox(this);
+    FormatBox->addItems(
+        {QStringLiteral("wie die Eingabe"), QStringLiteral("GPX"), QStringLiteral("KML")});
+    form->addRow(QStringLiteral("Format:"), FormatBox);
+    OutputEdit = new QLineEdit(this);
+    form->addRow(QStringLiteral("Ausgabedatei:"), OutputEdit);
+    KeepInputBox = new QCheckBox(QStringLiteral("Eingabekoordinaten vor die Ergebnisse"), this);
+    KeepInputBox->setChecked(true);
+    form->addRow(QString(), KeepInputBox);
+    layout->addLayout(form);
+
+    Progress = new QProgressBar(this);
+    Progress->setRange(0, kProgressSteps);
+    Progress->setVisible(false);
+    layout->addWidget(Progress);
+    Summary = new QLabel(this);
+    Summary->setVisible(false);
+    layout->addWidget(Summary);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    ConvertButton = new QPushButton(QStringLiteral("Umrechnen"), this);
+    ConvertButton->setDefault(true);
+    ConvertButton->setAutoDefault(true);
+    CancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
+    CancelButton->setVisible(false);
+    auto* close = new QPushButton(QStringLiteral("Schließen"), this);
+    close->setAutoDefault(false);
+    buttons->addWidget(ConvertButton);
+    buttons->addWidget(CancelButton);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+
+    connect(ConvertButton, &QPushButton::clicked, this, &FileConversion::Start);
+    connect(CancelButton, &QPushButton::clicked, this, &FileConversion::Cancel);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DirectionBox, &QComboBox::currentIndexChanged, this, [this] {
+        UpdateFormats();
+        ShowPreview();
+    });
+    connect(FormatBox, &QComboBox::currentIndexChanged, this, [this] { UpdateFormats(); });
+    connect(timer_, &QTimer::timeout, this, &FileConversion::Poll);
+
+    const QString method = MethodTitlePart();
+    MethodLabel->setText(method.isEmpty() ? QStringLiteral("sieben Datum-Shift-Parameter")
+                                          : QStringLiteral("Gitter ") + method);
+    UpdateFormats();
+    ShowPreview();
+    resize(720, 520);
+    ConvertButton->setFocus();
+}
+
+FileConversion::~FileConversion() {
+    if (run_ && run_->thread.joinable()) {
+        run_->cancel = true;
+        run_->thread.join();
+        if (run_->file) run_->file->Discard();
+    }
+}
+
+QString FileConversion::DefaultOutput(const QString& inputPath, Core::System to,
+                                      Convert::Format format) {
+    const QFileInfo info(inputPath);
+    QString suffix = info.suffix().isEmpty() ? QStringLiteral("txt") : info.suffix();
+    if (format == Convert::Format::Gpx) suffix = QStringLiteral("gpx");
+    if (format == Convert::Format::Kml) suffix = QStringLiteral("kml");
+    const char* tag = to == Core::System::Geographic     ? "wgs84"
+                      : to == Core::System::GaussKrueger ? "gk"
+                                                         : "utm";
+    return info.dir().filePath(info.completeBaseName() + QLatin1Char('-') + QLatin1String(tag) +
+                               QLatin1Char('.') + suffix);
+}
+
+void FileConversion::ChooseAndOpen(Convert::Direction direction, QWidget* parent) {
+    const QString path = QFileDialog::getOpenFileName(
+        parent, QStringLiteral("Datei umrechnen"), QString(),
+        QStringLiteral("Punktdateien (*.txt *.csv *.gpx);;Alle Dateien (*)"));
+    if (!path.isEmpty()) OpenFor(path, direction, parent);
+}
+
+FileConversion* FileConversion::OpenFor(const QString& path, Convert::Direction direction,
+                                        QWidget* parent) {
+    auto* dialog = new FileConversion(path, direction, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return dialog;
+}
+
+Convert::Direction FileConversion::ChosenDirection() const {
+    return Convert::kDirections[static_cast<std::size_t>(DirectionBox->currentIndex())].direction;
+}
+
+void FileConversion::UpdateFormats() {
+    const Core::System to = Convert::Row(ChosenDirection()).to;
+    // GPX and KML hold latitude and longitude only.
+    const bool xml = to == Core::System::Geographic;
+    if (!xml && FormatBox->currentIndex() != 0) FormatBox->setCurrentIndex(0);
+    for (int i = 1; i < FormatBox->count(); ++i) {
+        FormatBox->model()->setData(FormatBox->model()->index(i, 0), xml ? QVariant() : QVariant(0),
+                                    Qt::UserRole - 1);
+    }
+    const Convert::Format format = FormatBox->currentIndex() == 1   ? Convert::Format::Gpx
+                                   : FormatBox->currentIndex() == 2 ? Convert::Format::Kml
+                                                                    : Convert::Format::Delimited;
+    OutputEdit->setText(DefaultOutput(input_, to, format));
+}
+
+void FileConversion::ShowPreview() {
+    const Convert::DirectionRow& row = Convert::Row(ChosenDirection());
+    std::string text = FirstBytes(input_.toStdString());
+    Preview->clear();
+    Preview->setRowCount(0);
+    std::vector<QStringList> rows;
+    if (const auto encoding = Convert::UnreadableEncoding(text)) {
+        rows.push_back({QStringLiteral("Die Datei ist in ") + Text(*encoding) +
+                        QStringLiteral(" gespeichert.")});
+        text.clear();
+    }
+    Convert::Dialect dialect;
+    if (Convert::LooksLikeXml(text)) {
+        Convert::GpxReader reader;
+        std::string lines;
+        static_cast<void>(reader.Read(text, false, lines));
+        text = lines;
+        dialect.separator = ';';
+    } else {
+        dialect = Convert::DetectDialect(text, std::nullopt, row.from);
+        if (dialect.byteOrderMark) text.erase(0, Dialog::Utf8ByteOrderMark.size());
+    }
+    std::string_view rest = text;
+    std::vector<std::string_view> fields;
+    std::string storage;
+    std::size_t widest = 0;
+    while (!rest.empty() && static_cast<int>(rows.size()) < kPreviewLines) {
+        const std::size_t end = Convert::RecordEnd(rest, dialect.separator);
+        if (end == std::string_view::npos) break;  // the last line may be cut
+        const std::string_view line = Convert::StripLineEnd(rest.substr(0, end));
+        rest.remove_prefix(end + 1);
+        if (Convert::IsBlankOrComment(line)) continue;
+        Convert::SplitFields(line, dialect.separator, fields, storage);
+        QStringList cells;
+        for (std::string_view field : fields) {
+            std::string utf8;
+            Convert::AppendRecoded(utf8, field, dialect.encoding, Convert::Encoding::Utf8);
+            cells += Text(utf8);
+        }
+        widest = std::max(widest, fields.size());
+        rows.push_back(cells);
+    }
+    // The columns as the widest line has them; the user may choose others.
+    found_ = Convert::Columns::Found(widest);
+    const int columns = static_cast<int>(std::max<std::size_t>(widest, 4));
+    Preview->setColumnCount(columns);
+    Preview->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        for (int c = 0; c < rows[static_cast<std::size_t>(r)].size(); ++c)
+            Preview->setItem(r, c, new QTableWidgetItem(rows[static_cast<std::size_t>(r)][c]));
+    }
+    for (std::size_t k = 0; k < ColumnBoxes.size(); ++k) {
+        QComboBox* box = ColumnBoxes[k];
+        box->clear();
+        if (k == 0) box->addItem(QStringLiteral("Name: –"));
+        const QString role = k == 0 ? QStringLiteral("Name")
+                                    : QString::fromUtf8(Core::Info(row.from).columnNames[k - 1]);
+        for (int c = 0; c < columns; ++c) {
+            box->addItem(role + QStringLiteral(": Spalte ") + Text(std::to_string(c + 1)));
+        }
+        const std::optional<std::size_t> column = k == 0 ? found_.name : found_.values[k - 1];
+        box->setCurrentIndex(column ? static_cast<int>(*column) + (k == 0 ? 1 : 0) : 0);
+    }
+    UpdateHeaders();
+    Preview->resizeColumnsToContents();
+}
+
+Convert::Columns FileConversion::ChosenColumns() const {
+    Convert::Columns columns;
+    const int name = ColumnBoxes[0]->currentIndex();
+    if (name > 0) columns.name = static_cast<std::size_t>(name - 1);
+    for (std::size_t k = 0; k < columns.values.size(); ++k)
+        columns.values[k] =
+            static_cast<std::size_t>(std::max(0, ColumnBoxes[k + 1]->currentIndex()));
+    return columns;
+}
+
+void FileConversion::UpdateHeaders() {
+    const Convert::Columns columns = ChosenColumns();
+    const auto names = Core::Info(Convert::Row(ChosenDirection()).from).columnNames;
+    QStringList headers;
+    for (int c = 0; c < Preview->columnCount(); ++c) {
+        const auto column = static_cast<std::size_t>(c);
+        QString header = QStringLiteral("Spalte ") + Text(std::to_string(c + 1));
+        if (columns.name == column) header = QStringLiteral("Name");
+        for (std::size_t k = 0; k < columns.values.size(); ++k) {
+            if (columns.values[k] == column) header = QString::fromUtf8(names[k]);
+        }
+        headers += header;
+    }
+    Preview->setHorizontalHeaderLabels(headers);
+}
+
+void FileConversion::Start() {
+    if (run_) return;
+    const std::string input = input_.toStdString();
+    const std::string output = OutputEdit->text().trimmed().toStdString();
+    const auto refuse = [this](const QString& why) {
+        QMessageBox::warning(this, windowTitle(), why);
+    };
+    if (output.empty()) return refuse(QStringLiteral("Bitte eine Ausgabedatei angeben."));
+    if (Platform::SameFile(input, output)) {
+        return refuse(
+            QStringLiteral("Die Ausgabedatei ist die Eingabedatei; die Ergebnisse "
+                           "würden sie ersetzen. Bitte eine andere wählen."));
+    }
+    const Convert::DirectionRow& row = Convert::Row(ChosenDirection());
+    Convert::Conversion conversion;
+    try {
+        conversion.point = ConversionInForce(row.from, row.to);
+    } catch (const Geoid::RuntimeError& error) {
+        return refuse(Text(Convert::DescribeError(error)));
+    }
+    conversion.keepInput = KeepInputBox->isChecked();
+    // Without a choice of the user, each line's field count decides, as in korvan-convert.
+    if (const Convert::Columns chosen = ChosenColumns(); chosen != found_)
+        conversion.columns = chosen;
+
+    auto run = std::make_unique<Run>();
+    run->output = output;
+    run->total = Platform::RegularFileSize(input);
+    run->file.emplace(output);
+    if (const auto& failure = run->file->Error()) {
+        return refuse(Text(output + " kann nicht geschrieben werden (" + failure->step +
+                           "): " + Dialog::FileErrorReason(failure->error)));
+    }
+    Convert::StreamOptions options;
+    options.threads = std::max(1u, std::thread::hardware_concurrency());
+    options.messageFd = -1;
+    if (FormatBox->currentIndex() == 1) options.format = Convert::Format::Gpx;
+    if (FormatBox->currentIndex() == 2) options.format = Convert::Format::Kml;
+    Run* state = run.get();
+    options.progressed = [state](std::uint64_t bytes, std::uint64_t points) {
+        state->bytes = bytes;
+        state->points = points;
+        return !state->cancel.load();
+    };
+    options.failed = [state](const std::string&, const Convert::LineFailure& failure) {
+        const std::lock_guard lock(state->mutex);
+        if (state->failures.size() < kListedFailures)
+            state->failures.push_back("Zeile " + std::to_string(failure.line) + ": " +
+                                      failure.message);
+    };
+    const int fd = run->file->Descriptor();
+    run->thread = std::thread([state, input, fd, conversion, options] {
+        state->summary = Convert::ConvertFiles({input}, fd, conversion, options);
+        state->done = true;
+    });
+    run_ = std::move(run);
+
+    Progress->setValue(0);
+    Progress->setVisible(true);
+    Summary->setVisible(false);
+    ConvertButton->setEnabled(false);
+    CancelButton->setVisible(true);
+    CancelButton->setDefault(true);
+    CancelButton->setFocus();
+    timer_->start(kPollMilliseconds);
+}
+
+void FileConversion::Cancel() {
+    if (run_) run_->cancel = true;
+}
+
+void FileConversion::Poll() {
+    if (!run_) return;
+    const std::uint64_t total = run_->total;
+    const std::uint64_t bytes = std::min(run_->bytes.load(), total);
+    Progress->setValue(total == 0 ? 0 : static_cast<int>(bytes * kProgressSteps / total));
+    if (run_->done) Done();
+}
+
+void FileConversion::Done() {
+    timer_->stop();
+    std::unique_ptr<Run> run = std::move(run_);
+    run->thread.join();
+    const Convert::StreamSummary& summary = run->summary;
+    QString text;
+    if (summary.fatal) {
+        run->file->Discard();
+        text = Text(*summary.fatal) + QStringLiteral(". ") + Text(run->output) +
+               QStringLiteral(" wurde nicht geschrieben.");
+    } else if (!run->file->Commit()) {
+        const auto& failure = *run->file->Error();
+        text = Text(run->output + " kann nicht geschrieben werden (" + failure.step +
+                    "): " + Dialog::FileErrorReason(failure.error));
+    } else {
+        text = Text(std::to_string(summary.points)) + QStringLiteral(" Punkte umgerechnet in ") +
+               Text(run->output) + QLatin1Char('.');
+        if (summary.failedLines > 0) {
+            text += QStringLiteral("\n") + Text(std::to_string(summary.failedLines)) +
+                    QStringLiteral(" Zeilen nicht umgerechnet:");
+            for (const std::string& failure : run->failures) text += "\n" + Text(failure);
+        }
+    }
+    Progress->setValue(summary.fatal ? Progress->value() : kProgressSteps);
+    CancelButton->setVisible(false);
+    ConvertButton->setEnabled(true);
+    ConvertButton->setDefault(true);
+    Summary->setText(text);
+    Summary->setVisible(true);
+    auto* box = new QMessageBox(summary.fatal ? QMessageBox::Warning : QMessageBox::Information,
+                                windowTitle(), text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setDefaultButton(QMessageBox::Ok);
+    box->open();
+    emit Finished();
+}
+
+}  // namespace Forms

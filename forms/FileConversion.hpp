@@ -1,0 +1,93 @@
+#pragma once
+
+// "Datei umrechnen …": a point file converted from a window, with korvan-convert's reader,
+// core and threads. The dialog shows the first lines as a table with the columns found, the
+// direction (preset from the window), the method in force, the output format and file; its
+// default button "Umrechnen" runs the conversion on worker threads while a progress bar with
+// "Abbrechen" keeps the window answering; the output file is written complete or not at all,
+// and a summary tells the points converted and the first lines that failed.
+
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "convert/PointConversion.hpp"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+
+namespace Forms {
+
+class FileConversion : public QDialog {
+    Q_OBJECT
+
+  public:
+    /// The dialog for `inputPath`, its direction preset to `direction`.
+    FileConversion(const QString& inputPath, Convert::Direction direction, QWidget* parent);
+    ~FileConversion() override;
+
+    /// The output file beside the input: "<name>-wgs84.<ext>", "<name>-gk.<ext>",
+    /// "<name>-utm.<ext>" (".gpx", ".kml" for those formats).
+    [[nodiscard]] static QString DefaultOutput(const QString& inputPath, Core::System to,
+                                               Convert::Format format);
+
+    /// Asks for a file (the chooser) and opens the dialog for it; nothing when the user
+    /// cancels.
+    static void ChooseAndOpen(Convert::Direction direction, QWidget* parent);
+
+    /// Opens the dialog for `path` (a dropped file).
+    static FileConversion* OpenFor(const QString& path, Convert::Direction direction,
+                                   QWidget* parent);
+
+    // The controls.
+    QTableWidget* Preview{};
+    /// The columns' roles: the name ("–" for none) and the three values, each a column of
+    /// the preview; preset from the file.
+    std::array<QComboBox*, 4> ColumnBoxes{};
+    QComboBox* DirectionBox{};
+    QLabel* MethodLabel{};
+    QComboBox* FormatBox{};
+    QLineEdit* OutputEdit{};
+    QCheckBox* KeepInputBox{};
+    QPushButton* ConvertButton{};
+    QPushButton* CancelButton{};
+    QProgressBar* Progress{};
+    QLabel* Summary{};  ///< the last run's summary, as the message box shows it
+
+  signals:
+    /// A run has ended (its summary is in Summary).
+    void Finished();
+
+  public slots:
+    /// "Umrechnen": checks the choices and starts the run.
+    void Start();
+    /// "Abbrechen": stops the run; the output file stays as it was.
+    void Cancel();
+
+  private:
+    void ShowPreview();
+    void UpdateHeaders();
+    [[nodiscard]] Convert::Columns ChosenColumns() const;
+    void UpdateFormats();
+    void Poll();
+    void Done();
+    [[nodiscard]] Convert::Direction ChosenDirection() const;
+
+    QString input_;
+    Convert::Columns found_;
+    struct Run;
+    std::unique_ptr<Run> run_;
+    QTimer* timer_{};
+};
+
+}  // namespace Forms
