@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ExpectError.hpp"
 #include "ScopedEnvironment.hpp"
 #include "TempFolder.hpp"
 #include "geoid/RuntimeError.hpp"
@@ -88,18 +89,15 @@ TEST(GridFile, AProgramFolderWithUmlautsAndBlanksIsLookedIn) {
 TEST(GridFile, AMissingFileIsAnErrorNamingTheFileAndEveryPlaceLookedAt) {
     Testing::TempFolder program;
     const Testing::ScopedEnvironment data("PROJ_DATA", "/nowhere/proj");
-    try {
-        static_cast<void>(LocateGrid("fehlt.gsb", program.Path().string()));
-        FAIL() << "no error";
-    } catch (const Geoid::RuntimeError& error) {
-        EXPECT_EQ(error.Number(), 1003);
-        EXPECT_EQ(WithSlashes({error.Description()}).front(),
-                  WithSlashes({"Die Gitterdatei \u201E"
-                               "fehlt.gsb\u201C wurde nicht gefunden; gesucht: " +
-                               program.File("fehlt.gsb") +
-                               ", /nowhere/proj/fehlt.gsb, /usr/share/proj/fehlt.gsb"})
-                      .front());
-    }
+    std::string description;
+    ASSERT_TRUE(Testing::RaisesError(
+        1003, [&] { (void)LocateGrid("fehlt.gsb", program.Path().string()); }, &description));
+    EXPECT_EQ(WithSlashes({description}).front(),
+              WithSlashes({"Die Gitterdatei \u201E"
+                           "fehlt.gsb\u201C wurde nicht gefunden; gesucht: " +
+                           program.File("fehlt.gsb") +
+                           ", /nowhere/proj/fehlt.gsb, /usr/share/proj/fehlt.gsb"})
+                  .front());
 }
 
 TEST(GridFile, TitleOfTheGrid) {
