@@ -131,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StrictCase{"28.59 m", 0, 13}, StrictCase{"", 0, 13}, StrictCase{"   ", 0, 13},
                     StrictCase{"591,28", 0, 13}, StrictCase{"1.2.3", 0, 13},
                     StrictCase{"1E", 0, 13}, StrictCase{".", 0, 13}, StrictCase{"-", 0, 13},
+                    StrictCase{"\t28.59", 0, 13}, StrictCase{"28.59\t", 0, 13},
                     StrictCase{"--5", 0, 13}, StrictCase{"+-5", 0, 13}, StrictCase{"&H10", 0, 13},
                     StrictCase{"nan", 0, 13}, StrictCase{"inf", 0, 13}, StrictCase{"1e400", 0, 6},
                     StrictCase{"-1e400", 0, 6}, StrictCase{"123456789e301", 0, 6}),
