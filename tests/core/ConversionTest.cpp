@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "DefaultParameters.hpp"
+#include "ExpectError.hpp"
 #include "TableRows.hpp"
 #include "core/Conversion.hpp"
 #include "geoid/RuntimeError.hpp"
@@ -141,12 +142,7 @@ class Refuses : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(Refuses, WithItsOwnError) {
     const ErrorCase& c = GetParam();
-    try {
-        const Point out = ConvertPoint(c.conversion, c.in);
-        ADD_FAILURE() << "converted to " << out[0] << " " << out[1] << " " << out[2];
-    } catch (const Geoid::RuntimeError& error) {
-        EXPECT_EQ(error.Number(), static_cast<int>(c.error)) << error.Description();
-    }
+    EXPECT_TRUE(Testing::RaisesError(c.error, [&] { (void)ConvertPoint(c.conversion, c.in); }));
 }
 
 Conversion WgsToGaussKrueger(std::optional<int> zone) {

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "WindowTesting.hpp"
-#include "geoid/RuntimeError.hpp"
 
 namespace FormsTesting {
 namespace {
@@ -159,7 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                         {},
                         {QStringLiteral("  3564087.910"), QStringLiteral("  5993949.046"),
                          QStringLiteral("       28.590")}},
-            // The longitude lies in zone 2; the window gives zone 3 all the same.
+            // The longitude lies in zone 2; the window gives zone 3 all the same. PROJ's cct
+            // with the WGS2GK chain of tests/geoid/PipelinesTest.cpp: 3324593.006880582
+            // 5654621.561127121 53.634190410.
             ComputeCase{"GPS2GKZone3OutsideItsStrip",
                         WindowKind::GPS2GK,
                         {QStringLiteral("51"), QStringLiteral("6.5"), QStringLiteral("100")},
@@ -198,8 +199,17 @@ struct ErrorCase {
     WindowKind kind;
     int box;  // the box that gets `text`; the other two keep their start texts
     QString text;
-    Geoid::ErrorNumber error;
+    QString message;
 };
+
+// The messages as the box gets them, lines joined by CR LF.
+const QString kTypeMismatch = QStringLiteral(
+    "Folgender Fehler erfolgte:\r\nTypen unverträglich\r\n Errornummer:13\r\nin: Tov");
+const QString kOverflow =
+    QStringLiteral("Folgender Fehler erfolgte:\r\nÜberlauf\r\n Errornummer:6\r\nin: Tov");
+const QString kOutsideRange = QStringLiteral(
+    "Folgender Fehler erfolgte:\r\nDer Punkt liegt außerhalb des berechenbaren Bereichs\r\n"
+    " Errornummer:1001\r\nin: Tov");
 
 void PrintTo(const ErrorCase& c, std::ostream* os) {
     *os << c.name;
@@ -223,39 +233,34 @@ TEST_P(ErrorTest, ShowsTheMessageWithLocationTovAndLeavesEveryResultAsItWas) {
     const ShownMessage& shown = messages.Messages()[0];
     EXPECT_EQ(shown.title, QStringLiteral("Korvan"));
     EXPECT_EQ(shown.owner, w.get());
-    EXPECT_EQ(shown.text, ExpectedMessage(static_cast<std::int32_t>(c.error),
-                                          Geoid::ErrorDescription(c.error), "Tov"));
-    EXPECT_TRUE(shown.text.contains(
-        QStringLiteral("\r\n Errornummer:%1\r\n").arg(static_cast<int>(c.error))));
-    EXPECT_TRUE(shown.text.endsWith(QStringLiteral("\r\nin: Tov")));
+    EXPECT_EQ(shown.text, c.message);
     EXPECT_EQ(Results(*w), before);
     EXPECT_TRUE(w->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, ErrorTest,
-    ::testing::Values(ErrorCase{"KorvanEmptyEasting", WindowKind::Korvan, 0, QString(),
-                                Geoid::ErrorNumber::TypeMismatch},
-                      // A comma is the decimal separator only alone, without a point.
-                      ErrorCase{"KorvanCommasAndPointInEasting", WindowKind::Korvan, 0,
-                                QStringLiteral("3,564,087.91"), Geoid::ErrorNumber::TypeMismatch},
-                      ErrorCase{"KorvanTwoCommasInNorthing", WindowKind::Korvan, 1,
-                                QStringLiteral("5993949,04,6"), Geoid::ErrorNumber::TypeMismatch},
-                      ErrorCase{"KorvanUnitAfterHeight", WindowKind::Korvan, 2,
-                                QStringLiteral("28.59 m"), Geoid::ErrorNumber::TypeMismatch},
-                      ErrorCase{"KorvanEastingBeyondDoubles", WindowKind::Korvan, 0,
-                                QStringLiteral("1E999"), Geoid::ErrorNumber::Overflow},
-                      ErrorCase{"GPS2GKEmptyLatitude", WindowKind::GPS2GK, 0, QString(),
-                                Geoid::ErrorNumber::TypeMismatch},
-                      ErrorCase{"GPS2GKCommaAndPointInLongitude", WindowKind::GPS2GK, 1,
-                                QStringLiteral("9,977.8816"), Geoid::ErrorNumber::TypeMismatch},
-                      ErrorCase{"GPS2GKBlanksOnlyHeight", WindowKind::GPS2GK, 2,
-                                QStringLiteral("   "), Geoid::ErrorNumber::TypeMismatch},
-                      // Numbers that the conversion itself cannot take.
-                      ErrorCase{"KorvanNorthingBeyondTheProjection", WindowKind::Korvan, 1,
-                                QStringLiteral("1E300"), Geoid::ErrorNumber::OutsideRange},
-                      ErrorCase{"GPS2GKHeightThatOverflows", WindowKind::GPS2GK, 2,
-                                QStringLiteral("1E308"), Geoid::ErrorNumber::Overflow}),
+    ::testing::Values(
+        ErrorCase{"KorvanEmptyEasting", WindowKind::Korvan, 0, QString(), kTypeMismatch},
+        // A comma is the decimal separator only alone, without a point.
+        ErrorCase{"KorvanCommasAndPointInEasting", WindowKind::Korvan, 0,
+                  QStringLiteral("3,564,087.91"), kTypeMismatch},
+        ErrorCase{"KorvanTwoCommasInNorthing", WindowKind::Korvan, 1,
+                  QStringLiteral("5993949,04,6"), kTypeMismatch},
+        ErrorCase{"KorvanUnitAfterHeight", WindowKind::Korvan, 2, QStringLiteral("28.59 m"),
+                  kTypeMismatch},
+        ErrorCase{"KorvanEastingBeyondDoubles", WindowKind::Korvan, 0, QStringLiteral("1E999"),
+                  kOverflow},
+        ErrorCase{"GPS2GKEmptyLatitude", WindowKind::GPS2GK, 0, QString(), kTypeMismatch},
+        ErrorCase{"GPS2GKCommaAndPointInLongitude", WindowKind::GPS2GK, 1,
+                  QStringLiteral("9,977.8816"), kTypeMismatch},
+        ErrorCase{"GPS2GKBlanksOnlyHeight", WindowKind::GPS2GK, 2, QStringLiteral("   "),
+                  kTypeMismatch},
+        // Numbers that the conversion itself cannot take.
+        ErrorCase{"KorvanNorthingBeyondTheProjection", WindowKind::Korvan, 1,
+                  QStringLiteral("1E300"), kOutsideRange},
+        ErrorCase{"GPS2GKHeightThatOverflows", WindowKind::GPS2GK, 2, QStringLiteral("1E308"),
+                  kOverflow}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -2,9 +2,16 @@
 // decimal key, pasting, the focus after a text that cannot be read, degrees-minutes-seconds,
 // the zone of GPS2GK, greyed results, the way between the two windows, and Qt's German texts.
 //
-// Expected result texts are literal: the documented results of the start values, or the
-// output of korvan-convert (its own reading and writing of point files) for the command given
-// beside them.
+// Expected result texts are literal: the documented results of the start values, or PROJ's
+// cct for the point given beside them, rounded to the millimetre that GPS2GK shows. The chain
+// is that of tests/geoid/PipelinesTest.cpp for zone Z (each command on one line):
+//   TM="+proj=tmerc +lat_0=0 +lon_0=(3·Z) +k=1 +x_0=(Z·1000000+500000) +y_0=0
+//       +a=6377397.15508 +rf=299.15281535"
+//   H="+x=-591.28 +y=-81.35 +z=-396.39 +s=-9.822 +rx=1.477 +ry=-0.0736 +rz=-1.458
+//      +convention=coordinate_frame"
+//   echo "LON LAT H" | cct -d 9 +proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad
+//       +step +proj=cart +ellps=WGS84 +step +proj=helmert $H +step +inv +proj=cart
+//       +a=6377397.15508 +rf=299.15281535 +step $TM
 
 #include <QAction>
 #include <QClipboard>
@@ -399,8 +406,9 @@ TEST_P(DmsInputTest, GPS2GKReadsDegreesMinutesSeconds) {
     gps2gk.Cmd_Click(4);
 
     EXPECT_TRUE(messages.Messages().empty());
-    // 54°04'19.77" = 54.072158333333334°, 9°58'40.37415" = 9.977881708333333°:
-    // echo "54.072158333333334 9.977881708333333 65.78" | korvan-convert wgs2gk
+    // 54°04'19.77" = 54.072158333333334°, 9°58'40.37415" = 9.977881708333333°; cct, zone 3,
+    // "9.977881708333333 54.072158333333334 65.78": 3564087.919175853 5993948.904756616
+    // 28.590222712.
     EXPECT_EQ(Results(gps2gk), (Texts{"  3564087.919", "  5993948.905", "       28.590"}));
 }
 
@@ -445,16 +453,16 @@ TEST_P(ZoneTest, TheZoneMenuPicksTheZoneAndTheTitleNamesIt) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Zones, ZoneTest, ::testing::Values(
-    // echo "51 6.5 100" | korvan-convert wgs2gk --zone 2
+    // cct, zone 2, "6.5 51 100": 2535142.938248352 5651766.863811226 53.634190410
     ZoneCase{"Zone2",     0, "GPS2GK – Streifen 2",           {"51", "6.5", "100"},
              {"  2535142.938", "  5651766.864", "       53.634"}},
-    // echo "51 6.5 100" | korvan-convert wgs2gk --zone auto
+    // the nearest zone is 2: the same as above
     ZoneCase{"Automatic", 4, "GPS2GK – Streifen automatisch", {"51", "6.5", "100"},
              {"  2535142.938", "  5651766.864", "       53.634"}},
-    // the documented zone-3 result of this point
+    // cct, zone 3, "6.5 51 100": 3324593.006880582 5654621.561127121 53.634190410
     ZoneCase{"Zone3",     1, "GPS2GK",                        {"51", "6.5", "100"},
              {"  3324593.007", "  5654621.561", "       53.634"}},
-    // echo "51 12.5 100" | korvan-convert wgs2gk --zone 4
+    // cct, zone 4, "12.5 51 100": 4535204.633403391 5651761.204031323 54.762705510
     ZoneCase{"Zone4",     2, "GPS2GK – Streifen 4",           {"51", "12.5", "100"},
              {"  4535204.633", "  5651761.204", "       54.763"}}),
     [](const auto& info) { return info.param.name; });

@@ -15,7 +15,6 @@
 #include "WindowTesting.hpp"
 #include "forms/FEinstell.hpp"
 #include "forms/Korvan.hpp"
-#include "geoid/RuntimeError.hpp"
 #include "geoid/ShiftParameters.hpp"
 #include "settings/Settings.hpp"
 
@@ -268,9 +267,9 @@ TEST_P(StrictAcceptTest, ABoxWithoutANumberIsReportedAndNothingIsStoredOrSaved) 
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].title, QStringLiteral("Korvan"));
     EXPECT_EQ(messages.Messages()[0].owner, &dialog);
-    EXPECT_EQ(
-        messages.Messages()[0].text,
-        ExpectedMessage(13, Geoid::ErrorDescription(Geoid::ErrorNumber::TypeMismatch), "ini"));
+    EXPECT_EQ(messages.Messages()[0].text,
+              QStringLiteral("Folgender Fehler erfolgte:\r\nTypen unverträglich\r\n"
+                             " Errornummer:13\r\nin: ini"));
     EXPECT_EQ(Geoid::ShiftParameters, before);
     EXPECT_FALSE(SettingsFileExists());
     EXPECT_TRUE(dialog.isVisible());

@@ -2,8 +2,10 @@
 // longitudes, the row paste, copying only fresh results, the keys that close and end, the
 // About box, the map, and the hint on points outside Germany.
 //
-// Expected result texts are literal: the documented results of the start values, or the
-// output of korvan-convert for the command given beside them.
+// Expected results are the documented results of the start values, or PROJ's cct for the
+// point given beside them: literal texts where they round to the digits the window shows, else
+// cct's figures within a tolerance. The chains are those of tests/geoid/PipelinesTest.cpp, the
+// zone named beside each point (lon_0 = 3·zone, x_0 = zone·1000000 + 500000).
 
 #include <QAction>
 #include <QClipboard>
@@ -84,7 +86,8 @@ void PressInFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 struct TypingCase {
     WindowKind kind;
     Texts typed;
-    Texts results;
+    Texts results;  // empty: `near` holds them
+    NearResults near{};
 };
 
 void PrintTo(const TypingCase& c, std::ostream* os) {
@@ -111,7 +114,11 @@ TEST_P(TypingTest, YTabXTabZEnterComputesThePointTyped) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(messages.Messages().empty());
     for (int k = 0; k < 3; ++k) EXPECT_EQ(w->Text1[k]->text(), c.typed[k]) << "box " << k;
-    EXPECT_EQ(Results(*w), c.results);
+    if (c.results[0].isEmpty()) {
+        EXPECT_TRUE(ResultsAreNear(*w, c.near));
+    } else {
+        EXPECT_EQ(Results(*w), c.results);
+    }
 }
 
 TEST_P(TypingTest, TheCaretStartsInTheHeightBoxAndTabFromThereGoesToComputing) {
@@ -129,12 +136,14 @@ TEST_P(TypingTest, TheCaretStartsInTheHeightBoxAndTabFromThereGoesToComputing) {
 INSTANTIATE_TEST_SUITE_P(
     Windows, TypingTest,
     ::testing::Values(
-        // echo "3324593.007 5654621.561 53.634" | korvan-convert gk2wgs
+        // cct, zone 3, GK2WGS84: 51.000000010207 6.500000099741 99.992732317187; the window
+        // stays within 2e-9° of it (2.5° from the meridian).
         TypingCase{WindowKind::Korvan,
                    {"3324593.007", "5654621.561", "53.634"},
-                   {"  51.0000000119", "   6.5000001007", "   99.993"}},
-        // The documented zone-3 result of this point; the longitude in degrees, minutes and
-        // seconds with blanks, which once pressed the close button.
+                   {},
+                   {{51.000000010207, 6.500000099741, 99.992732317187}, 2e-9, 0.001}},
+        // cct, zone 3, WGS2GK: 3324593.006880582 5654621.561127121 53.634190410; the longitude
+        // in degrees, minutes and seconds with blanks, which once pressed the close button.
         TypingCase{WindowKind::GPS2GK,
                    {"51", "6 30 00 E", "100"},
                    {"  3324593.007", "  5654621.561", "       53.634"}}),
@@ -514,8 +523,9 @@ struct HintCase {
     std::string name;
     WindowKind kind;
     Texts inputs;
-    Texts results;  // as without the hint
+    Texts results;  // as without the hint; empty: `near` holds them
     QString hint;
+    NearResults near{};
 };
 
 void PrintTo(const HintCase& c, std::ostream* os) {
@@ -540,7 +550,11 @@ TEST_P(HintTest, PointsOutsideGermanyGetTheHintAndTheirUsualResults) {
     w->Cmd_Click(4);
 
     EXPECT_TRUE(messages.Messages().empty());
-    EXPECT_EQ(Results(*w), c.results);
+    if (c.results[0].isEmpty()) {
+        EXPECT_TRUE(ResultsAreNear(*w, c.near));
+    } else {
+        EXPECT_EQ(Results(*w), c.results);
+    }
     for (Forms::ResultLabel* label : w->Lb) {
         EXPECT_EQ(label->toolTip(), c.hint);
         EXPECT_EQ(HasHintFrame(*label), !c.hint.isEmpty());
@@ -568,13 +582,14 @@ const QString kComputedOutside = QStringLiteral(
 INSTANTIATE_TEST_SUITE_P(Points, HintTest, ::testing::Values(
     HintCase{"KorvanStartValues", WindowKind::Korvan, {"3564087.91", "5993949.046", "28.59"},
              kKorvanStartResults, QString()},
-    // echo "5993949.046 3564087.91 28.59" | korvan-convert gk2wgs
+    // cct, zone 5 (the easting's millions), GK2WGS84; 5.2° from the meridian the window stays
+    // within 2e-8° of it.
     HintCase{"KorvanSwapped", WindowKind::Korvan, {"5993949.046", "3564087.91", "28.59"},
-             {"  32.0964102701", "  20.2282227340", "   74.566"}, kSwapped},
-    // echo "3564087.91 5000000 28.59" | korvan-convert gk2wgs
+             {}, kSwapped, {{32.096410256364, 20.228222733369, 74.566159275360}, 2e-8, 0.001}},
+    // cct, zone 3, GK2WGS84
     HintCase{"KorvanNorthingOf45Degrees", WindowKind::Korvan, {"3564087.91", "5000000", "28.59"},
-             {"  45.1365256100", "   9.8137925284", "   86.399"}, kTypedOutside},
-    // echo "45 9 100" | korvan-convert wgs2gk
+             {}, kTypedOutside, {{45.136525608424, 9.813792527371, 86.398522481322}, 2e-9, 0.001}},
+    // cct, zone 3, WGS2GK: 3500075.567431354 4984505.264193021 41.840706575
     HintCase{"GPS2GKItaly", WindowKind::GPS2GK, {"45", "9", "100"},
              {"  3500075.567", "  4984505.264", "       41.841"}, kComputedOutside}),
     [](const auto& info) { return info.param.name; });

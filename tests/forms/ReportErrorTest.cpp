@@ -67,8 +67,7 @@ TEST_F(ReportErrorTest, ValuesOfTheSettingsFileThatAreNoNumbersAreShownOnLoad) {
 struct ForeignErrorCase {
     std::string name;
     std::function<void()> raise;
-    std::int32_t number;
-    std::string description;
+    QString message;
 };
 
 void PrintTo(const ForeignErrorCase& c, std::ostream* os) {
@@ -88,17 +87,21 @@ TEST_P(ForeignErrorTest, EachErrorIsShownWithANumberAndADescription) {
         Forms::ReportError("loc");
     }
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, ExpectedMessage(c.number, c.description, "loc"));
+    EXPECT_EQ(messages.Messages()[0].text, c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, ForeignErrorTest,
-    ::testing::Values(ForeignErrorCase{"NegativeNumberEmptyDescription",
-                                       [] { throw Geoid::RuntimeError(-5, ""); }, -5, ""},
-                      ForeignErrorCase{"OutOfMemory", [] { throw std::bad_alloc(); }, 7,
-                                       "Nicht genügend Speicher"},
-                      ForeignErrorCase{"AnyOtherException", [] { throw std::logic_error("x"); }, 51,
-                                       "Interner Fehler"}),
+    ::testing::Values(
+        ForeignErrorCase{
+            "NegativeNumberEmptyDescription", [] { throw Geoid::RuntimeError(-5, ""); },
+            QStringLiteral("Folgender Fehler erfolgte:\r\n\r\n Errornummer:-5\r\nin: loc")},
+        ForeignErrorCase{"OutOfMemory", [] { throw std::bad_alloc(); },
+                         QStringLiteral("Folgender Fehler erfolgte:\r\nNicht genügend "
+                                        "Speicher\r\n Errornummer:7\r\nin: loc")},
+        ForeignErrorCase{"AnyOtherException", [] { throw std::logic_error("x"); },
+                         QStringLiteral("Folgender Fehler erfolgte:\r\nInterner Fehler\r\n"
+                                        " Errornummer:51\r\nin: loc")}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -2,14 +2,16 @@
 
 #include <QLocale>
 #include <QTest>
+#include <charconv>
 #include <clocale>
+#include <cmath>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "GermanLocale.hpp"
 #include "forms/GPS2GK.hpp"
 #include "forms/Korvan.hpp"
-#include "settings/ErrorMessage.hpp"
 #include "settings/Settings.hpp"
 
 namespace FormsTesting {
@@ -53,11 +55,6 @@ MessageRecorder::~MessageRecorder() {
     Forms::SetMessageBoxFunction(std::move(previous_));
 }
 
-QString ExpectedMessage(std::int32_t number, const std::string& description,
-                        const std::string& location) {
-    return QString::fromStdString(Dialog::ErrorMessageText(number, description, location));
-}
-
 std::vector<QWidget*> TabChain(QWidget* first) {
     std::vector<QWidget*> chain{first};
     QWidget* window = first->window();
@@ -87,6 +84,27 @@ std::unique_ptr<Forms::ConversionWindow> MakeWindow(WindowKind kind) {
 
 std::array<QString, 3> Results(const Forms::ConversionWindow& window) {
     return {window.Lb[0]->text(), window.Lb[1]->text(), window.Lb[2]->text()};
+}
+
+testing::AssertionResult ResultsAreNear(const Forms::ConversionWindow& window,
+                                        const NearResults& near) {
+    const std::array<QString, 3> texts = Results(window);
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::string text = texts[k].trimmed().toStdString();
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size()) {
+            return testing::AssertionFailure()
+                   << "result " << k << " \"" << text << "\" is no number";
+        }
+        const double tolerance = k < 2 ? near.tolerance : near.heightTolerance;
+        if (!(std::abs(value - near.values[k]) <= tolerance)) {
+            return testing::AssertionFailure()
+                   << "result " << k << " \"" << text << "\" is not within " << tolerance << " of "
+                   << near.values[k];
+        }
+    }
+    return testing::AssertionSuccess();
 }
 
 }  // namespace FormsTesting

@@ -72,10 +72,6 @@ class MessageRecorder {
     Forms::MessageBoxFunction previous_;
 };
 
-/// The message text that ReportError shows for an error number with its description.
-[[nodiscard]] QString ExpectedMessage(std::int32_t number, const std::string& description,
-                                      const std::string& location);
-
 /// Runs `action`, which opens a modal widget of type W and waits until it closes. As soon as
 /// a W is the active modal widget, `answer` gets it; the answer must close it. A modal widget
 /// still open after five seconds is closed, so that a faulty window cannot hang the tests.
@@ -125,5 +121,17 @@ inline void PrintTo(WindowKind kind, std::ostream* os) {
 
 /// The texts of the window's three result labels.
 [[nodiscard]] std::array<QString, 3> Results(const Forms::ConversionWindow& window);
+
+/// Results that an independent computation gives only to within a tolerance of the last digit
+/// the window shows: three values with the tolerances of the first two and of the third.
+struct NearResults {
+    std::array<double, 3> values;
+    double tolerance;
+    double heightTolerance;
+};
+
+/// Whether the window's three results, read as numbers, lie within the tolerances of `near`.
+[[nodiscard]] testing::AssertionResult ResultsAreNear(const Forms::ConversionWindow& window,
+                                                      const NearResults& near);
 
 }  // namespace FormsTesting

@@ -8,6 +8,7 @@
 #include "geoid/FixedText.hpp"
 #include "geoid/RuntimeError.hpp"
 
+#include "ExpectError.hpp"
 #include "TableRows.hpp"
 
 namespace Geoid {
@@ -129,22 +130,22 @@ TEST(FormatFixed, NegativeValuesAreNeverBlankedAndKeepAllDigits) {
     EXPECT_EQ(FormatFixed(-1.234567890123456e20, 4, 0), "-123456789012346000000");
 }
 
-void ExpectError(double x, int w, int d, int number) {
-    try {
-        (void)FormatFixed(x, static_cast<std::int16_t>(w), static_cast<std::int16_t>(d));
-        ADD_FAILURE() << "no error for " << x << ", " << w << ", " << d;
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.Number(), number) << x << ", " << w << ", " << d;
-    }
+testing::AssertionResult FormatRaises(double x, int w, int d, int number) {
+    return Testing::RaisesError(number,
+                                [=] {
+                                    (void)FormatFixed(x, static_cast<std::int16_t>(w),
+                                                      static_cast<std::int16_t>(d));
+                                })
+           << " for " << x << ", " << w << ", " << d;
 }
 
 TEST(FormatFixed, ArgumentsAndValuesBeyondItsRangeRaise) {
-    ExpectError(1, -1, 3, 5);     // negative width
-    ExpectError(1, 32767, 3, 6);  // width beyond 16 bits
-    ExpectError(1, 30000, 2767, 6);
-    ExpectError(-1.8e298, 4, 10, 6);  // y·10^d overflows
-    ExpectError(std::numeric_limits<double>::quiet_NaN(), 4, 10, 5);
-    ExpectError(-std::numeric_limits<double>::infinity(), 4, 10, 6);
+    EXPECT_TRUE(FormatRaises(1, -1, 3, 5));     // negative width
+    EXPECT_TRUE(FormatRaises(1, 32767, 3, 6));  // width beyond 16 bits
+    EXPECT_TRUE(FormatRaises(1, 30000, 2767, 6));
+    EXPECT_TRUE(FormatRaises(-1.8e298, 4, 10, 6));  // y·10^d overflows
+    EXPECT_TRUE(FormatRaises(std::numeric_limits<double>::quiet_NaN(), 4, 10, 5));
+    EXPECT_TRUE(FormatRaises(-std::numeric_limits<double>::infinity(), 4, 10, 6));
     EXPECT_EQ(FormatFixed(-1.7e298, 0, 10).substr(0, 5), "-1700");  // still within range
 }
 

@@ -14,52 +14,40 @@
 #include "geoid/RuntimeError.hpp"
 
 #include "DefaultParameters.hpp"
+#include "ExpectError.hpp"
 
 namespace Geoid {
 namespace {
 
-int ErrorOf(void (*action)()) {
-    try {
-        action();
-    } catch (const RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using Testing::RaisesError;
 
 TEST(FloatingPointCheck, FaultsRaiseTheirRuntimeErrors) {
     // Constant arguments on purpose: a compiler that folds them would lose the fault.
-    EXPECT_EQ(ErrorOf([] {
-                  double y, x;
-                  Bessel2GK(0, Pi / 2, y, x);  // 2 / 0
-              }),
-              11);
-    EXPECT_EQ(ErrorOf([] {
-                  double y, x;
-                  Bessel2GK(0, -Pi / 2, y, x);  // ln 0
-              }),
-              11);
-    EXPECT_EQ(ErrorOf([] {
-                  double p, l, h;
-                  XYZ2Geo(0, 0, 6356752.3, WGS84Ellipsoid, 1, p, l, h);  // Z / 0
-              }),
-              11);
-    EXPECT_EQ(ErrorOf([] {
-                  double p, l, h;
-                  XYZ2Geo(0, 0, 0, WGS84Ellipsoid, 0, p, l, h);  // 0 / 0 first
-              }),
-              11);
-    EXPECT_EQ(ErrorOf([] {
-                  double X, Y, Z;
-                  ShiftXYZ(1e308, 1e308, 1e308, ShiftParameterSet{.dm = 1e6}, X, Y, Z);
-              }),
-              6);
-    EXPECT_EQ(ErrorOf([] {
-                  double y, x;
-                  Bessel2GK(std::numeric_limits<double>::infinity(), 0, y, x);  // cos ∞
-              }),
-              5);
-    EXPECT_EQ(ErrorOf([] { (void)FormatFixed(-1e300, 4, 10); }), 6);
+    EXPECT_TRUE(RaisesError(11, [] {
+        double y, x;
+        Bessel2GK(0, Pi / 2, y, x);  // 2 / 0
+    }));
+    EXPECT_TRUE(RaisesError(11, [] {
+        double y, x;
+        Bessel2GK(0, -Pi / 2, y, x);  // ln 0
+    }));
+    EXPECT_TRUE(RaisesError(11, [] {
+        double p, l, h;
+        XYZ2Geo(0, 0, 6356752.3, WGS84Ellipsoid, 1, p, l, h);  // Z / 0
+    }));
+    EXPECT_TRUE(RaisesError(11, [] {
+        double p, l, h;
+        XYZ2Geo(0, 0, 0, WGS84Ellipsoid, 0, p, l, h);  // 0 / 0 first
+    }));
+    EXPECT_TRUE(RaisesError(6, [] {
+        double X, Y, Z;
+        ShiftXYZ(1e308, 1e308, 1e308, ShiftParameterSet{.dm = 1e6}, X, Y, Z);
+    }));
+    EXPECT_TRUE(RaisesError(5, [] {
+        double y, x;
+        Bessel2GK(std::numeric_limits<double>::infinity(), 0, y, x);  // cos ∞
+    }));
+    EXPECT_TRUE(RaisesError(6, [] { (void)FormatFixed(-1e300, 4, 10); }));
 }
 
 TEST(FloatingPointCheck, UnderflowAndInexactAreNoErrors) {

@@ -10,6 +10,7 @@
 #include "geoid/GaussKrueger.hpp"
 #include "geoid/RuntimeError.hpp"
 
+#include "ExpectError.hpp"
 #include "TableRows.hpp"
 
 namespace Geoid {
@@ -91,13 +92,11 @@ TEST(Bessel2GK, IsOddAndEvenInLatitudeAndLongitude) {
 TEST(Bessel2GK, EquatorAtQuarterCircleEndsInDivisionByZero) {
     for (double l : {Pi / 2, -Pi / 2, std::numbers::pi / 2, -std::numbers::pi / 2}) {
         double y = 0, x = 0;
-        try {
-            Bessel2GK(0, l, y, x);
-            ADD_FAILURE() << "no error for l = " << l;
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.Number(), 11) << "l = " << l;
-            EXPECT_EQ(e.Description(), "Division durch Null");
-        }
+        std::string description;
+        EXPECT_TRUE(Testing::RaisesError(
+            11, [&] { Bessel2GK(0, l, y, x); }, &description))
+            << "l = " << l;
+        EXPECT_EQ(description, "Division durch Null");
     }
 }
 
@@ -190,13 +189,11 @@ TEST(GK2Bessel, ForwardAfterInverseHoldsAcrossTheZone) {
 
 void ExpectOutsideRange(double easting, double northing) {
     double lat = 0, lon = 0;
-    try {
-        GK2Bessel(easting, northing, lat, lon);
-        ADD_FAILURE() << "no error for " << easting << ", " << northing;
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.Number(), 1001) << easting << ", " << northing;
-        EXPECT_EQ(e.Description(), "Der Punkt liegt außerhalb des berechenbaren Bereichs");
-    }
+    std::string description;
+    EXPECT_TRUE(Testing::RaisesError(
+        1001, [&] { GK2Bessel(easting, northing, lat, lon); }, &description))
+        << easting << ", " << northing;
+    EXPECT_EQ(description, "Der Punkt liegt außerhalb des berechenbaren Bereichs");
 }
 
 TEST(GK2Bessel, NorthingBeyondThePoleEndsAtOnce) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ExpectError.hpp"
 #include "ScopedEnvironment.hpp"
 #include "TempFolder.hpp"
 #include "geoid/RuntimeError.hpp"
@@ -124,20 +125,15 @@ TEST(GridFile, AProgramFolderWithUmlautsAndBlanksIsLookedIn) {
 TEST(GridFile, AMissingFileIsAnErrorNamingTheFileAndEveryPlaceLookedAt) {
     Testing::TempFolder program;
     const Testing::ScopedEnvironment data("PROJ_DATA", "/nowhere/proj");
-    try {
-        static_cast<void>(LocateGrid("fehlt.gsb", program.Path().string()));
-        FAIL() << "no error";
-    } catch (const Geoid::RuntimeError& error) {
-        EXPECT_EQ(error.Number(), 1003);
-        std::string expected =
-            "Die Gitterdatei \u201E"
-            "fehlt.gsb\u201C wurde nicht gefunden; gesucht: " +
-            program.File("fehlt.gsb") + ", /nowhere/proj/fehlt.gsb";
-        for (const std::string& system : AndSystemFolder({}, "fehlt.gsb")) {
-            expected += ", " + system;
-        }
-        EXPECT_EQ(WithSlashes({error.Description()}).front(), WithSlashes({expected}).front());
-    }
+    std::string description;
+    ASSERT_TRUE(Testing::RaisesError(
+        1003, [&] { (void)LocateGrid("fehlt.gsb", program.Path().string()); }, &description));
+    std::string expected =
+        "Die Gitterdatei \u201E"
+        "fehlt.gsb\u201C wurde nicht gefunden; gesucht: " +
+        program.File("fehlt.gsb") + ", /nowhere/proj/fehlt.gsb";
+    for (const std::string& system : AndSystemFolder({}, "fehlt.gsb")) expected += ", " + system;
+    EXPECT_EQ(WithSlashes({description}).front(), WithSlashes({expected}).front());
 }
 
 TEST(GridFile, TitleOfTheGrid) {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ExpectError.hpp"
 #include "TempFolder.hpp"
 #include "geoid/RuntimeError.hpp"
 #include "grid/GridFile.hpp"
@@ -28,14 +29,7 @@ namespace {
 // Debian's proj-data puts the grid there; the setup script installs it.
 const std::string kGrid = "/usr/share/proj/BETA2007.gsb";
 
-void ExpectError(Geoid::ErrorNumber number, const std::function<void()>& action) {
-    try {
-        action();
-        ADD_FAILURE() << "no error";
-    } catch (const Geoid::RuntimeError& error) {
-        EXPECT_EQ(error.Number(), static_cast<int>(number)) << error.Description();
-    }
-}
+using Testing::RaisesError;
 
 #if KORVAN_WITH_GRID
 
@@ -97,13 +91,17 @@ TEST(GridShift, PointsOutsideTheGridOrTheZonesFailWithTheirNumbers) {
     Transformer grid(kGrid);
     double a = 0, b = 0;
     // 45° N lies south of the grid (47° N to 55.3° N).
-    ExpectError(Geoid::ErrorNumber::OutsideGrid,
-                [&] { grid.GK2ETRS(3564087.91, 4993949.046, a, b); });
-    ExpectError(Geoid::ErrorNumber::OutsideGrid, [&] { grid.ETRS2GK(45, 9, 3, a, b); });
-    ExpectError(Geoid::ErrorNumber::OutsideRange, [&] { grid.GK2ETRS(61500000, 5993949, a, b); });
+    EXPECT_TRUE(RaisesError(Geoid::ErrorNumber::OutsideGrid,
+                            [&] { grid.GK2ETRS(3564087.91, 4993949.046, a, b); }));
+    EXPECT_TRUE(
+        RaisesError(Geoid::ErrorNumber::OutsideGrid, [&] { grid.ETRS2GK(45, 9, 3, a, b); }));
+    EXPECT_TRUE(RaisesError(Geoid::ErrorNumber::OutsideRange,
+                            [&] { grid.GK2ETRS(61500000, 5993949, a, b); }));
     // PROJ takes a northing beyond the pole to the pole, and that lies outside the grid too.
-    ExpectError(Geoid::ErrorNumber::OutsideGrid, [&] { grid.GK2ETRS(3564087.91, 1e300, a, b); });
-    ExpectError(Geoid::ErrorNumber::OutsideRange, [&] { grid.ETRS2GK(54, 10, 61, a, b); });
+    EXPECT_TRUE(RaisesError(Geoid::ErrorNumber::OutsideGrid,
+                            [&] { grid.GK2ETRS(3564087.91, 1e300, a, b); }));
+    EXPECT_TRUE(
+        RaisesError(Geoid::ErrorNumber::OutsideRange, [&] { grid.ETRS2GK(54, 10, 61, a, b); }));
 
     // A failure leaves nothing behind: the next point converts.
     grid.GK2ETRS(3564087.91, 5993949.046, a, b);
@@ -117,13 +115,10 @@ TEST(GridShift, AFileThatIsNoGridIsAnErrorNamingIt) {
     // A good grid opened before in the same process changes nothing (PROJ stops checking a
     // grid at creation once it has opened one of that name).
     const Transformer good(kGrid);
-    try {
-        Transformer grid(path);
-        FAIL() << "no error";
-    } catch (const Geoid::RuntimeError& error) {
-        EXPECT_EQ(error.Number(), 1003);
-        EXPECT_NE(error.Description().find(path), std::string::npos) << error.Description();
-    }
+    std::string description;
+    EXPECT_TRUE(RaisesError(
+        1003, [&] { Transformer grid(path); }, &description));
+    EXPECT_NE(description.find(path), std::string::npos) << description;
 }
 
 // PROJ splits a grid list at commas and a definition at blanks; neither may reach the path.
@@ -147,7 +142,7 @@ TEST(GridShift, BlanksCommasAndQuotesInThePathAreNoObstacle) {
 
 TEST(GridShift, ABuildWithoutProjSaysSo) {
     EXPECT_FALSE(Available());
-    ExpectError(Geoid::ErrorNumber::NoGridSupport, [] { Transformer grid(kGrid); });
+    EXPECT_TRUE(RaisesError(Geoid::ErrorNumber::NoGridSupport, [] { Transformer grid(kGrid); }));
 }
 
 #endif

@@ -11,6 +11,7 @@
 #include "geoid/RuntimeError.hpp"
 #include "settings/AngleText.hpp"
 
+#include "ExpectError.hpp"
 #include "TableRows.hpp"
 
 namespace Dialog {
@@ -91,12 +92,8 @@ void PrintTo(const FailCase& c, std::ostream* os) {
 class AngleFailTable : public testing::TestWithParam<FailCase> {};
 
 TEST_P(AngleFailTable, IsRefusedWithItsErrorNumber) {
-    try {
-        const double degrees = AngleTextToDegrees(GetParam().text, GetParam().axis);
-        ADD_FAILURE() << "read as " << degrees;
-    } catch (const Geoid::RuntimeError& error) {
-        EXPECT_EQ(error.Number(), static_cast<int>(GetParam().error));
-    }
+    const FailCase& c = GetParam();
+    EXPECT_TRUE(Testing::RaisesError(c.error, [&] { (void)AngleTextToDegrees(c.text, c.axis); }));
 }
 
 // clang-format off

@@ -1,7 +1,6 @@
 #include <cerrno>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -60,7 +59,10 @@ TEST(FileErrorReason, UsualErrorsInGermanTheRestAsTheSystemSaysIt) {
     };
     // clang-format on
     for (const auto& [error, text] : german) EXPECT_EQ(FileErrorReason(error), text) << error;
-    EXPECT_EQ(FileErrorReason(EBUSY), std::error_code(EBUSY, std::generic_category()).message());
+    // Any other number in the C library's own words, here those of the "C" locale that the
+    // tests run in: glibc's and those of Wine's C runtime (where the Windows build's tests
+    // run) are the same for this one.
+    EXPECT_EQ(FileErrorReason(EBUSY), "Device or resource busy");
 }
 
 }  // namespace

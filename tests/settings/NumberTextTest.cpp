@@ -9,6 +9,7 @@
 #include "geoid/RuntimeError.hpp"
 #include "settings/NumberText.hpp"
 
+#include "ExpectError.hpp"
 #include "TableRows.hpp"
 
 namespace Dialog {
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{-1.5e-7, "-1.5E-07"}, WriteCase{1e15, "1E+15"},
                     WriteCase{999999999999999, "999999999999999"},
                     WriteCase{0x1.ffffffffffffbp+1023, "1.79769313486231E+308"}),
-                    [](const auto& info) { return Testing::NameOfNumber(info.param.value); });
+    [](const auto& info) { return Testing::NameOfNumber(info.param.value); });
 
 // At the top of the double range 15 digits would round beyond it and read back as nothing
 // usable; there the text has 17 digits. Bottom: the smallest doubles keep 15.
@@ -119,12 +120,7 @@ TEST_P(StrictTextToNumberTable, AcceptsOnlyAWholeNumber) {
         EXPECT_EQ(StrictTextToNumber(c.text), c.value) << c.text;
         return;
     }
-    try {
-        (void)StrictTextToNumber(c.text);
-        ADD_FAILURE() << "no error for \"" << c.text << '"';
-    } catch (const Geoid::RuntimeError& e) {
-        EXPECT_EQ(e.Number(), c.error) << c.text;
-    }
+    EXPECT_TRUE(Testing::RaisesError(c.error, [&] { (void)StrictTextToNumber(c.text); })) << c.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,9 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
                     StrictCase{"28.59 m", 0, 13}, StrictCase{"", 0, 13}, StrictCase{"   ", 0, 13},
                     StrictCase{"591,28", 0, 13}, StrictCase{"1.2.3", 0, 13},
                     StrictCase{"1E", 0, 13}, StrictCase{".", 0, 13}, StrictCase{"-", 0, 13},
-                    StrictCase{"&H10", 0, 13}, StrictCase{"nan", 0, 13}, StrictCase{"inf", 0, 13},
-                    StrictCase{"1e400", 0, 6}, StrictCase{"-1e400", 0, 6},
-                    StrictCase{"123456789e301", 0, 6}),
+                    StrictCase{"\t28.59", 0, 13}, StrictCase{"28.59\t", 0, 13},
+                    StrictCase{"--5", 0, 13}, StrictCase{"+-5", 0, 13}, StrictCase{"&H10", 0, 13},
+                    StrictCase{"nan", 0, 13}, StrictCase{"inf", 0, 13}, StrictCase{"1e400", 0, 6},
+                    StrictCase{"-1e400", 0, 6}, StrictCase{"123456789e301", 0, 6}),
     [](const auto& info) { return Testing::NameOfText(info.param.text); });
 
 struct CommaCase {
