@@ -644,7 +644,7 @@ struct ExitCase {
     std::vector<std::string> args;
     std::string input;
     int status;
-    std::string err;  // a part of standard error
+    std::string err;  // a part of standard error; empty: standard error stays empty
 };
 
 void PrintTo(const ExitCase& c, std::ostream* os) {
@@ -656,7 +656,11 @@ class ProgramExit : public Program, public testing::WithParamInterface<ExitCase>
 TEST_P(ProgramExit, StatusAndMessage) {
     const Result run = Run(GetParam().args, GetParam().input);
     EXPECT_EQ(run.status, GetParam().status) << run.err;
-    EXPECT_TRUE(Contains(run.err, GetParam().err)) << run.err;
+    if (GetParam().err.empty()) {
+        EXPECT_EQ(run.err, "");
+    } else {
+        EXPECT_TRUE(Contains(run.err, GetParam().err)) << run.err;
+    }
     if (GetParam().status == 2 && !Contains(run.err, "gelesen")) {
         EXPECT_TRUE(Contains(run.err, "Aufruf: korvan-convert")) << run.err;
     }

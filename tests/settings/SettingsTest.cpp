@@ -50,15 +50,18 @@ TEST_F(SettingsState, LoadFindsTheFileBesideTheExecutableAndCreatesNone) {
     // program sees as Z:\...): compared as files, not as text.
     const fs::path folder = fs::path(KORVAN_TEST_PROGRAM).parent_path();
     const fs::path expected = folder / "GPS.ini";
+    // A GPS.ini left beside the test program (by a run of the window, say) is put aside, so
+    // that the defaults are checked every time.
+    const fs::path aside = folder / "GPS.ini.beiseite";
     const bool existed = fs::exists(expected);
+    if (existed) fs::rename(expected, aside);
     LoadShiftParameters();
     EXPECT_TRUE(fs::equivalent(ProgramFolder(), folder)) << ProgramFolder();
     EXPECT_EQ(fs::path(IniPath).filename(), "GPS.ini");
     EXPECT_TRUE(fs::equivalent(fs::path(IniPath).parent_path(), folder)) << IniPath;
-    EXPECT_EQ(fs::exists(expected), existed);
-    if (!existed) {
-        EXPECT_EQ(Geoid::ShiftParameters, DefaultParameters);
-    }
+    EXPECT_FALSE(fs::exists(expected));
+    EXPECT_EQ(Geoid::ShiftParameters, DefaultParameters);
+    if (existed) fs::rename(aside, expected);
 }
 
 struct CutCase {
