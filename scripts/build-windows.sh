@@ -276,7 +276,7 @@ run_tests() {
         cp -f "$(qt_prefix)/plugins/platforms/qoffscreen.dll" "$build_dir/tests/forms/platforms/"
         cp -f /usr/share/qt6/translations/qtbase_de.qm "$build_dir/tests/forms/translations/"
     fi
-    suites="geoid/geoid_tests geoid/geoid_o3_tests settings/settings_tests grid/grid_tests \
+    suites="geoid/geoid_tests geoid/geoid_o3_tests settings/settings_tests grid/grid_tests core/core_tests \
 convert/convert_tests"
     [ "$gui" = 1 ] && suites="$suites forms/forms_tests"
     failed=""

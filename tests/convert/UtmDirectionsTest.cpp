@@ -102,13 +102,14 @@ class UtmLines : public testing::TestWithParam<LineCase> {};
 
 TEST_P(UtmLines, AreWrittenAsThePointSays) {
     const LineCase& c = GetParam();
-    Conversion conversion = Conversion::Of(c.direction, Testing::DefaultParameters, c.format);
+    Conversion conversion = Conversion::Of(c.direction, Testing::DefaultParameters);
+    conversion.output = StyleFor(c.format, Dialect{});
     conversion.point.utmZone = c.utmZone;
     conversion.point.utmZonePrefix = c.prefix;
     Scratch scratch;
     std::string out;
     bool converted = false;
-    const auto failure = ConvertLine(c.line, false, conversion, scratch, out, converted);
+    const auto failure = ConvertLine(c.line, false, Dialect{}, conversion, scratch, out, converted);
     EXPECT_EQ(out, c.output);
     if (c.failure.empty()) {
         EXPECT_FALSE(failure.has_value()) << *failure;
@@ -164,12 +165,13 @@ class UtmCsvLines : public testing::TestWithParam<CsvCase> {};
 // csv writes the shortest text of each double; these rows compare the numbers it reads back to.
 TEST_P(UtmCsvLines, HoldTheNumbers) {
     const CsvCase& c = GetParam();
-    Conversion conversion = Conversion::Of(c.direction, Testing::DefaultParameters, CSV);
+    Conversion conversion = Conversion::Of(c.direction, Testing::DefaultParameters);
+    conversion.output = StyleFor(CSV, Dialect{});
     conversion.point.utmZone = c.utmZone;
     Scratch scratch;
     std::string out;
     bool converted = false;
-    const auto failure = ConvertLine(c.line, false, conversion, scratch, out, converted);
+    const auto failure = ConvertLine(c.line, false, Dialect{}, conversion, scratch, out, converted);
     ASSERT_FALSE(failure.has_value()) << *failure;
     ASSERT_TRUE(out.ends_with('\n')) << out;
     std::vector<std::string> fields;
@@ -195,7 +197,7 @@ TEST_P(UtmCsvLines, HoldTheNumbers) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Rows, UtmCsvLines, testing::Values(
-    CsvCase{"Plain", WGS2UTM, std::nullopt, "54.9;15.1;0", "", {506412.751650938, 6083668.191398306, 0}, 1e-7},
+    CsvCase{"Plain", WGS2UTM, std::nullopt, "54.9 15.1 0", "", {506412.751650938, 6083668.191398306, 0}, 1e-7},
     CsvCase{"InputZoneInTheEasting", UTM2WGS, 32, "P2 33506412.751650938 6083668.191398306 7", "P2",
             {54.9, 15.1, 7}, 1e-11},
     CsvCase{"InputZoneFromTheOption", UTM2WGS, 32, "890926.875804893 6100716.170304682 0", "",

@@ -38,10 +38,17 @@ TEST_F(GridMethodTest, AnUnreadableSettingsFileIsReportedOncePerLoad) {
     MessageRecorder messages;
     const auto w = MakeWindow(WindowKind::Korvan);
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text.toStdString(),
-              "Die Einstellungsdatei \u201E" + SettingsFilePath() +
-                  "\u201C kann nicht gelesen werden (Keine gewöhnliche Datei); statt ihrer Werte "
-                  "gelten die Vorgabewerte: die sieben Datum-Shift-Parameter, kein Gitter.");
+    const std::string text = messages.Messages()[0].text.toStdString();
+    const std::string head =
+        "Die Einstellungsdatei \u201E" + SettingsFilePath() + "\u201C kann nicht gelesen werden (";
+    const std::string tail =
+        "); statt ihrer Werte gelten die Vorgabewerte: die sieben Datum-Shift-Parameter, kein "
+        "Gitter.";
+    // The reason is the system's: POSIX opens the folder and finds it no file; Windows refuses
+    // to open a folder as a file at all.
+    EXPECT_TRUE(text == head + "Keine gewöhnliche Datei" + tail ||
+                text == head + "Zugriff verweigert" + tail)
+        << text;
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Korvan"));
 }
 

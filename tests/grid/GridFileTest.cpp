@@ -72,12 +72,13 @@ TEST(GridFile, ANameFromASettingsFileIsTakenFromItsFolder) {
     EXPECT_EQ(WithSlashes(GridCandidates("grids/BETA2007.gsb", "/opt/korvan", "/home/u/.config")),
               std::vector<std::string>{"/home/u/.config/grids/BETA2007.gsb"});
     EXPECT_EQ(WithSlashes(GridCandidates("BETA2007.gsb", "/opt/korvan", "/home/u/.config")),
-              (std::vector<std::string>{"/home/u/.config/BETA2007.gsb", "/opt/korvan/BETA2007.gsb",
-                                        "/a/proj/BETA2007.gsb", "/usr/share/proj/BETA2007.gsb"}));
+              AndSystemFolder({"/home/u/.config/BETA2007.gsb", "/opt/korvan/BETA2007.gsb",
+                               "/a/proj/BETA2007.gsb"},
+                              "BETA2007.gsb"));
     // The settings file beside the program: its folder once.
     EXPECT_EQ(WithSlashes(GridCandidates("BETA2007.gsb", "/opt/korvan", "/opt/korvan")),
-              (std::vector<std::string>{"/opt/korvan/BETA2007.gsb", "/a/proj/BETA2007.gsb",
-                                        "/usr/share/proj/BETA2007.gsb"}));
+              AndSystemFolder({"/opt/korvan/BETA2007.gsb", "/a/proj/BETA2007.gsb"},
+                              "BETA2007.gsb"));
     EXPECT_EQ(GridCandidates("/srv/BETA2007.gsb", "/opt/korvan", "/home/u/.config"),
               std::vector<std::string>{"/srv/BETA2007.gsb"});
 }
