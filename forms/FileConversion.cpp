@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -191,8 +192,10 @@ QString FileConversion::DefaultOutput(const QString& inputPath, Core::System to,
     const char* tag = to == Core::System::Geographic     ? "wgs84"
                       : to == Core::System::GaussKrueger ? "gk"
                                                          : "utm";
-    return info.dir().filePath(info.completeBaseName() + QLatin1Char('-') + QLatin1String(tag) +
-                               QLatin1Char('.') + suffix);
+    // Shown and edited in the user's own notation of paths ("C:\\Daten\\…" on Windows).
+    return QDir::toNativeSeparators(info.dir().filePath(info.completeBaseName() + QLatin1Char('-') +
+                                                        QLatin1String(tag) + QLatin1Char('.') +
+                                                        suffix));
 }
 
 void FileConversion::ChooseAndOpen(Convert::Direction direction, QWidget* parent) {

@@ -275,6 +275,9 @@ run_tests() {
         mkdir -p "$build_dir/tests/forms/platforms" "$build_dir/tests/forms/translations"
         cp -f "$(qt_prefix)/plugins/platforms/qoffscreen.dll" "$build_dir/tests/forms/platforms/"
         cp -f /usr/share/qt6/translations/qtbase_de.qm "$build_dir/tests/forms/translations/"
+        # The window suite names the grid as GPS.ini does; Windows looks for it beside the
+        # program (there is no system folder of PROJ's data).
+        cp -f /usr/share/proj/BETA2007.gsb "$build_dir/tests/forms/"
     fi
     suites="geoid/geoid_tests geoid/geoid_o3_tests settings/settings_tests grid/grid_tests core/core_tests \
 convert/convert_tests"
