@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -86,15 +87,17 @@ TEST_F(FileConversionTest, ConvertsAnExcelListIntoItsDialectAndSumsUp) {
 
 TEST_F(FileConversionTest, GpxForLatitudeAndLongitudeOnlyAndOutputBesideTheInput) {
     const QString in = QStringLiteral("/daten/Aufnahme 1.csv");
-    EXPECT_EQ(
-        FileConversion::DefaultOutput(in, Core::System::Geographic, Convert::Format::Delimited),
-        QStringLiteral("/daten/Aufnahme 1-wgs84.csv"));
-    EXPECT_EQ(
-        FileConversion::DefaultOutput(in, Core::System::GaussKrueger, Convert::Format::Delimited),
-        QStringLiteral("/daten/Aufnahme 1-gk.csv"));
-    EXPECT_EQ(FileConversion::DefaultOutput(in, Core::System::Utm, Convert::Format::Delimited),
+    // In the system's notation of paths: with backslashes on Windows.
+    const auto output = [&](Core::System to, Convert::Format format) {
+        return QDir::fromNativeSeparators(FileConversion::DefaultOutput(in, to, format));
+    };
+    EXPECT_EQ(output(Core::System::Geographic, Convert::Format::Delimited),
+              QStringLiteral("/daten/Aufnahme 1-wgs84.csv"));
+    EXPECT_EQ(output(Core::System::GaussKrueger, Convert::Format::Delimited),
+              QStringLiteral("/daten/Aufnahme 1-gk.csv"));
+    EXPECT_EQ(output(Core::System::Utm, Convert::Format::Delimited),
               QStringLiteral("/daten/Aufnahme 1-utm.csv"));
-    EXPECT_EQ(FileConversion::DefaultOutput(in, Core::System::Geographic, Convert::Format::Kml),
+    EXPECT_EQ(output(Core::System::Geographic, Convert::Format::Kml),
               QStringLiteral("/daten/Aufnahme 1-wgs84.kml"));
 
     const std::string input = folder_.File("punkte.txt");
