@@ -75,8 +75,11 @@ if korvan="$(window Korvan)"; then
     xdotool key Down Down Return
     sleep 1
     copied="$(xclip -o -selection clipboard 2>/dev/null | od -An -c | tr -s ' ')"
-    expected="$(printf '54.0721596162\t9.9778817089\t65.773' | od -An -c | tr -s ' ')"
-    [ "$copied" = "$expected" ] || fail "Alle kopieren: clipboard holds '$copied'"
+    # The row ends with Windows' CR LF, which Wine hands to X11's clipboard as LF.
+    expected="$(printf '54.0721596162\t9.9778817089\t65.773\n' | od -An -c | tr -s ' ')"
+    expected_crlf="$(printf '54.0721596162\t9.9778817089\t65.773\r\n' | od -An -c | tr -s ' ')"
+    [ "$copied" = "$expected" ] || [ "$copied" = "$expected_crlf" ] ||
+        fail "Alle kopieren: clipboard holds '$copied'"
     # The parameter dialog: open it, accept the values shown; GPS.ini appears beside korvan.exe.
     click "$korvan" 274 37
     if dialog="$(window 'Datum-Shift-Parameter Bessel -> WGS84')"; then
