@@ -33,7 +33,7 @@ sleep 1
 openbox >/dev/null 2>&1 &
 pids="$pids $!"
 sleep 1
-(cd "$work" && LANG=de_DE.UTF-8 exec "$build/forms/korvan") >"$work/korvan.log" 2>&1 &
+(cd "$work" && LANG=de_DE.UTF-8 exec "$build/bin/korvan") >"$work/korvan.log" 2>&1 &
 pids="$pids $!"
 
 wait_for_window() {
@@ -72,6 +72,6 @@ done
 sleep 0.5
 xdotool key Return  # closes the summary
 
-"$build/convert/korvan-convert" gk2wgs --keep-input -o "$work/expected.csv" "$work/liste.csv"
+"$build/bin/korvan-convert" gk2wgs --keep-input -o "$work/expected.csv" "$work/liste.csv"
 cmp "$work/expected.csv" "$work/liste-wgs84.csv"
 echo "The window wrote korvan-convert's output: $(wc -l <"$work/liste-wgs84.csv") lines"
