@@ -312,13 +312,14 @@ INSTANTIATE_TEST_SUITE_P(Windows, PasteTest,
                          ::testing::Values(WindowKind::Korvan, WindowKind::GPS2GK),
                          [](const auto& info) { return KindName(info.param); });
 
-// ---- The focus after a text that cannot be read -------------------------------------------
+// ---- The focus after a text that cannot be read or a point that cannot be ------------------
 
 struct UnreadableCase {
     std::string name;
     WindowKind kind;
     int box;
     QString text;
+    QString message;  // the whole message; empty: not compared
 };
 
 void PrintTo(const UnreadableCase& c, std::ostream* os) {
@@ -338,17 +339,31 @@ TEST_P(UnreadableTest, TheBoxGetsTheFocusWithItsTextSelected) {
     w->Cmd_Click(4);
 
     ASSERT_EQ(messages.Messages().size(), 1u);
+    if (!c.message.isEmpty()) {
+        EXPECT_EQ(messages.Messages()[0].text, c.message);
+    }
+    EXPECT_EQ(Results(*w), (std::array<QString, 3>{}));
     EXPECT_EQ(QApplication::focusWidget(), w->Text1[c.box]);
     EXPECT_EQ(w->Text1[c.box]->selectedText(), c.text);
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Boxes, UnreadableTest, ::testing::Values(
-    UnreadableCase{"KorvanCommasInEasting",     WindowKind::Korvan, 0, "3,564,087.91"},
-    UnreadableCase{"KorvanUnitAfterHeight",     WindowKind::Korvan, 2, "28.59 m"},
-    UnreadableCase{"KorvanNorthingOverflows",   WindowKind::Korvan, 1, "1E999"},
-    UnreadableCase{"GPS2GKCommaInLongitude",    WindowKind::GPS2GK, 1, "9,977.8816"},
-    UnreadableCase{"GPS2GKSixtyMinutes",        WindowKind::GPS2GK, 0, "54 60 0"}),
+    UnreadableCase{"KorvanCommasInEasting",     WindowKind::Korvan, 0, "3,564,087.91", {}},
+    UnreadableCase{"KorvanUnitAfterHeight",     WindowKind::Korvan, 2, "28.59 m", {}},
+    UnreadableCase{"KorvanNorthingOverflows",   WindowKind::Korvan, 1, "1E999", {}},
+    UnreadableCase{"GPS2GKCommaInLongitude",    WindowKind::GPS2GK, 1, "9,977.8816", {}},
+    UnreadableCase{"GPS2GKSixtyMinutes",        WindowKind::GPS2GK, 0, "54 60 0", {}},
+    // Read, but no latitude or longitude on earth: the box they came from is the one to mend.
+    UnreadableCase{"GPS2GKLatitude91",          WindowKind::GPS2GK, 0, "91",
+        "Folgender Fehler erfolgte:\r\nDie Breite liegt nicht zwischen -90° und 90° (91°)"
+        "\r\n Errornummer:1005\r\nin: Tov"},
+    UnreadableCase{"GPS2GKLatitudeMinus91",     WindowKind::GPS2GK, 0, "-91,0",
+        "Folgender Fehler erfolgte:\r\nDie Breite liegt nicht zwischen -90° und 90° (-91°)"
+        "\r\n Errornummer:1005\r\nin: Tov"},
+    UnreadableCase{"GPS2GKLongitude200",        WindowKind::GPS2GK, 1, "200",
+        "Folgender Fehler erfolgte:\r\nDie Länge liegt nicht zwischen -180° und 180° (200°)"
+        "\r\n Errornummer:1006\r\nin: Tov"}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
 

@@ -149,52 +149,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {"  3324593.007", "  5654621.561", "       53.634"}}),
     [](const auto& info) { return KindName(info.param.kind); });
 
-// ---- Impossible latitudes and longitudes --------------------------------------------------
-
-struct ImpossibleCase {
-    std::string name;
-    int box;
-    QString text;
-    QString message;
-};
-
-void PrintTo(const ImpossibleCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class ImpossibleTest : public WindowTest, public ::testing::WithParamInterface<ImpossibleCase> {};
-
-TEST_P(ImpossibleTest, GPS2GKShowsTheErrorAndPutsTheCaretIntoTheBox) {
-    const ImpossibleCase& c = GetParam();
-    Forms::GPS2GK gps2gk;
-    ShowAndActivate(gps2gk);
-    gps2gk.Text1[c.box]->setText(c.text);
-    gps2gk.Cmd[4]->setFocus();
-    MessageRecorder messages;
-
-    gps2gk.Cmd_Click(4);
-
-    ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, c.message);
-    EXPECT_EQ(Results(gps2gk), (Texts{}));
-    EXPECT_EQ(QApplication::focusWidget(), gps2gk.Text1[c.box]);
-    EXPECT_EQ(gps2gk.Text1[c.box]->selectedText(), c.text);
-}
-
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Texts, ImpossibleTest, ::testing::Values(
-    ImpossibleCase{"Latitude91", 0, "91",
-        "Folgender Fehler erfolgte:\r\nDie Breite liegt nicht zwischen -90° und 90° (91°)"
-        "\r\n Errornummer:1005\r\nin: Tov"},
-    ImpossibleCase{"LatitudeMinus91", 0, "-91,0",
-        "Folgender Fehler erfolgte:\r\nDie Breite liegt nicht zwischen -90° und 90° (-91°)"
-        "\r\n Errornummer:1005\r\nin: Tov"},
-    ImpossibleCase{"Longitude200", 1, "200",
-        "Folgender Fehler erfolgte:\r\nDie Länge liegt nicht zwischen -180° und 180° (200°)"
-        "\r\n Errornummer:1006\r\nin: Tov"}),
-    [](const auto& info) { return info.param.name; });
-// clang-format on
-
 // ---- The row paste ------------------------------------------------------------------------
 
 struct RowCase {
