@@ -124,7 +124,7 @@ bool ReadsAsPoint(std::string_view line, char separator, const std::array<ValueK
     std::string storage;
     SplitFields(line, separator, fields, storage);
     if (fields.size() < 3) return false;
-    const std::size_t first = fields.size() >= 4 ? 1 : 0;
+    const std::size_t first = FirstValueField(fields.size());
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         if (!HoldsValue(fields[first + i], kinds[i], ReadsDecimalComma(separator), encoding))
             return false;

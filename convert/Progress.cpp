@@ -20,9 +20,7 @@ void Messages::Failure(std::string_view file, const LineFailure& failure) {
 }
 
 void Messages::Warning(std::string_view file, std::string_view text) {
-    std::string message;
-    if (barShown_) message += "\r\033[K";
-    barShown_ = false;
+    std::string message = ClearingText();
     message += options_.programName;
     message += ": Warnung: ";
     message += file;
