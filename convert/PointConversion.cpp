@@ -219,12 +219,6 @@ std::string DescribeError(const Geoid::RuntimeError& error) {
     return "Fehler " + std::to_string(error.Number()) + ": " + error.Description();
 }
 
-void AppendShortest(std::string& out, double value) {
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    out.append(buffer.data(), result.ptr);
-}
-
 std::optional<std::string> ConvertLine(std::string_view line, bool headerPossible,
                                        const Dialect& dialect, const Conversion& conversion,
                                        Scratch& scratch, std::string& out, bool& converted) {

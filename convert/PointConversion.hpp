@@ -12,6 +12,7 @@
 
 #include "Dialect.hpp"
 #include "core/Conversion.hpp"
+#include "geoid/DecimalText.hpp"
 #include "geoid/RuntimeError.hpp"
 #include "geoid/ShiftParameters.hpp"
 
@@ -166,8 +167,7 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
 /// `chunk.points`, replacing what they held.
 void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch);
 
-/// The text of a double in the csv format: the shortest decimal text that reads back to the
-/// same double (std::to_chars), with "." as the point.
-void AppendShortest(std::string& out, double value);
+/// The text of a double in the csv format (see Geoid::AppendShortest).
+using Geoid::AppendShortest;
 
 }  // namespace Convert

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "geoid/Constants.hpp"
+#include "geoid/DecimalText.hpp"
 #include "geoid/FixedText.hpp"
 #include "geoid/Pipelines.hpp"
 #include "geoid/RuntimeError.hpp"
@@ -26,8 +27,6 @@ constexpr double kDegreesPerRadian = 180 / kPi;
 constexpr double kMetresPerZone = 1000000;
 // Above this the inverse Gauss-Krüger projection's first latitude lies beyond the pole.
 constexpr double kGaussKruegerNorthingLimit = 6350000 * Geoid::Pi / 2;
-// k0·A·π/2: the pole's UTM northing on GRS80.
-constexpr double kUtmNorthingLimit = 9997964.943;
 // Geoid::FormatFixed blanks a value above this.
 constexpr double kLargestResult = 1e13;
 
@@ -46,9 +45,9 @@ const std::array<SystemInfo, 3> kSystems{{
 
 // A number for a message: the shortest text that reads back to it, with the point.
 std::string Text(double value) {
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return std::string(buffer.data(), result.ptr);
+    std::string text;
+    Geoid::AppendShortest(text, value);
+    return text;
 }
 
 // Latitude and longitude in true radians with the height: the way between two projections.
@@ -162,7 +161,7 @@ Radians UtmToRadians(const Conversion& conversion, const Point& in, int& zoneUse
     double easting = in[0];
     const int zone = UtmInputZone(conversion, easting);
     zoneUsed = zone;
-    if (!(std::fabs(in[1]) < kUtmNorthingLimit))
+    if (!(std::fabs(in[1]) < Geoid::UtmPoleNorthing))
         Fail(ErrorNumber::OutsideRange, "Nordwert " + Text(in[1]));
     Radians out{0, 0, in[2]};
     double l = 0;

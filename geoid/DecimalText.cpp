@@ -1,5 +1,6 @@
 #include "DecimalText.hpp"
 
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
@@ -68,6 +69,12 @@ std::string ExponentText(const Decimal15& decimal) {
     if (e < 10) text += '0';
     text += std::to_string(e);
     return text;
+}
+
+void AppendShortest(std::string& out, double value) {
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    out.append(buffer.data(), result.ptr);
 }
 
 }  // namespace Geoid

@@ -27,4 +27,8 @@ struct Decimal15 {
 /// ("1.23456789012346E+15", "2.5E+15", "1.5E-05").
 [[nodiscard]] std::string ExponentText(const Decimal15& decimal);
 
+/// Appends the shortest decimal text that reads back to the same double (std::to_chars), with
+/// "." as the point ("65.77301825396717", "1e+300").
+void AppendShortest(std::string& out, double value);
+
 }  // namespace Geoid

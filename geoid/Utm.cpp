@@ -113,6 +113,8 @@ double GeographicTangent(double conformalTangent) {
 
 }  // namespace
 
+const double UtmPoleNorthing = kScaledRadius * (3.141592653589793 / 2);
+
 void Geographic2Utm(double latitude, double l, double& easting, double& northing) {
     detail::BeginFloatingPointCheck(latitude, l);
     const double tauPrime = ConformalTangent(Math::tan(latitude));

@@ -26,6 +26,10 @@ inline constexpr double UtmFalseEasting = 500000;
     return 6.0 * zone - 183;
 }
 
+/// The northing of the pole in every zone (k0·A·π/2, about 9,997,964.943 m): no UTM northing
+/// reaches it.
+extern const double UtmPoleNorthing;
+
 /// ETRS89 (GRS80) latitude and longitude to UTM.
 ///
 /// @param[in]  latitude  radians, positive north; |latitude| < π/2.
