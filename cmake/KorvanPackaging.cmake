@@ -24,8 +24,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(KORVAN_WITH_GRID)
-    # The grid BETA2007.gsb of the grid method; the libraries come with SHLIBDEPS.
+    # The grid BETA2007.gsb of the grid method; the libraries come with SHLIBDEPS, except PROJ
+    # where it is loaded only when a grid is used: dpkg-shlibdeps does not see that one, so its
+    # package is named here (libproj.so.25 is in libproj25).
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "proj-data")
+    if(KORVAN_PROJ_SONAME MATCHES "^lib(.+)\\.so\\.([0-9]+)$")
+        string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", lib${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
+    endif()
 endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 

@@ -14,7 +14,8 @@ namespace Grid {
 /// Whether this build converts through grids at all (it was built with PROJ).
 [[nodiscard]] bool Available();
 
-/// The version of PROJ in use ("9.1.1"); empty in a build without PROJ.
+/// The version of PROJ in use ("9.1.1"); loads PROJ where it is loaded on first use. Empty in
+/// a build without PROJ or when PROJ cannot be loaded.
 [[nodiscard]] std::string ProjVersion();
 
 /// One opened grid and the projections of the zones used so far. Holds its own PROJ context,
@@ -23,7 +24,8 @@ class Transformer {
   public:
     /// Opens the grid file at `path` (see LocateGrid).
     /// @throws Geoid::RuntimeError GridFileMissing when the file cannot be read as a grid,
-    /// NoGridSupport in a build without PROJ.
+    /// NoGridSupport in a build without PROJ or when PROJ cannot be loaded (it is loaded with
+    /// the first Transformer, see ProjFunctions.hpp).
     explicit Transformer(const std::string& path);
     ~Transformer();
     Transformer(const Transformer&) = delete;

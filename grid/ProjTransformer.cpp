@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "GridShift.hpp"
+#include "ProjFunctions.hpp"
 #include "geoid/FloatingPointCheck.hpp"
 #include "geoid/Pipelines.hpp"
 #include "geoid/RuntimeError.hpp"
@@ -25,6 +26,8 @@ struct PROJ_FILE_HANDLE {
 };
 
 namespace Grid {
+
+using detail::Proj;
 
 namespace {
 
@@ -136,8 +139,8 @@ std::string ZoneDefinition(int zone) {
 }
 
 [[noreturn]] void RaiseFailure(PJ* operation) {
-    const int error = proj_errno(operation);
-    proj_errno_reset(operation);
+    const int error = Proj().proj_errno(operation);
+    Proj().proj_errno_reset(operation);
     if (error == PROJ_ERR_COORD_TRANSFM_OUTSIDE_GRID ||
         error == PROJ_ERR_COORD_TRANSFM_GRID_AT_NODATA) {
         throw Geoid::RuntimeError(Geoid::ErrorNumber::OutsideGrid);
@@ -147,7 +150,7 @@ std::string ZoneDefinition(int zone) {
 
 // One step of PROJ on radians or metres; a failed step gives HUGE_VAL in PROJ.
 PJ_COORD Step(PJ* operation, PJ_DIRECTION direction, PJ_COORD in) {
-    const PJ_COORD out = proj_trans(operation, direction, in);
+    const PJ_COORD out = Proj().proj_trans(operation, direction, in);
     if (!std::isfinite(out.xy.x) || !std::isfinite(out.xy.y)) RaiseFailure(operation);
     return out;
 }
@@ -163,10 +166,10 @@ struct Transformer::Impl {
 
     ~Impl() {
         for (PJ* zone : zones) {
-            if (zone != nullptr) proj_destroy(zone);
+            if (zone != nullptr) Proj().proj_destroy(zone);
         }
-        if (shift != nullptr) proj_destroy(shift);
-        if (context != nullptr) proj_context_destroy(context);
+        if (shift != nullptr) Proj().proj_destroy(shift);
+        if (context != nullptr) Proj().proj_context_destroy(context);
     }
 
     PJ* Zone(int zone) {
@@ -174,7 +177,7 @@ struct Transformer::Impl {
             throw Geoid::RuntimeError(Geoid::ErrorNumber::OutsideRange);
         PJ*& projection = zones[static_cast<std::size_t>(zone - kLowestZone)];
         if (projection == nullptr) {
-            projection = proj_create(context, ZoneDefinition(zone).c_str());
+            projection = Proj().proj_create(context, ZoneDefinition(zone).c_str());
             if (projection == nullptr) throw Geoid::RuntimeError(Geoid::ErrorNumber::Internal);
         }
         return projection;
@@ -186,18 +189,22 @@ bool Available() {
 }
 
 std::string ProjVersion() {
-    return proj_info().version;
+    try {
+        return Proj().proj_info().version;
+    } catch (const Geoid::RuntimeError&) {
+        return {};  // PROJ cannot be loaded: the grid method says why when it is chosen
+    }
 }
 
 Transformer::Transformer(const std::string& path) : impl_(std::make_unique<Impl>()) {
     impl_->path = path;
-    impl_->context = proj_context_create();
+    impl_->context = Proj().proj_context_create();
     if (impl_->context == nullptr) throw Geoid::RuntimeError(Geoid::ErrorNumber::OutOfMemory);
     // Messages come as our errors (some of PROJ's ignore the log level, hence the silent
     // function), and nothing is ever fetched from the network.
-    proj_log_level(impl_->context, PJ_LOG_NONE);
-    proj_log_func(impl_->context, nullptr, [](void*, int, const char*) {});
-    proj_context_set_enable_network(impl_->context, 0);
+    Proj().proj_log_level(impl_->context, PJ_LOG_NONE);
+    Proj().proj_log_func(impl_->context, nullptr, [](void*, int, const char*) {});
+    Proj().proj_context_set_enable_network(impl_->context, 0);
 
     // PROJ looks a relative name up in its own folders; the file meant is the one found here.
     std::error_code error;
@@ -208,11 +215,11 @@ Transformer::Transformer(const std::string& path) : impl_(std::make_unique<Impl>
     impl_->names.alias = GridAlias(impl_->names.path);
     // The two steps need no database, and with only the grid to open PROJ finds none (it would
     // open its proj.db for every object it makes, some 3 MiB for nothing).
-    if (!proj_context_set_fileapi(impl_->context, &kGridFileOnly, &impl_->names)) {
+    if (!Proj().proj_context_set_fileapi(impl_->context, &kGridFileOnly, &impl_->names)) {
         throw Geoid::RuntimeError(Geoid::ErrorNumber::Internal);
     }
     const std::string definition = "+proj=hgridshift +grids=" + impl_->names.alias;
-    impl_->shift = proj_create(impl_->context, definition.c_str());
+    impl_->shift = Proj().proj_create(impl_->context, definition.c_str());
     if (impl_->shift == nullptr) {
         throw Geoid::RuntimeError(
             static_cast<std::int32_t>(Geoid::ErrorNumber::GridFileMissing),
@@ -233,17 +240,18 @@ void Transformer::GK2ETRS(double easting, double northing, double& latitude, dou
     PJ* projection = impl_->Zone(static_cast<int>(zoneNumber));
 
     Geoid::detail::BeginFloatingPointCheck(easting, northing);
-    const PJ_COORD dhdn = Step(projection, PJ_INV, proj_coord(easting, northing, 0, 0));
+    const PJ_COORD dhdn = Step(projection, PJ_INV, Proj().proj_coord(easting, northing, 0, 0));
     const PJ_COORD etrs = Step(impl_->shift, PJ_FWD, dhdn);
-    latitude = proj_todeg(etrs.lp.phi);
-    longitude = proj_todeg(etrs.lp.lam);
+    latitude = Proj().proj_todeg(etrs.lp.phi);
+    longitude = Proj().proj_todeg(etrs.lp.lam);
     Geoid::detail::EndFloatingPointCheck(latitude, longitude);
 }
 
 void Transformer::ETRS2GK(double latitude, double longitude, std::optional<int> zone,
                           double& easting, double& northing) {
     Geoid::detail::BeginFloatingPointCheck(latitude, longitude);
-    const PJ_COORD etrs = proj_coord(proj_torad(longitude), proj_torad(latitude), 0, 0);
+    const PJ_COORD etrs =
+        Proj().proj_coord(Proj().proj_torad(longitude), Proj().proj_torad(latitude), 0, 0);
     PJ_COORD dhdn = Step(impl_->shift, PJ_INV, etrs);
     Geoid::detail::EndFloatingPointCheck(dhdn.lp.lam, dhdn.lp.phi);
 

@@ -201,4 +201,15 @@ void ReportOversizeWritesAsErrors();
 /// termination, hang-up).
 void OnTerminationRequest(void (*handler)(int));
 
+// --- Shared libraries ---
+
+/// Loads the shared library `file`, a name that the system's loader looks up in its usual
+/// places ("libproj.so.25"). Returns nullptr when it cannot, with the loader's reason in
+/// `reason`. A loaded library stays loaded until the process ends.
+[[nodiscard]] void* OpenSharedLibrary(const std::string& file, std::string& reason);
+
+/// The address of the function `name` in a library from OpenSharedLibrary; nullptr when the
+/// library has no such function.
+[[nodiscard]] void* SharedLibraryFunction(void* library, const char* name);
+
 }  // namespace Platform

@@ -1,6 +1,7 @@
 // Files.hpp on Linux and other POSIX systems.
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
@@ -280,6 +281,19 @@ void OnTerminationRequest(void (*handler)(int)) {
     std::signal(SIGINT, handler);
     std::signal(SIGTERM, handler);
     std::signal(SIGHUP, handler);
+}
+
+void* OpenSharedLibrary(const std::string& file, std::string& reason) {
+    void* library = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* error = ::dlerror();
+        reason = error != nullptr ? error : file;
+    }
+    return library;
+}
+
+void* SharedLibraryFunction(void* library, const char* name) {
+    return ::dlsym(library, name);
 }
 
 }  // namespace Platform

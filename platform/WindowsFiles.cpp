@@ -413,4 +413,14 @@ void OnTerminationRequest(void (*handler)(int)) {
     ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 }
 
+void* OpenSharedLibrary(const std::string& file, std::string& reason) {
+    HMODULE library = ::LoadLibraryW(Wide(file).c_str());
+    if (library == nullptr) reason = SystemReason(ErrnoOf(::GetLastError()));
+    return reinterpret_cast<void*>(library);
+}
+
+void* SharedLibraryFunction(void* library, const char* name) {
+    return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
 }  // namespace Platform
