@@ -4,6 +4,14 @@
 // this project's flags) on every platform, so that Linux and Windows compute the same digits
 // and raise the same <cfenv> flags for invalid operations, divisions by zero and overflows.
 // Use these instead of <cmath>'s for anything that ends up in a result.
+//
+// The square root is the exception: IEEE 754 defines it as the correctly rounded result, so
+// every conforming implementation gives the same bits and flags, and the processor's own
+// instruction (SSE2 sqrtsd on x86-64, Linux and Windows alike) does so in a fraction of the
+// time of musl's bit-by-bit software version, which a batch run spent a sixth of its time in.
+// musl's is still built, for the test that holds the two equal.
+
+#include <cmath>
 
 extern "C" {
 double korvan_musl_sin(double);
@@ -52,9 +60,9 @@ inline double log(double x) {
 inline double pow(double x, double y) {
     return korvan_musl_pow(x, y);
 }
-/// Square root of x.
+/// Square root of x, correctly rounded (see above).
 inline double sqrt(double x) {
-    return korvan_musl_sqrt(x);
+    return std::sqrt(x);
 }
 /// Largest integral value not greater than x.
 inline double floor(double x) {

@@ -1,7 +1,10 @@
 // The geodesy's own maths functions: the faults raise their status flags on every platform
 // (the C library of mingw-w64 raises none), and the values are the correctly rounded ones.
+#include <bit>
 #include <cfenv>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -75,6 +78,32 @@ TEST(MathValues, AreTheCorrectlyRoundedOnes) {
         {"floor(-0.5)", Math::floor(-0.5), -1.0},
     };
     for (const ValueCase& c : cases) EXPECT_EQ(c.got, c.expected) << c.call;
+}
+
+// The square root comes from the processor, not from musl, on the ground that both are the
+// correctly rounded one. Hold them to it bit for bit: random bit patterns over every positive
+// exponent (subnormals included) and the neighbourhood of the squares a conversion takes the
+// root of (radii of curvature, distances from the axis, in m² and in units of a²).
+TEST(MathValues, SquareRootIsMuslsBitForBit) {
+    std::mt19937_64 bits(20261213);
+    int differing = 0;
+    auto check = [&](double x) {
+        const double ours = Math::sqrt(x);
+        const double musl = korvan_musl_sqrt(x);
+        if (std::bit_cast<std::uint64_t>(ours) != std::bit_cast<std::uint64_t>(musl)) {
+            if (++differing <= 5) ADD_FAILURE() << "sqrt(" << x << ")";
+        }
+    };
+    for (int i = 0; i < 1000000; ++i) {
+        check(std::bit_cast<double>(bits() >> 1));  // sign bit clear: 0 up to NaN
+    }
+    std::uniform_real_distribution<double> squares(4.0e13, 4.1e13);
+    std::uniform_real_distribution<double> unit(0.99, 1.0);
+    for (int i = 0; i < 200000; ++i) {
+        check(squares(bits));
+        check(unit(bits));
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
