@@ -35,7 +35,6 @@ struct GpxReader::State {
     std::string height;
     std::string* text = nullptr;  // the point's child whose text is being read
     bool hasHeight = false;
-    std::uint64_t points = 0;
 
     void Start(const XML_Char* element, const XML_Char** attributes) {
         ++depth;
@@ -74,7 +73,6 @@ struct GpxReader::State {
             AppendField(*lines, hasHeight ? std::string(Dialog::TrimBlanks(height)) : "0",
                         Quoting::Delimited, ';');
             *lines += '\n';
-            ++points;
         }
         --depth;
     }
@@ -115,10 +113,6 @@ std::optional<std::string> GpxReader::Read(std::string_view bytes, bool last, st
         bytes.remove_prefix(size);
     } while (!bytes.empty());
     return std::nullopt;
-}
-
-std::uint64_t GpxReader::Points() const {
-    return state_->points;
 }
 
 bool LooksLikeXml(std::string_view start) {

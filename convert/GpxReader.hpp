@@ -4,7 +4,6 @@
 // with expat and handed on as lines "name;latitude;longitude;height" that the point lines'
 // reader takes like any other file.
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,9 +31,6 @@ class GpxReader {
     /// @return the German reason when the file is no well-formed XML.
     [[nodiscard]] std::optional<std::string> Read(std::string_view bytes, bool last,
                                                   std::string& lines);
-
-    /// The number of points read so far.
-    [[nodiscard]] std::uint64_t Points() const;
 
   private:
     struct State;

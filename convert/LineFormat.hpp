@@ -3,6 +3,7 @@
 // How a line of a point file is read: which lines are passed through untouched, and how a
 // point line splits into its fields.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,22 +67,23 @@ void AppendField(std::string& out, std::string_view field, Quoting quoting, char
 }
 
 /// True when `fields` (of the first line of a file that is neither blank nor a comment) form a
-/// column header: none of its coordinate columns (all fields of a line with fewer than three)
-/// holds a value that the column's rule `readable` takes, and each holds a letter (an ASCII
-/// letter or any non-ASCII byte, as in "Höhe").
+/// column header: there is a coordinate column, and each of `columns` (the fields' indices in
+/// the order of the values) is a field of the line that holds a letter (an ASCII letter or any
+/// non-ASCII byte, as in "Höhe") and no value that the column's rule `readable` takes.
 template <class Readable>
-[[nodiscard]] bool IsHeader(const std::vector<std::string_view>& fields, Readable readable);
+[[nodiscard]] bool IsHeader(const std::vector<std::string_view>& fields,
+                            std::span<const std::size_t> columns, Readable readable);
 
 /// Whether the text holds a letter: an ASCII letter or any non-ASCII byte.
 [[nodiscard]] bool HoldsLetter(std::string_view text);
 
 template <class Readable>
-bool IsHeader(const std::vector<std::string_view>& fields, Readable readable) {
-    if (fields.empty()) return false;
-    const std::size_t first = FirstValueField(fields.size());
-    const std::size_t last = fields.size() < 3 ? fields.size() : first + 3;
-    for (std::size_t i = first; i < last; ++i) {
-        if (!HoldsLetter(fields[i]) || readable(fields[i], i - first)) return false;
+bool IsHeader(const std::vector<std::string_view>& fields, std::span<const std::size_t> columns,
+              Readable readable) {
+    if (columns.empty()) return false;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const std::size_t i = columns[k];
+        if (i >= fields.size() || !HoldsLetter(fields[i]) || readable(fields[i], k)) return false;
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <span>
 
 #include "LineFormat.hpp"
 #include "XmlFormats.hpp"
@@ -148,18 +149,6 @@ void AppendXml(std::string& out, const std::vector<std::string_view>& fields,
     AppendXmlPoint(out, conversion.output.format, {name, remark, texts[0], texts[1], texts[2]});
 }
 
-// Whether the line is a header under the chosen columns: each value column is there, holds a
-// letter and no value.
-template <class Readable>
-bool IsHeaderIn(const std::vector<std::string_view>& fields, const Columns& columns,
-                Readable readable) {
-    for (std::size_t k = 0; k < columns.values.size(); ++k) {
-        const std::size_t i = columns.values[k];
-        if (i >= fields.size() || !HoldsLetter(fields[i]) || readable(fields[i], k)) return false;
-    }
-    return true;
-}
-
 // Whether the Gauss-Krüger side of a converted point, input or result, lies outside the DHDN
 // area; a conversion without one has nothing to check.
 bool OutsideDhdn(const Core::Conversion& c, const Core::Point& in, const Core::Point& out) {
@@ -241,8 +230,10 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
         return HoldsValue(field, kinds[column], decimalComma, dialect.encoding);
     };
     const Columns columns = conversion.columns.value_or(Columns::Found(fields.size()));
-    const bool header =
-        conversion.columns ? IsHeaderIn(fields, columns, readable) : IsHeader(fields, readable);
+    // Without a choice, a line of fewer than three fields is a header by the fields it has.
+    const std::size_t headerColumns =
+        conversion.columns ? columns.values.size() : std::min(fields.size(), columns.values.size());
+    const bool header = IsHeader(fields, std::span(columns.values).first(headerColumns), readable);
     if (headerPossible && header) {
         if (style.IsXml()) return std::nullopt;
         if (fields.size() < 3) {

@@ -31,13 +31,11 @@ void Messages::Warning(std::string_view file, std::string_view text) {
 }
 
 void Messages::Advance(std::uint64_t bytes, std::uint64_t points) {
-    bytes_ += bytes;
-    points_ += points;
     if (!options_.progress) return;
     const auto now = Clock::now();
     if (barShown_ && now - lastDrawn_ < std::chrono::milliseconds(100)) return;
     lastDrawn_ = now;
-    DrawBar(now);
+    DrawBar(now, bytes, points);
 }
 
 void Messages::Finish() {
@@ -56,21 +54,21 @@ std::string Messages::ClearingText() {
     return text;
 }
 
-void Messages::DrawBar(Messages::Clock::time_point now) {
+void Messages::DrawBar(Messages::Clock::time_point now, std::uint64_t bytes, std::uint64_t points) {
     constexpr int kWidth = 30;
     const double fraction =
-        totalBytes_ > 0 ? std::min(1.0, static_cast<double>(bytes_) / totalBytes_) : 0.0;
+        totalBytes_ > 0 ? std::min(1.0, static_cast<double>(bytes) / totalBytes_) : 0.0;
     const int filled = static_cast<int>(fraction * kWidth);
     const double seconds = std::chrono::duration<double>(now - start_).count();
     const auto rate =
-        seconds > 0 ? static_cast<std::uint64_t>(static_cast<double>(points_) / seconds) : 0;
+        seconds > 0 ? static_cast<std::uint64_t>(static_cast<double>(points) / seconds) : 0;
     std::string text = "[";
     text.append(static_cast<std::size_t>(filled), '#');
     text.append(static_cast<std::size_t>(kWidth - filled), '.');
     text += "] ";
     text += std::to_string(static_cast<int>(fraction * 100));
     text += " %  ";
-    text += std::to_string(points_);
+    text += std::to_string(points);
     text += " Punkte  ";
     text += std::to_string(rate);
     text += " Punkte/s";

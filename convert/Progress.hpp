@@ -27,7 +27,8 @@ class Messages {
     /// "<program>: Warnung: <file>: <text>".
     void Warning(std::string_view file, std::string_view text);
 
-    /// Counts a written chunk and redraws the bar, at most ten times a second.
+    /// Redraws the bar for the bytes read and the points written so far, at most ten times a
+    /// second.
     void Advance(std::uint64_t bytes, std::uint64_t points);
 
     /// Clears the bar.
@@ -36,15 +37,13 @@ class Messages {
   private:
     using Clock = std::chrono::steady_clock;
 
-    void DrawBar(Clock::time_point now);
+    void DrawBar(Clock::time_point now, std::uint64_t bytes, std::uint64_t points);
     void WriteMessage(std::string_view text);
     /// What takes the bar off the line, if one is shown: empty otherwise.
     std::string ClearingText();
 
     const StreamOptions& options_;
     std::uint64_t totalBytes_;
-    std::uint64_t bytes_ = 0;
-    std::uint64_t points_ = 0;
     Clock::time_point start_;
     Clock::time_point lastDrawn_{};
     bool barShown_ = false;

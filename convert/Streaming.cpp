@@ -46,8 +46,8 @@ class Emitter {
         summary_.lines += job.chunk.lines;
         summary_.points += job.chunk.points;
         summary_.failedLines += job.chunk.failures.size();
-        messages_.Advance(job.bytes, job.chunk.points);
         bytes_ += job.bytes;
+        messages_.Advance(bytes_, summary_.points);
         if (options_.progressed && !options_.progressed(bytes_, summary_.points))
             throw IoError(std::string(kCancelled));
         outside_ += job.chunk.outsideDhdn;

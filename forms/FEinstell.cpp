@@ -94,12 +94,6 @@ FEinstell::FEinstell(QWidget* owner) : QDialog(owner) {
             MakeLabel(this, captions[k], TwipsRect(360, 570 + 330 * k, captionWidths[k], 195));
         Text1[k] = MakeNumberBox(this, QString(), TwipsRect(1395, 555 + 330 * k, 750, 285));
     }
-    // A correction of the grid bearing: present in the layout, never shown, never used.
-    Label1[7] = MakeLabel(this, QStringLiteral("Korrektur Richtungswinkel"),
-                          TwipsRect(360, 3030, 2025, 195));
-    Text1[7] = MakeNumberBox(this, QString(), TwipsRect(2520, 2970, 1095, 285));
-    Label1[7]->hide();
-    Text1[7]->hide();
 
     Label3 = MakeLabel(this, QStringLiteral("Methode"), TwipsRect(360, 3240, 900, 285));
     Label3->setFont(Label2->font());

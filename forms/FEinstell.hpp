@@ -31,8 +31,8 @@ class FEinstell : public QDialog {
 
     // The controls, indexed as in the layout.
     std::array<QPushButton*, 10> cmd{};      ///< 0 accept, 1–4 presets, 9 cancel; 5–8 unused
-    std::array<NumberBox*, 8> Text1{};       ///< dx, dy, dz, dm, rotx, roty, rotz; 7 hidden
-    std::array<QLabel*, 8> Label1{};         ///< captions of Text1; 7 hidden
+    std::array<NumberBox*, 7> Text1{};       ///< dx, dy, dz, dm, rotx, roty, rotz
+    std::array<QLabel*, 7> Label1{};         ///< captions of Text1
     QLabel* Label2{};                        ///< the heading "Gebiet" of the presets
     QLabel* Label3{};                        ///< the heading "Methode" of the method choice
     std::array<QRadioButton*, 2> Option1{};  ///< the method: 0 seven parameters, 1 the grid

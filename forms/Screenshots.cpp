@@ -24,7 +24,7 @@ namespace {
 
 void UseDefaultParameters() {
     for (const Dialog::ShiftParameterKey& key : Dialog::ShiftParameterKeys) {
-        Geoid::ShiftParameters.*key.field = Dialog::TextToNumber(key.defaultText);
+        Geoid::ShiftParameters.*key.field = Dialog::StrictTextToNumber(key.defaultText);
     }
 }
 

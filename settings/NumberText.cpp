@@ -103,23 +103,6 @@ std::string SeventeenDigitText(double value) {
 
 }  // namespace
 
-double TextToNumber(std::string_view text) {
-    std::string compact;
-    compact.reserve(text.size());
-    for (char ch : text)
-        if (ch != ' ' && ch != '\t' && ch != '\n') compact += ch;
-    bool digits = false;
-    const std::string_view number(compact.data(), NumberPrefixLength(compact, digits));
-    if (!digits) return 0;
-    double value = 0;
-    if (ParseDecimal(number, value).ec == std::errc::result_out_of_range) {
-        // Beyond the double range the settings would be unusable (infinite parameters), so
-        // such a text counts as unreadable; below it the nearest double is zero anyway.
-        return 0;
-    }
-    return value;
-}
-
 std::string NumberToText(double value) {
     if (value == 0 || !std::isfinite(value)) return "0";
     if (std::abs(value) > LargestIn15Digits) return SeventeenDigitText(value);

@@ -178,17 +178,6 @@ std::string SetProfileValue(std::string_view fileText, std::string_view section,
     return result;
 }
 
-std::string ReadProfileString(std::string_view section, std::string_view key,
-                              std::string_view defaultText, const std::string& path) {
-    std::string text;
-    std::string value(defaultText);
-    if (Platform::ReadWholeFile(path, text) == 0) {
-        if (auto found = FindProfileValue(text, section, key)) value = std::move(*found);
-    }
-    if (value.size() > MaxValueLength) value.resize(MaxValueLength);
-    return value;
-}
-
 std::optional<std::string> WriteProfileString(std::string_view section, std::string_view key,
                                               std::string_view value, const std::string& path) {
     const std::pair<std::string_view, std::string_view> entry{key, value};

@@ -1,7 +1,7 @@
 #pragma once
 
-// Our own private-profile (INI) file layer: one value per call, read from or written to an
-// explicit path.
+// Our own private-profile (INI) file layer: values found in or set into the text of a file, and
+// written to an explicit path with one atomic replacement.
 //
 // The file format: a line "[name]" begins a section; a line "key=value" inside a section holds
 // a value. Section and key names match without regard to ASCII case; blanks and tabs around
@@ -10,7 +10,6 @@
 // are searched in file order). Line ends may be CRLF or LF, and a UTF-8 byte-order mark at the
 // start is skipped. Other bytes pass through unchanged: the file is treated as 8-bit text.
 
-#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,10 +17,6 @@
 #include <utility>
 
 namespace Dialog {
-
-/// The longest value text a read gives: the read buffer holds 512 characters with the
-/// terminating NUL.
-inline constexpr std::size_t MaxValueLength = 511;
 
 /// The value text of `key` in `section` of `fileText`, or nothing when the section or the key
 /// does not exist. A key present with an empty value gives the empty text. Not cut.
@@ -35,12 +30,6 @@ inline constexpr std::size_t MaxValueLength = 511;
 /// lines take the line-end style of the text (LF when the text has no line end yet).
 [[nodiscard]] std::string SetProfileValue(std::string_view fileText, std::string_view section,
                                           std::string_view key, std::string_view value);
-
-/// The value text of `key` in `section` of the file at `path`, cut to MaxValueLength
-/// characters; `defaultText` (cut the same way) when the file cannot be read or holds no such
-/// section or key. Never creates or changes the file.
-[[nodiscard]] std::string ReadProfileString(std::string_view section, std::string_view key,
-                                            std::string_view defaultText, const std::string& path);
 
 /// Stores `value` under `key` in `section` of the file at `path` (see SetProfileValue),
 /// creating the file when it does not exist. The file is replaced atomically: the new text is

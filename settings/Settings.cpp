@@ -41,26 +41,6 @@ std::string ProgramFolder() {
     return executable.empty() ? std::string(".") : Platform::ParentFolder(executable);
 }
 
-std::string CutAtNull(std::string_view text) {
-    return std::string(text.substr(0, text.find('\0')));
-}
-
-std::string ReadIniAt(const std::string& path, std::string_view section, std::string_view key,
-                      std::string_view defaultText) {
-    // The value comes cut to the 511 characters of the read buffer; the buffer's text ends at
-    // its first NUL.
-    return CutAtNull(ReadProfileString(section, key, defaultText, path));
-}
-
-std::string ReadIni(std::string_view section, std::string_view key, std::string_view defaultText) {
-    return ReadIniAt(IniPath, section, key, defaultText);
-}
-
-std::optional<std::string> WriteIni(std::string_view section, std::string_view key,
-                                    std::string_view value) {
-    return WriteProfileString(section, key, value, IniPath);
-}
-
 SettingsFileContent ReadSettingsFile(const std::string& path) {
     SettingsFileContent content;
     std::string text;
@@ -89,15 +69,6 @@ SettingsFileContent ReadSettingsFile(const std::string& path) {
         content.gridName = TrimGridName(*grid);
     }
     return content;
-}
-
-Geoid::ShiftParameterSet ReadShiftParameters(const std::string& path,
-                                             std::vector<UnreadableValue>* unreadable) {
-    SettingsFileContent content = ReadSettingsFile(path);
-    if (unreadable) {
-        unreadable->insert(unreadable->end(), content.unreadable.begin(), content.unreadable.end());
-    }
-    return content.parameters;
 }
 
 std::string UnreadableValuesText(const std::string& path,

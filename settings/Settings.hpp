@@ -49,20 +49,6 @@ struct UnreadableValue {
 /// file, the system's `reason`, and that the defaults are in force instead of its values.
 [[nodiscard]] std::string UnreadableFileText(const std::string& path, std::string_view reason);
 
-/// The value text of `key` in `section` of the settings file at IniPath, or `defaultText` when
-/// the file, the section or the key does not exist; at most 511 characters.
-[[nodiscard]] std::string ReadIni(std::string_view section, std::string_view key,
-                                  std::string_view defaultText);
-
-/// Stores `value` under `key` in `section` of the settings file at IniPath, creating what is
-/// missing; every other line of the file stays byte for byte. The file is replaced atomically.
-/// @return the reason when the write failed (the file is then unchanged), nothing on success.
-[[nodiscard]] std::optional<std::string> WriteIni(std::string_view section, std::string_view key,
-                                                  std::string_view value);
-
-/// The part of `text` before its first NUL character.
-[[nodiscard]] std::string CutAtNull(std::string_view text);
-
 /// What a load found: the place of the settings file in force, the keys of the file read whose
 /// values were no numbers (empty when none were, or when nothing was read), and the warning for
 /// a file that exists but could not be read (see UnreadableFileText).

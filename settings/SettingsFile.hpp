@@ -40,10 +40,6 @@ inline constexpr std::array<ShiftParameterKey, 7> ShiftParameterKeys{{
 /// The key of the method: the grid's name, or empty (or missing) for the seven parameters.
 inline constexpr std::string_view GridKey = "grid";
 
-/// ReadIni on the settings file at `path` instead of IniPath.
-[[nodiscard]] std::string ReadIniAt(const std::string& path, std::string_view section,
-                                    std::string_view key, std::string_view defaultText);
-
 /// Everything one read of a settings file gives.
 struct SettingsFileContent {
     /// The seven values, each missing or unreadable key at its default.
@@ -61,13 +57,6 @@ struct SettingsFileContent {
 /// file gives the defaults silently. Values are taken whole, however long. Never fails and
 /// never creates the file.
 [[nodiscard]] SettingsFileContent ReadSettingsFile(const std::string& path);
-
-/// The parameter set stored in the settings file at `path`, key by key, each missing key
-/// read from its default text. A value that is no number under the strict rule of
-/// StrictTextToNumber counts as missing and is added to `unreadable` when given. Never fails
-/// and never creates the file.
-[[nodiscard]] Geoid::ShiftParameterSet ReadShiftParameters(
-    const std::string& path, std::vector<UnreadableValue>* unreadable = nullptr);
 
 /// The grid stored in the settings file at `path` under the key "grid", as ReadSettingsFile
 /// gives it; empty when the file or the key is missing (the seven parameters are the method

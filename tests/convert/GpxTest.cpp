@@ -39,7 +39,6 @@ TEST(GpxInput, PointsOfWaypointsRoutesAndTracksBecomeLines) {
               "\"Kirche & Turm; \"\"Nord\"\"\";54.0721596;9.9778816;65.78\n"
               "M\xC3\xBChle;53.5;10.0;0\n"
               ";53.6;10.1;12.5\n");
-    EXPECT_EQ(reader.Points(), 3u);
 }
 
 TEST(GpxInput, BrokenXmlIsNamedWithItsLine) {

@@ -168,20 +168,42 @@ TEST(Records, QuotedLineEndsBelongToTheirRecord) {
     EXPECT_EQ(LastRecordEnd("1;2;3\n4;5", ';', true), 5u);
 }
 
-TEST(LineKind, HeaderHoldsNoValueInItsCoordinateColumns) {
+struct HeaderCase {
+    const char* name;
+    Fields fields;
+    std::vector<std::size_t> columns;  // the coordinate columns, in the order of the values
+    bool header;
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HeaderTable : public testing::TestWithParam<HeaderCase> {};
+
+TEST_P(HeaderTable, HeaderHoldsNoValueInItsCoordinateColumns) {
     const auto number = [](std::string_view field, std::size_t) {
         return HoldsValue(field, ValueKind::Number, false);
     };
-    EXPECT_TRUE(IsHeader({"Nr", "Rechtswert", "Hochwert", "Höhe"}, number));
-    EXPECT_TRUE(IsHeader({"Y-GK", "(m)"}, number));
-    // Only the coordinate columns count: a number among the remarks does not make a point.
-    EXPECT_TRUE(IsHeader({"Nr", "Rechtswert", "Hochwert", "Höhe", "2024"}, number));
-    EXPECT_FALSE(IsHeader({"Hof Meyer", "54.0717175", "9.9780560", "67.28"}, number));
-    EXPECT_FALSE(IsHeader({"Hof Meyer", "Breite", "9.9780560", "Höhe"}, number));
-    EXPECT_FALSE(IsHeader({"Nr", "1E3", "Hochwert"}, number));      // 1E3 is a number
-    EXPECT_FALSE(IsHeader({"3564087,91", "5993949,046"}, number));  // no words
-    EXPECT_FALSE(IsHeader({}, number));
+    const HeaderCase& c = GetParam();
+    EXPECT_EQ(IsHeader(c.fields, c.columns, number), c.header);
 }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Lines, HeaderTable, testing::Values(
+    HeaderCase{"NameAndThreeWords",  {"Nr", "Rechtswert", "Hochwert", "Höhe"},           {1, 2, 3}, true},
+    HeaderCase{"TwoFieldsOnly",      {"Y-GK", "(m)"},                                     {0, 1},    true},
+    // Only the coordinate columns count: a number among the remarks does not make a point.
+    HeaderCase{"NumberInARemark",    {"Nr", "Rechtswert", "Hochwert", "Höhe", "2024"},   {1, 2, 3}, true},
+    HeaderCase{"ChosenColumns",      {"Höhe", "Punkt", "Hochwert", "Rechtswert"},        {3, 2, 0}, true},
+    HeaderCase{"APoint",             {"Hof Meyer", "54.0717175", "9.9780560", "67.28"},  {1, 2, 3}, false},
+    HeaderCase{"OneValue",           {"Hof Meyer", "Breite", "9.9780560", "Höhe"},       {1, 2, 3}, false},
+    HeaderCase{"ExponentIsANumber",  {"Nr", "1E3", "Hochwert"},                          {0, 1, 2}, false},
+    HeaderCase{"NoWords",            {"3564087,91", "5993949,046"},                      {0, 1},    false},
+    HeaderCase{"ChosenColumnMissing",{"Höhe", "Punkt"},                                  {3, 2, 0}, false},
+    HeaderCase{"NoColumns",          {},                                                  {},        false}),
+    Testing::RowName());
+// clang-format on
 
 // Random names, written as the output writes them and read back as the next run reads them,
 // come back as they were, in every separator: a property of the writer and the reader together.

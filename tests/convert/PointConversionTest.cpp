@@ -99,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Name,Rechtswert,Hochwert,Höhe\n", ""},
         LineCase{"HeaderLaterIsAnError", WGS, CSV, kSemicolons, "Name;Breite;Länge;Höhe", false,
                  "Name,,,\n", "Feld 2 \u201EBreite\u201C: Fehler 13: Typen unverträglich"},
+        // Too short for the result names: written as it is.
+        LineCase{"ShortHeaderAsItIs", GK, KEEP, kSemicolons, "Y-GK;(m)", true, "Y-GK;(m)\n", ""},
         LineCase{"DecimalCommaBetweenBlanks", GK, FIXED, kBlanks, "P2 3564087.91 5993949.046 28,59",
                  false, "P2 " + kNoGeographic + " " + kNoGeographic + " " + kNoHeight + "\n",
                  "Feld 4 \u201E28,59\u201C: Fehler 13"},

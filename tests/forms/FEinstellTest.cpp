@@ -12,10 +12,12 @@
 #include <string>
 #include <system_error>
 
+#include "TempFolder.hpp"
 #include "WindowTesting.hpp"
 #include "forms/FEinstell.hpp"
 #include "forms/Korvan.hpp"
 #include "geoid/ShiftParameters.hpp"
+#include "settings/PrivateProfile.hpp"
 #include "settings/Settings.hpp"
 
 namespace FormsTesting {
@@ -38,7 +40,8 @@ void TypeTexts(Forms::FEinstell& dialog, const Texts& texts) {
 }
 
 std::string SavedText(const char* key) {
-    return Dialog::ReadIni("GPS", key, "(missing)");
+    return Dialog::FindProfileValue(Testing::ReadBytes(Dialog::IniPath), "GPS", key)
+        .value_or("(missing)");
 }
 
 // A conversion window has loaded the parameters (and set the settings path) before any
@@ -87,10 +90,10 @@ TEST_F(FEinstellTest, HasTheLayoutOfTheParameterDialog) {
     EXPECT_GE(dialog.Option1[0]->y(), 212) << "below the parameters and presets";
     EXPECT_GT(dialog.Option1[1]->y(), dialog.Option1[0]->y());
     EXPECT_LE(dialog.Option1[1]->geometry().bottom(), dialog.height());
-    EXPECT_EQ(dialog.Label1[7]->text(), QStringLiteral("Korrektur Richtungswinkel"));
-    EXPECT_FALSE(dialog.Label1[7]->isVisible());
-    EXPECT_FALSE(dialog.Text1[7]->isVisible());
-    EXPECT_TRUE(dialog.Text1[7]->text().isEmpty());
+    // The seven parameter boxes are the dialog's only text boxes, none of them hidden.
+    const QList<QLineEdit*> boxes = dialog.findChildren<QLineEdit*>();
+    EXPECT_EQ(boxes.size(), 7);
+    for (const QLineEdit* box : boxes) EXPECT_TRUE(box->isVisible());
 
     const std::array<std::pair<int, QString>, 4> presets{
         {{4, "BRD gesamt"}, {1, "BRD gesamt 2"}, {2, "BRD gesamt 3"}, {3, "NRW"}}};

@@ -18,6 +18,7 @@
 #include "forms/Korvan.hpp"
 #include "forms/WindowTools.hpp"
 #include "geoid/ShiftParameters.hpp"
+#include "settings/PrivateProfile.hpp"
 #include "settings/Settings.hpp"
 
 namespace FormsTesting {
@@ -117,7 +118,7 @@ TEST_F(GridMethodTest, TheDialogStoresTheMethodAndTheWindowsShowIt) {
         },
         [&] { gps2gk.Cmd_Click(0); }));
     EXPECT_EQ(Dialog::GridName, "");
-    EXPECT_EQ(Dialog::ReadIni("GPS", "grid", "(missing)"), "");
+    EXPECT_EQ(Dialog::FindProfileValue(Testing::ReadBytes(Dialog::IniPath), "GPS", "grid"), "");
     EXPECT_EQ(korvan.windowTitle(), QStringLiteral("Korvan"));
     EXPECT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK"));
 }

@@ -13,6 +13,7 @@
 #include "forms/GPS2GK.hpp"
 #include "forms/Korvan.hpp"
 #include "geoid/ShiftParameters.hpp"
+#include "settings/PrivateProfile.hpp"
 #include "settings/Settings.hpp"
 
 namespace FormsTesting {
@@ -30,7 +31,7 @@ TEST_P(LoadTest, LoadingAWindowReloadsTheParametersFromTheSettingsFile) {
         EXPECT_EQ(Geoid::ShiftParameters, Testing::DefaultParameters)
             << "no settings file: the defaults";
         EXPECT_EQ(Dialog::IniPath, SettingsFilePath());
-        ASSERT_FALSE(Dialog::WriteIni("GPS", "dx", "600").has_value());
+        ASSERT_FALSE(Dialog::WriteProfileString("GPS", "dx", "600", Dialog::IniPath).has_value());
     }
     const auto w = MakeWindow(GetParam());
     EXPECT_DOUBLE_EQ(Geoid::ShiftParameters.dx, 600);

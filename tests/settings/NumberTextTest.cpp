@@ -15,32 +15,6 @@
 namespace Dialog {
 namespace {
 
-struct ReadCase {
-    const char* text;
-    double value;
-};
-
-void PrintTo(const ReadCase& c, std::ostream* os) {
-    *os << '"' << c.text << '"';
-}
-
-class TextToNumberTable : public testing::TestWithParam<ReadCase> {};
-
-TEST_P(TextToNumberTable, ReadsTheLeadingNumber) {
-    EXPECT_EQ(TextToNumber(GetParam().text), GetParam().value) << GetParam().text;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Published, TextToNumberTable,
-    testing::Values(ReadCase{"591.28", 591.28}, ReadCase{"-1.477", -1.477}, ReadCase{"591,28", 591},
-                    ReadCase{" 5 91.28 m", 591.28}, ReadCase{"1.5E2", 150}, ReadCase{".5", 0.5},
-                    ReadCase{"abc", 0}, ReadCase{"", 0}, ReadCase{"+7", 7}, ReadCase{"5.", 5},
-                    ReadCase{"1e", 1}, ReadCase{"1E+", 1}, ReadCase{"\t2\n5", 25}, ReadCase{"-", 0},
-                    ReadCase{".", 0}, ReadCase{"1.2.3", 1.2}, ReadCase{"&H10", 0},
-                    ReadCase{"1D2", 1}, ReadCase{"1e400", 0}, ReadCase{"-1e400", 0},
-                    ReadCase{"1e-400", 0}, ReadCase{"0.0736", 0.0736}),
-    [](const auto& info) { return Testing::NameOfText(info.param.text); });
-
 struct WriteCase {
     double value;
     const char* text;
@@ -89,14 +63,13 @@ TEST(NumberText, EveryTextReadsBackAsNearlyTheSameFiniteNumber) {
         const double back = StrictTextToNumber(text);
         EXPECT_TRUE(std::isfinite(back) && back != 0) << text;
         EXPECT_NEAR(back, v, std::abs(v) * 5e-15) << text;
-        EXPECT_EQ(TextToNumber(text), back) << text;
     }
 }
 
 TEST(NumberText, RoundTripKeepsFifteenSignificantDigits) {
     for (double v : {591.28, 81.35, 9.822, -1.477, 0.0736, 1.0 / 3, 2.0 / 3 * 1e-9, 1e-300,
                      -6.02214076e23, 4.9e-324, 123456.789012345678}) {
-        const double back = TextToNumber(NumberToText(v));
+        const double back = StrictTextToNumber(NumberToText(v));
         EXPECT_EQ(NumberToText(back), NumberToText(v)) << v;
         EXPECT_NEAR(back, v, std::abs(v) * 1e-14) << v;
     }

@@ -1,4 +1,3 @@
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -32,13 +31,9 @@ void PrintTo(const ReadCase& c, std::ostream* os) {
 
 class ReadProfileTable : public testing::TestWithParam<ReadCase> {};
 
-TEST_P(ReadProfileTable, FindsTheValueOrGivesTheDefault) {
+TEST_P(ReadProfileTable, FindsTheValueOrNothing) {
     const auto& c = GetParam();
-    TempFolder folder;
-    const std::string path = folder.File("GPS.ini");
-    WriteBytes(path, c.file);
-    EXPECT_EQ(ReadProfileString(c.section, c.key, Default, path), c.value);
-    EXPECT_EQ(ReadBytes(path), c.file) << "reading changed the file";
+    EXPECT_EQ(FindProfileValue(c.file, c.section, c.key).value_or(Default), c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,20 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ByteOrderMarkAndNoFinalLineEnd", "\xEF\xBB\xBF[GPS]\r\ndx=1", "GPS", "dx", "1"},
         ReadCase{"EightBitBytesPassThrough", "[Gr\xFC\xDF]\ndx=\xE4\xF6\xFC\xB0\xFF\n",
                  "Gr\xFC\xDF", "dx", "\xE4\xF6\xFC\xB0\xFF"},
-        ReadCase{"LongValueCutTo511", "[GPS]\ndx=" + std::string(511, '7') + "89\n", "GPS", "dx",
-                 std::string(511, '7')}),
+        ReadCase{"LongValueWhole", "[GPS]\ndx=" + std::string(511, '7') + "89\n", "GPS", "dx",
+                 std::string(511, '7') + "89"}),
     testing::PrintToStringParamName());
-
-TEST(ReadProfile, MissingFileGivesTheDefaultAndCreatesNothing) {
-    TempFolder folder;
-    const std::string path = folder.File("GPS.ini");
-    EXPECT_EQ(ReadProfileString("GPS", "dx", "591.28", path), "591.28");
-    EXPECT_EQ(ReadProfileString("GPS", "dx", std::string(600, 'd'), path), std::string(511, 'd'));
-    EXPECT_FALSE(std::filesystem::exists(path));
-    // A folder where the file should be cannot be read either.
-    std::filesystem::create_directory(path);
-    EXPECT_EQ(ReadProfileString("GPS", "dx", "x", path), "x");
-}
 
 struct WriteCase {
     const char* name;
@@ -104,7 +88,7 @@ TEST_P(WriteProfileTable, ChangesOnlyTheValueOrAddsWhatIsMissing) {
     const auto failure = WriteProfileString(c.section, c.key, c.value, path);
     EXPECT_EQ(failure, std::nullopt);
     EXPECT_EQ(ReadBytes(path), c.after);
-    EXPECT_EQ(ReadProfileString(c.section, c.key, Default, path), c.value);
+    EXPECT_EQ(FindProfileValue(ReadBytes(path), c.section, c.key), c.value);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"GPS.ini"}) << "a new file was left";
 }
 

@@ -58,9 +58,9 @@ TEST_P(LineEndTable, EveryKeyGetsItsOwnLineAndReadsBack) {
     WriteBytes(path, c.before);
     ASSERT_EQ(WriteShiftParameters(path, Changed), std::nullopt);
     EXPECT_EQ(ReadBytes(path), c.after);
-    std::vector<UnreadableValue> unreadable;
-    EXPECT_EQ(ReadShiftParameters(path, &unreadable), Changed);
-    EXPECT_TRUE(unreadable.empty());
+    const SettingsFileContent loaded = ReadSettingsFile(path);
+    EXPECT_EQ(loaded.parameters, Changed);
+    EXPECT_TRUE(loaded.unreadable.empty());
 }
 
 // clang-format off
@@ -95,7 +95,7 @@ TEST_P(LinkTable, SavingThroughALinkReplacesItsTargetAndKeepsTheLink) {
     ASSERT_EQ(WriteShiftParameters(link.string(), Changed), std::nullopt);
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), "../shared/GPS.ini");
-    EXPECT_EQ(ReadShiftParameters(target.string()), Changed);
+    EXPECT_EQ(ReadSettingsFile(target.string()).parameters, Changed);
     if (targetExists) {
         EXPECT_EQ(ReadBytes(target).substr(0, 12), "; gemeinsam\n");
     }
@@ -158,8 +158,7 @@ TEST(SaveSafety, APipeInTheFilesPlaceIsNeitherWaitedForNorReplaced) {
     const std::string path = folder.File("GPS.ini");
     ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
     // Without a writer, opening the pipe to read would wait for ever.
-    std::vector<UnreadableValue> unreadable;
-    EXPECT_EQ(ReadShiftParameters(path, &unreadable), Defaults);
+    EXPECT_EQ(ReadSettingsFile(path).parameters, Defaults);
     const auto failure = WriteShiftParameters(path, Changed);
     ASSERT_TRUE(failure.has_value());
     EXPECT_NE(failure->reason.find("Keine gewöhnliche Datei"), std::string::npos)

@@ -172,7 +172,7 @@ TEST_F(InstalledProgram, UsersFileStartsFromTheFileBesideAndTakesOverOnTheFirstS
     ASSERT_TRUE(user.Ready()) << "cannot act as an ordinary user";
     const SettingsPlace first = SettingsFileInForce(folders_.Bin().string(), UserSettingsFile());
     ASSERT_EQ(first.readFrom, folders_.Beside());
-    const ShiftParameterSet seeded = ReadShiftParameters(first.readFrom);
+    const ShiftParameterSet seeded = ReadSettingsFile(first.readFrom).parameters;
     EXPECT_EQ(seeded.dx, 600.0);
     EXPECT_EQ(seeded.dm, 1.5);
     EXPECT_EQ(seeded.dy, 81.35);  // missing there: the default
@@ -191,7 +191,7 @@ TEST_F(InstalledProgram, UsersFileStartsFromTheFileBesideAndTakesOverOnTheFirstS
 
     const SettingsPlace second = SettingsFileInForce(folders_.Bin().string(), UserSettingsFile());
     EXPECT_EQ(second, (SettingsPlace{folders_.UsersFile(), folders_.UsersFile()}));
-    const ShiftParameterSet reloaded = ReadShiftParameters(second.readFrom);
+    const ShiftParameterSet reloaded = ReadSettingsFile(second.readFrom).parameters;
     EXPECT_EQ(reloaded, Geoid::ShiftParameters);
     EXPECT_EQ(reloaded.dx, 600.0);
     EXPECT_EQ(reloaded.dz, 400.25);

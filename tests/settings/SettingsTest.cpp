@@ -11,7 +11,6 @@
 #include "GermanLocale.hpp"
 #include "PathTable.hpp"
 #include "SettingsTesting.hpp"
-#include "TableRows.hpp"
 #include "TempFolder.hpp"
 #include "geoid/ShiftParameters.hpp"
 #include "platform/Files.hpp"
@@ -64,30 +63,6 @@ TEST_F(SettingsState, LoadFindsTheFileBesideTheExecutableAndCreatesNone) {
     if (existed) fs::rename(aside, expected);
 }
 
-struct CutCase {
-    std::string text;
-    std::string result;
-};
-
-void PrintTo(const CutCase& c, std::ostream* os) {
-    *os << c.text.size() << " characters";
-}
-
-class CutAtNullTable : public testing::TestWithParam<CutCase> {};
-
-TEST_P(CutAtNullTable, KeepsThePartBeforeTheFirstNul) {
-    EXPECT_EQ(CutAtNull(GetParam().text), GetParam().result);
-}
-
-INSTANTIATE_TEST_SUITE_P(Texts, CutAtNullTable,
-                         testing::Values(CutCase{"591.28", "591.28"},
-                                         CutCase{std::string("59\0"
-                                                             "1\0",
-                                                             5),
-                                                 "59"},
-                                         CutCase{std::string("\0x", 2), ""}, CutCase{"", ""}),
-                         [](const auto& info) { return Testing::NameOfText(info.param.text); });
-
 struct LoadCase {
     const char* name;
     std::optional<std::string> file;  // nothing: no settings file
@@ -106,10 +81,10 @@ TEST_P(LoadTable, ReadsEachKeyOrItsDefault) {
     TempFolder folder;
     const std::string path = folder.File("GPS.ini");
     if (c.file) WriteBytes(path, *c.file);
-    std::vector<UnreadableValue> unreadable;
-    EXPECT_EQ(ReadShiftParameters(path, &unreadable), c.parameters);
+    const SettingsFileContent loaded = ReadSettingsFile(path);
+    EXPECT_EQ(loaded.parameters, c.parameters);
     std::vector<std::string> keys;
-    for (const auto& u : unreadable) keys.push_back(u.key);
+    for (const auto& u : loaded.unreadable) keys.push_back(u.key);
     EXPECT_EQ(keys, c.unreadable);
     EXPECT_EQ(std::filesystem::exists(path), c.file.has_value());
 }
@@ -138,6 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
                              "5\ndm= 1 \n",
                              {591.28, 81.35, 396.39, 1, -1.477, 0.0736, 1.458},
                              {"dx", "dy", "dz"}},
+                    // The value is the whole text of its line, a NUL and what follows with it.
+                    LoadCase{"NulInAValue",
+                             std::string("[GPS]\ndx=59") + '\0' + "1\ndy=7\n",
+                             {591.28, 7, 396.39, 9.822, -1.477, 0.0736, 1.458},
+                             {"dx"}},
                     LoadCase{"SavedFile", DefaultFileText, DefaultParameters, {}}),
     testing::PrintToStringParamName());
 
@@ -151,23 +131,12 @@ TEST(UnreadableValues, TheWarningNamesTheFileEachKeyItsTextAndTheValueUsed) {
               "rotz = \u201E\u201C, verwendet: 1.458");
 }
 
-TEST_F(SettingsState, ReadIniGivesTheFirst511CharactersOfALongValue) {
-    std::string value(600, '1');
-    value[510] = '2';
-    value[511] = '3';
-    WriteBytes(path_, "[GPS]\ndx=" + value + "\n");
-    IniPath = path_;
-    EXPECT_EQ(ReadIni("GPS", "dx", "0"), value.substr(0, 511));
-    EXPECT_EQ(ReadIni("GPS", "dy", ""), "");
-    EXPECT_EQ(ReadIni("GPS", "dy", "81.35"), "81.35");
-}
-
 TEST_F(SettingsState, SaveCreatesTheFileWithTheSevenKeysInOrder) {
     IniPath = path_;
     Geoid::ShiftParameters = DefaultParameters;
     EXPECT_EQ(SaveShiftParameters(), std::nullopt);
     EXPECT_EQ(ReadBytes(path_), DefaultFileText);
-    EXPECT_EQ(ReadShiftParameters(path_), DefaultParameters);
+    EXPECT_EQ(ReadSettingsFile(path_).parameters, DefaultParameters);
 }
 
 TEST_F(SettingsState, SaveAndLoadKeepFifteenSignificantDigits) {
@@ -180,7 +149,7 @@ TEST_F(SettingsState, SaveAndLoadKeepFifteenSignificantDigits) {
               "dm=1234567.89012346\nrotx=-2.5E+20\nroty=1E-300\nrotz=0\n");
     const ShiftParameterSet expected{
         0.123456789012346, 0.333333333333333, -1.5e-7, 1234567.89012346, -2.5e20, 1e-300, 0};
-    EXPECT_EQ(ReadShiftParameters(path_), expected);
+    EXPECT_EQ(ReadSettingsFile(path_).parameters, expected);
 }
 
 TEST_F(SettingsState, TheMethodIsOneMoreKeySavedWithTheParameters) {
@@ -190,7 +159,7 @@ TEST_F(SettingsState, TheMethodIsOneMoreKeySavedWithTheParameters) {
     ASSERT_EQ(SaveShiftParameters(), std::nullopt);
     EXPECT_EQ(ReadBytes(path_), std::string(DefaultFileText) + "grid=BETA2007.gsb\n");
     EXPECT_EQ(ReadGridName(path_), "BETA2007.gsb");
-    EXPECT_EQ(ReadShiftParameters(path_), DefaultParameters);
+    EXPECT_EQ(ReadSettingsFile(path_).parameters, DefaultParameters);
 
     // Back to the seven parameters: the key stays, empty.
     GridName.clear();
@@ -237,7 +206,7 @@ TEST_F(SettingsState, CommaLocaleChangesNoNumberText) {
     ASSERT_EQ(SaveShiftParameters(), std::nullopt);
     EXPECT_EQ(ReadBytes(path_), DefaultFileText);
     Geoid::ShiftParameters = {};
-    Geoid::ShiftParameters = ReadShiftParameters(path_);
+    Geoid::ShiftParameters = ReadSettingsFile(path_).parameters;
     EXPECT_EQ(Geoid::ShiftParameters, DefaultParameters);
 }
 
@@ -262,19 +231,19 @@ TEST_F(SettingsState, SaveIntoAHandWrittenFileChangesOnlyTheValues) {
     };
     const std::string before = file("1,5", "", "x", "9.822", "-1.477", "0.0736", "7 m");
     WriteBytes(path_, before);
-    std::vector<UnreadableValue> unreadable;
-    EXPECT_EQ(ReadShiftParameters(path_, &unreadable), DefaultParameters);
-    ASSERT_EQ(unreadable.size(), 4u);
-    EXPECT_EQ(unreadable[3].key, "rotz");
-    EXPECT_EQ(unreadable[3].text, "7 m");
-    EXPECT_EQ(unreadable[3].used, 1.458);
+    const SettingsFileContent loaded = ReadSettingsFile(path_);
+    EXPECT_EQ(loaded.parameters, DefaultParameters);
+    ASSERT_EQ(loaded.unreadable.size(), 4u);
+    EXPECT_EQ(loaded.unreadable[3].key, "rotz");
+    EXPECT_EQ(loaded.unreadable[3].text, "7 m");
+    EXPECT_EQ(loaded.unreadable[3].used, 1.458);
 
     IniPath = path_;
     Geoid::ShiftParameters = {591.28, 81.35, -396.39, 0.5, 1e-5, 0.0736, 1.458};
     ASSERT_EQ(SaveShiftParameters(), std::nullopt);
     EXPECT_EQ(ReadBytes(path_),
               file("591.28", "81.35", "-396.39", "0.5", "1E-05", "0.0736", "1.458"));
-    EXPECT_EQ(ReadShiftParameters(path_), Geoid::ShiftParameters);
+    EXPECT_EQ(ReadSettingsFile(path_).parameters, Geoid::ShiftParameters);
 }
 
 }  // namespace
