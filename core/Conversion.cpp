@@ -75,7 +75,7 @@ void CheckGeographic(const Point& in) {
 }
 
 void CheckGaussKrueger(const Point& in) {
-    const double zone = std::floor(in[0] / kMetresPerZone);
+    const double zone = Geoid::GaussKruegerZoneOf(in[0]);
     if (!(zone >= LowestGaussKruegerZone && zone <= HighestGaussKruegerZone)) {
         Fail(ErrorNumber::NoSuchZone,
              "Rechtswert " + Text(in[0]) + ": Gauß-Krüger-Zonen gibt es von -60 bis 60");

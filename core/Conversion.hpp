@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "geoid/GaussKrueger.hpp"
 #include "geoid/ShiftParameters.hpp"
 
 namespace Core {
@@ -100,8 +101,8 @@ inline constexpr double UtmZoneReach = 12;
 
 /// The Gauss-Krüger zones that name a meridian: central meridians 3·zone degrees from 180° west
 /// to 180° east.
-inline constexpr int LowestGaussKruegerZone = -60;
-inline constexpr int HighestGaussKruegerZone = 60;
+inline constexpr int LowestGaussKruegerZone = Geoid::LowestGaussKruegerZone;
+inline constexpr int HighestGaussKruegerZone = Geoid::HighestGaussKruegerZone;
 
 /// The UTM zones: 1 (177° W) to 60 (177° E).
 inline constexpr int LowestUtmZone = 1;

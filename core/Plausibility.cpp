@@ -1,11 +1,11 @@
 #include "Plausibility.hpp"
 
-#include <cmath>
+#include "geoid/GaussKrueger.hpp"
 
 namespace Core {
 
 bool InDhdnArea(double easting, double northing) noexcept {
-    const double zone = std::floor(easting / 1000000);
+    const double zone = Geoid::GaussKruegerZoneOf(easting);
     for (const GaussKruegerRectangle& r : DhdnArea) {
         if (zone == r.zone && easting >= r.eastingMin && easting <= r.eastingMax &&
             northing >= r.northingMin && northing <= r.northingMax) {

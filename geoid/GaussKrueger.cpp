@@ -28,8 +28,6 @@ constexpr double kArcSin8 = 4.80812610980534e-12;
 constexpr double kArcSin10 = 7.24131110673666e-15;
 
 // The inverse iteration.
-constexpr double kMetresPerZone = 1000000;
-constexpr double kFalseEasting = 500000;
 constexpr double kLatitudeSlope = 6350000;   // metres of northing per radian of latitude
 constexpr double kLongitudeSlope = 4000000;  // metres of easting per radian of longitude
 constexpr double kStopThreshold = 0.00001;   // metres, compared with |d| + |e|
@@ -58,8 +56,8 @@ void Bessel2GKUnchecked(double phi, double l, double& y, double& x) {
 }
 
 int GK2BesselUnchecked(double easting, double northing, double& latitude, double& longitude) {
-    const double k = std::floor(easting / kMetresPerZone);
-    const double r = easting - k * kMetresPerZone - kFalseEasting;
+    const double k = GaussKruegerZoneOf(easting);
+    const double r = easting - k * GaussKruegerMetresPerZone - GaussKruegerFalseEasting;
     double phi = northing / kLatitudeSlope;
     double l = r / kLongitudeSlope;
     // Beyond the pole the latitude estimate never comes back: it either walks on by about π

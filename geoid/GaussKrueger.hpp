@@ -11,7 +11,23 @@
 // within 3° of the central meridian, 0.18 mm at 4°–5° and 0.48 mm at 5°–6°. The inverse
 // reproduces the forward mapping to 0.00001 m (its stop threshold), about 1e-10° at 54° N.
 
+#include <cmath>
+
 namespace Geoid {
+
+/// The 3° zones: zone k has its central meridian at 3·k degrees east and carries k in the
+/// millions of its eastings, so that the meridian itself lies at k·1,000,000 + 500,000 m. The
+/// zones that name a meridian run from 180° west to 180° east.
+inline constexpr int LowestGaussKruegerZone = -60;
+inline constexpr int HighestGaussKruegerZone = 60;
+inline constexpr double GaussKruegerMetresPerZone = 1000000;
+inline constexpr double GaussKruegerFalseEasting = 500000;
+
+/// The zone number an easting carries: floor(easting / 1,000,000), −100,000 m lies in zone −1.
+/// Not checked against the zones' range.
+[[nodiscard]] inline double GaussKruegerZoneOf(double easting) {
+    return std::floor(easting / GaussKruegerMetresPerZone);
+}
 
 /// Gauss-Krüger forward projection on the Bessel ellipsoid.
 ///

@@ -55,7 +55,7 @@ void WGS2GK(double latitude, double longitude, double height, const ShiftParamet
     const double l = lambdaB - 3.0 * k / RhoDeg;
     double y = 0, x = 0;
     detail::Bessel2GKUnchecked(phiB, l, y, x);
-    easting = y + (k * 1000000.0 + 500000);
+    easting = y + (k * GaussKruegerMetresPerZone + GaussKruegerFalseEasting);
     northing = x;
     detail::EndFloatingPointCheck(easting, northing, besselHeight);
 }

@@ -16,6 +16,7 @@
 #include "GridShift.hpp"
 #include "ProjFunctions.hpp"
 #include "geoid/FloatingPointCheck.hpp"
+#include "geoid/GaussKrueger.hpp"
 #include "geoid/Pipelines.hpp"
 #include "geoid/RuntimeError.hpp"
 #include "platform/Files.hpp"
@@ -121,8 +122,8 @@ constexpr PROJ_FILE_API kGridFileOnly{1,
                                       NoChange,
                                       NoRename};
 
-constexpr int kLowestZone = -60;
-constexpr int kHighestZone = 60;
+constexpr int kLowestZone = Geoid::LowestGaussKruegerZone;
+constexpr int kHighestZone = Geoid::HighestGaussKruegerZone;
 
 std::string IntegerText(long long value) {
     std::array<char, 24> buffer{};
@@ -234,7 +235,7 @@ const std::string& Transformer::Path() const noexcept {
 }
 
 void Transformer::GK2ETRS(double easting, double northing, double& latitude, double& longitude) {
-    const double zoneNumber = std::floor(easting / 1000000);
+    const double zoneNumber = Geoid::GaussKruegerZoneOf(easting);
     if (!(zoneNumber >= kLowestZone && zoneNumber <= kHighestZone))
         throw Geoid::RuntimeError(Geoid::ErrorNumber::OutsideRange);
     PJ* projection = impl_->Zone(static_cast<int>(zoneNumber));
