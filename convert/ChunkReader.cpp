@@ -71,26 +71,37 @@ std::size_t ChunkReader::ReadInto(std::string& text, std::size_t count) {
     return got;
 }
 
+FileStart InspectStart(std::string& text, std::optional<char> separator, Core::System from) {
+    FileStart start;
+    start.unreadableEncoding = UnreadableEncoding(text);
+    if (start.unreadableEncoding) return start;
+    if (LooksLikeXml(text)) {
+        start.gpx = true;
+        start.dialect.separator = ';';
+        return start;
+    }
+    start.dialect = DetectDialect(text, separator, from);
+    if (start.dialect.byteOrderMark) text.erase(0, Dialog::Utf8ByteOrderMark.size());
+    return start;
+}
+
 void ChunkReader::Inspect(std::string& text) {
     const std::string name = DisplayName(inputs_[current_]);
-    if (const auto encoding = UnreadableEncoding(text)) {
+    const FileStart start = InspectStart(text, separator_, from_);
+    if (const auto& encoding = start.unreadableEncoding) {
         throw IoError(name + " ist in " + *encoding +
                       " gespeichert; gelesen werden UTF-8 und Windows-1252 (in Excel: "
                       "\u201ECSV UTF-8\u201C oder \u201ECSV (Trennzeichen-getrennt)\u201C)");
     }
-    if (LooksLikeXml(text)) {
+    dialect_ = start.dialect;
+    if (start.gpx) {
         if (from_ != Core::System::Geographic) {
             throw IoError(name +
                           " ist eine XML-Datei; GPX (Breite und Länge) wird nur von wgs2gk "
                           "und wgs2utm gelesen");
         }
         gpx_ = std::make_unique<GpxReader>();
-        dialect_ = Dialect{};
-        dialect_.separator = ';';
-        return;
     }
-    dialect_ = DetectDialect(text, separator_, from_);
-    if (dialect_.byteOrderMark) text.erase(0, Dialog::Utf8ByteOrderMark.size());
 }
 
 bool ChunkReader::FillGpxChunk(InputChunk& job) {

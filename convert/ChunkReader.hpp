@@ -27,6 +27,21 @@ struct IoError : std::runtime_error {
 /// The total size of the regular files among `inputs` (for the progress bar).
 [[nodiscard]] std::uint64_t TotalSize(const std::vector<std::string>& inputs);
 
+/// What the first bytes of an input say about the whole file.
+struct FileStart {
+    /// The name of its encoding when it is one that is not read (UTF-16, UTF-32).
+    std::optional<std::string> unreadableEncoding;
+    /// Whether it is XML, to be read as GPX; its points then come as lines with ';'.
+    bool gpx = false;
+    Dialect dialect;
+};
+
+/// Looks at the first bytes `text` of an input and drops a UTF-8 byte-order mark from them.
+/// `separator` and `from` as for ChunkReader. The dialect is found only for a readable text
+/// file.
+[[nodiscard]] FileStart InspectStart(std::string& text, std::optional<char> separator,
+                                     Core::System from);
+
 /// One chunk of an input and where it came from.
 struct InputChunk {
     Chunk chunk;

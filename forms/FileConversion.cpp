@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "GridMethod.hpp"
+#include "convert/ChunkReader.hpp"
 #include "convert/Dialect.hpp"
 #include "convert/GpxReader.hpp"
 #include "convert/LineFormat.hpp"
@@ -70,15 +71,10 @@ std::string FirstBytes(const std::string& path) {
     int fd = -1;
     if (Platform::OpenForReading(path, fd) != 0) return {};
     std::string text(kPreviewBytes, '\0');
-    std::size_t size = 0;
-    while (size < text.size()) {
-        std::size_t got = 0;
-        if (Platform::ReadSome(fd, text.data() + size, text.size() - size, got) != 0 || got == 0)
-            break;
-        size += got;
-    }
+    std::size_t got = 0;
+    static_cast<void>(Platform::ReadFully(fd, text.data(), text.size(), got));
     Platform::CloseFile(fd);
-    text.resize(size);
+    text.resize(got);  // what came before an error is shown
     return text;
 }
 
@@ -240,21 +236,17 @@ void FileConversion::ShowPreview() {
     Preview->clear();
     Preview->setRowCount(0);
     std::vector<QStringList> rows;
-    if (const auto encoding = Convert::UnreadableEncoding(text)) {
+    const Convert::FileStart start = Convert::InspectStart(text, std::nullopt, row.from);
+    const Convert::Dialect& dialect = start.dialect;
+    if (const auto& encoding = start.unreadableEncoding) {
         rows.push_back({QStringLiteral("Die Datei ist in ") + Text(*encoding) +
                         QStringLiteral(" gespeichert.")});
         text.clear();
-    }
-    Convert::Dialect dialect;
-    if (Convert::LooksLikeXml(text)) {
+    } else if (start.gpx) {
         Convert::GpxReader reader;
         std::string lines;
         static_cast<void>(reader.Read(text, false, lines));
         text = lines;
-        dialect.separator = ';';
-    } else {
-        dialect = Convert::DetectDialect(text, std::nullopt, row.from);
-        if (dialect.byteOrderMark) text.erase(0, Dialog::Utf8ByteOrderMark.size());
     }
     std::string_view rest = text;
     std::vector<std::string_view> fields;

@@ -67,15 +67,10 @@ PROJ_FILE_HANDLE* OpenGridFile(PJ_CONTEXT*, const char* name, PROJ_OPEN_ACCESS a
 
 std::size_t ReadGridFile(PJ_CONTEXT*, PROJ_FILE_HANDLE* file, void* buffer, std::size_t size,
                          void*) {
-    char* bytes = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    std::size_t got = 1;
-    // Short reads are carried on; an error or the end of the file ends the read.
-    while (done < size && got > 0) {
-        if (Platform::ReadSome(file->fd, bytes + done, size - done, got) != 0) break;
-        done += got;
-    }
-    return done;
+    // What came before an error counts; PROJ takes a short count as the end of the file.
+    std::size_t got = 0;
+    static_cast<void>(Platform::ReadFully(file->fd, static_cast<char*>(buffer), size, got));
+    return got;
 }
 
 std::size_t WriteNothing(PJ_CONTEXT*, PROJ_FILE_HANDLE*, const void*, std::size_t, void*) {

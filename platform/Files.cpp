@@ -50,6 +50,18 @@ std::string SystemReason(int error) {
     return std::error_code(error, std::generic_category()).message();
 }
 
+int ReadFully(int fd, char* buffer, std::size_t count, std::size_t& got) {
+    got = 0;
+    while (got < count) {
+        std::size_t some = 0;
+        if (const int error = ReadSome(fd, buffer + got, count - got, some); error != 0)
+            return error;
+        if (some == 0) break;
+        got += some;
+    }
+    return 0;
+}
+
 int ReadWholeFile(const std::string& path, std::string& text) {
     int fd = -1;
     if (const int error = OpenRegularFile(path, fd); error != 0) return error;

@@ -115,6 +115,10 @@ void SetProcessVariable(const char* name, const char* value);
 /// @return 0 or the errno.
 [[nodiscard]] int ReadSome(int fd, char* buffer, std::size_t count, std::size_t& got);
 
+/// Reads until `count` bytes are there or the input ends, carrying on after short reads; `got`
+/// is how many came, also when an error ended the reading. @return 0 or the errno.
+[[nodiscard]] int ReadFully(int fd, char* buffer, std::size_t count, std::size_t& got);
+
 /// Moves the position of the open file to `offset` from its start (SEEK_SET), from the
 /// current position (SEEK_CUR) or from its end (SEEK_END); `position` gets the new one.
 /// @return 0 or the errno.
