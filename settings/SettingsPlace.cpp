@@ -14,8 +14,9 @@ std::string UserSettingsFile() {
 SettingsPlace SettingsFileInForce(const std::string& programFolder, const std::string& userFile) {
     const std::string beside = Platform::JoinPath(programFolder, IniFileName);
     // A writable GPS.ini in a write-protected folder (an administrator's set-up) stays in force
-    // too: it is rewritten in place.
-    if (Platform::CanCreateFilesIn(programFolder) || Platform::CanWriteFile(beside) ||
+    // too: it is rewritten in place. Asked first, so that the usual case (a GPS.ini beside the
+    // program) needs no probe file in the program's folder.
+    if (Platform::CanWriteFile(beside) || Platform::CanCreateFilesIn(programFolder) ||
         userFile.empty()) {
         return {beside, beside};
     }

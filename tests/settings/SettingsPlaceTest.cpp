@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -122,6 +123,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlaceTable, testing::Values(
     PlaceCase{"ProtectedFolderNoHome",           false, BesideFile::WriteProtected, false,  false, Where::Beside,    Where::Beside}),
     testing::PrintToStringParamName());
 // clang-format on
+
+// Deciding must not write into the program's folder when it need not: with a writable GPS.ini
+// there, no probe file is made (making and removing one would move the folder's time).
+TEST(SettingsPlace, AWritableFileBesideTheProgramNeedsNoProbe) {
+    Folders folders;
+    WriteBytes(folders.Beside(), "[GPS]\ndx=1\n");
+    const fs::file_time_type earlier = fs::last_write_time(folders.Bin()) - std::chrono::hours(1);
+    fs::last_write_time(folders.Bin(), earlier);
+
+    const SettingsPlace place = SettingsFileInForce(folders.Bin().string(), folders.UsersFile());
+    EXPECT_EQ(place.file, folders.Beside());
+    EXPECT_EQ(fs::last_write_time(folders.Bin()), earlier);
+}
 
 struct ConfigCase {
     const char* name;
