@@ -178,12 +178,6 @@ std::string SetProfileValue(std::string_view fileText, std::string_view section,
     return result;
 }
 
-std::optional<std::string> WriteProfileString(std::string_view section, std::string_view key,
-                                              std::string_view value, const std::string& path) {
-    const std::pair<std::string_view, std::string_view> entry{key, value};
-    return WriteProfileStrings(section, std::span(&entry, 1), path);
-}
-
 std::optional<std::string> WriteProfileStrings(
     std::string_view section,
     std::span<const std::pair<std::string_view, std::string_view>> entries,

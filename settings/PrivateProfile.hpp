@@ -31,28 +31,21 @@ namespace Dialog {
 [[nodiscard]] std::string SetProfileValue(std::string_view fileText, std::string_view section,
                                           std::string_view key, std::string_view value);
 
-/// Stores `value` under `key` in `section` of the file at `path` (see SetProfileValue),
-/// creating the file when it does not exist. The file is replaced atomically: the new text is
-/// written to a new file in the same folder, flushed to disk and renamed over the old one, so
-/// that the file is always either complete old or complete new. Through a symbolic link the
-/// link's target is replaced; a file this process may not write is left alone (a failure); a
-/// writable file in a folder that takes no new file is rewritten in place, which is not safe
-/// against a crash half-way. Only a regular file is read.
-/// @return the reason in German, with the path and the system's reason, when the write failed
-/// (the file is then as it was); nothing on success.
-[[nodiscard]] std::optional<std::string> WriteProfileString(std::string_view section,
-                                                            std::string_view key,
-                                                            std::string_view value,
-                                                            const std::string& path);
-
 /// The German reason for a failed write of the settings file at `path`: the path, the step
 /// that failed ("Ersetzen", ...) and the system's text for `error`.
 [[nodiscard]] std::string WriteFailureReason(const std::string& path, std::string_view step,
                                              int error);
 
-/// Stores several values in `section` of the file at `path` with one atomic replacement, as
-/// WriteProfileString does for one: afterwards the file holds either all of them or, when the
-/// write failed, none of them.
+/// Stores each value under its key in `section` of the file at `path` (see SetProfileValue),
+/// creating the file when it does not exist. The file is replaced atomically: the new text is
+/// written to a new file in the same folder, flushed to disk and renamed over the old one, so
+/// that the file is always either complete old or complete new. Through a symbolic link the
+/// link's target is replaced; a file this process may not write is left alone (a failure); a
+/// writable file in a folder that takes no new file is rewritten in place, which is not safe
+/// against a crash half-way. Only a regular file is read. One replacement holds all the
+/// values: afterwards the file holds either all of them or, when the write failed, none.
+/// @return the reason in German, with the path and the system's reason, when the write failed
+/// (the file is then as it was); nothing on success.
 [[nodiscard]] std::optional<std::string> WriteProfileStrings(
     std::string_view section,
     std::span<const std::pair<std::string_view, std::string_view>> entries,

@@ -10,6 +10,7 @@
 
 #include "DefaultParameters.hpp"
 #include "WindowTesting.hpp"
+#include "WriteSetting.hpp"
 #include "forms/GPS2GK.hpp"
 #include "forms/Korvan.hpp"
 #include "geoid/ShiftParameters.hpp"
@@ -31,7 +32,7 @@ TEST_P(LoadTest, LoadingAWindowReloadsTheParametersFromTheSettingsFile) {
         EXPECT_EQ(Geoid::ShiftParameters, Testing::DefaultParameters)
             << "no settings file: the defaults";
         EXPECT_EQ(Dialog::IniPath, SettingsFilePath());
-        ASSERT_FALSE(Dialog::WriteProfileString("GPS", "dx", "600", Dialog::IniPath).has_value());
+        ASSERT_FALSE(Testing::WriteSetting("GPS", "dx", "600", Dialog::IniPath).has_value());
     }
     const auto w = MakeWindow(GetParam());
     EXPECT_DOUBLE_EQ(Geoid::ShiftParameters.dx, 600);

@@ -9,6 +9,7 @@
 #include "PathTable.hpp"
 #include "TableRows.hpp"
 #include "TempFolder.hpp"
+#include "WriteSetting.hpp"
 #include "platform/Files.hpp"
 #include "settings/PrivateProfile.hpp"
 
@@ -30,7 +31,7 @@ TEST(WriteProfile, KeepsThePermissionsOfTheOldFile) {
     const std::string path = folder.File("GPS.ini");
     WriteBytes(path, "[GPS]\ndx=1\n");
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    ASSERT_EQ(WriteProfileString("GPS", "dx", "2", path), std::nullopt);
+    ASSERT_EQ(Testing::WriteSetting("GPS", "dx", "2", path), std::nullopt);
     EXPECT_EQ(fs::status(path).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }

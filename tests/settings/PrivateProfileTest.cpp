@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "TempFolder.hpp"
+#include "WriteSetting.hpp"
 #include "settings/PrivateProfile.hpp"
 
 namespace Dialog {
@@ -85,7 +86,7 @@ TEST_P(WriteProfileTable, ChangesOnlyTheValueOrAddsWhatIsMissing) {
     TempFolder folder;
     const std::string path = folder.File("GPS.ini");
     if (c.before) WriteBytes(path, *c.before);
-    const auto failure = WriteProfileString(c.section, c.key, c.value, path);
+    const auto failure = Testing::WriteSetting(c.section, c.key, c.value, path);
     EXPECT_EQ(failure, std::nullopt);
     EXPECT_EQ(ReadBytes(path), c.after);
     EXPECT_EQ(FindProfileValue(ReadBytes(path), c.section, c.key), c.value);
@@ -127,7 +128,7 @@ TEST(WriteProfile, RefusesTextThatWouldBreakTheFile) {
          {std::tuple{"GPS", "dx", "1\n[Other]"}, std::tuple{"GPS", "", "1"},
           std::tuple{"GPS", "a=b", "1"}, std::tuple{"G]PS", "dx", "1"},
           std::tuple{"", "dx", "1"}}) {
-        const auto failure = WriteProfileString(section, key, value, path);
+        const auto failure = Testing::WriteSetting(section, key, value, path);
         ASSERT_TRUE(failure.has_value()) << section << " " << key << " " << value;
         EXPECT_NE(failure->find(path), std::string::npos) << *failure;
     }

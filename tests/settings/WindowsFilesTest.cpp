@@ -9,6 +9,7 @@
 #include "PathTable.hpp"
 #include "TableRows.hpp"
 #include "TempFolder.hpp"
+#include "WriteSetting.hpp"
 #include "platform/Files.hpp"
 #include "settings/PrivateProfile.hpp"
 
@@ -37,7 +38,7 @@ TEST(WriteProfile, RefusesAReadOnlyFileAndLeavesIt) {
     WriteBytes(path, "[GPS]\ndx=1\n");
     fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    EXPECT_NE(WriteProfileString("GPS", "dx", "2", path), std::nullopt);
+    EXPECT_NE(Testing::WriteSetting("GPS", "dx", "2", path), std::nullopt);
     EXPECT_EQ(Testing::ReadBytes(path), "[GPS]\ndx=1\n");
 }
 
@@ -47,8 +48,8 @@ TEST(WriteProfile, ReplacesAnExistingFileInAFolderWithUmlautsAndBlanks) {
     std::filesystem::create_directory(sub);
     const std::u8string utf8 = (sub / "GPS.ini").u8string();
     const std::string path(utf8.begin(), utf8.end());  // the program's paths are UTF-8
-    ASSERT_EQ(WriteProfileString("GPS", "dx", "1", path), std::nullopt);
-    ASSERT_EQ(WriteProfileString("GPS", "dx", "2", path), std::nullopt);  // over the first
+    ASSERT_EQ(Testing::WriteSetting("GPS", "dx", "1", path), std::nullopt);
+    ASSERT_EQ(Testing::WriteSetting("GPS", "dx", "2", path), std::nullopt);  // over the first
     EXPECT_EQ(Testing::ReadBytes(sub / "GPS.ini"), "[GPS]\ndx=2\n");
 }
 
