@@ -12,6 +12,8 @@
 #include <QTableWidget>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "TempFolder.hpp"
 #include "WindowTesting.hpp"
@@ -83,6 +85,56 @@ TEST_F(FileConversionTest, ConvertsAnExcelListIntoItsDialectAndSumsUp) {
     auto* box = dialog.findChild<QMessageBox*>();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), summary);
+}
+
+// The preview reads a file's start as the conversion will: a GPX file as its points, a UTF-8
+// list without its byte-order mark, and a UTF-16 file not at all, with the reason in its place.
+TEST_F(FileConversionTest, ThePreviewShowsTheFileAsTheConversionReadsIt) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        Convert::Direction direction;
+        std::vector<QStringList> rows;
+    };
+    const Case cases[] = {
+        {"GPX",
+         "weg.gpx",
+         "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"Test\">"
+         "<wpt lat=\"54.0721596162\" lon=\"9.9778817089\"><ele>65.773</ele>"
+         "<name>P1</name></wpt></gpx>\n",
+         Convert::Direction::WgsToGk,
+         {{QStringLiteral("P1"), QStringLiteral("54.0721596162"), QStringLiteral("9.9778817089"),
+           QStringLiteral("65.773")}}},
+        {"Utf8WithByteOrderMark",
+         "punkte.txt",
+         "\xEF\xBB\xBFP1 3564087.91 5993949.046 28.59\n",
+         Convert::Direction::GkToWgs,
+         {{QStringLiteral("P1"), QStringLiteral("3564087.91"), QStringLiteral("5993949.046"),
+           QStringLiteral("28.59")}}},
+        {"Utf16",
+         "punkte.txt",
+         std::string("\xFF\xFEP\0"
+                     "1\0",
+                     6),
+         Convert::Direction::GkToWgs,
+         {{QStringLiteral("Die Datei ist in UTF-16LE gespeichert.")}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input = folder_.File(c.file);
+        Testing::WriteBytes(input, c.bytes);
+        FileConversion dialog(QString::fromStdString(input), c.direction, window_.get());
+        ASSERT_EQ(dialog.Preview->rowCount(), static_cast<int>(c.rows.size()));
+        for (int r = 0; r < dialog.Preview->rowCount(); ++r) {
+            const QStringList& row = c.rows[static_cast<std::size_t>(r)];
+            for (int k = 0; k < static_cast<int>(row.size()); ++k) {
+                const QTableWidgetItem* item = dialog.Preview->item(r, k);
+                ASSERT_NE(item, nullptr) << "row " << r << ", column " << k;
+                EXPECT_EQ(item->text(), row[k]) << "row " << r << ", column " << k;
+            }
+        }
+    }
 }
 
 TEST_F(FileConversionTest, GpxForLatitudeAndLongitudeOnlyAndOutputBesideTheInput) {
