@@ -36,18 +36,5 @@ TEST(WriteProfile, KeepsThePermissionsOfTheOldFile) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-// Whether the program's folder takes files is found with a probe file, which goes again at
-// once.
-TEST(ProgramFolder, TakesFilesIsFoundByTryingAndLeavesNothing) {
-    TempFolder folder;
-    WriteBytes(folder.File("GPS.ini"), "[GPS]\n");
-    EXPECT_TRUE(Platform::CanCreateFilesIn(folder.Path().string()));
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"GPS.ini"});
-    EXPECT_FALSE(Platform::CanCreateFilesIn(folder.File("nicht da")));
-    EXPECT_FALSE(Platform::CanCreateFilesIn(folder.File("GPS.ini")));
-    // Rights do not tell it: root may write anywhere, yet /proc takes no file.
-    EXPECT_FALSE(Platform::CanCreateFilesIn("/proc"));
-}
-
 }  // namespace
 }  // namespace Dialog

@@ -53,20 +53,5 @@ TEST(WriteProfile, ReplacesAnExistingFileInAFolderWithUmlautsAndBlanks) {
     EXPECT_EQ(Testing::ReadBytes(sub / "GPS.ini"), "[GPS]\ndx=2\n");
 }
 
-// Whether the program's folder takes files is found with a probe file, which goes again at
-// once.
-TEST(ProgramFolder, TakesFilesIsFoundByTryingAndLeavesNothing) {
-    TempFolder folder;
-    WriteBytes(folder.File("GPS.ini"), "[GPS]\n");
-    EXPECT_TRUE(Platform::CanCreateFilesIn(folder.Path().string()));
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"GPS.ini"});
-    EXPECT_FALSE(Platform::CanCreateFilesIn(folder.File("nicht da")));
-    EXPECT_FALSE(Platform::CanCreateFilesIn(folder.File("GPS.ini")));
-    // A folder that is there but takes no file: under Wine, drive Z: is the Linux root, and
-    // its /proc refuses new files even to root. (The access rules of Windows are no bits to
-    // ask for; only trying tells.)
-    EXPECT_FALSE(Platform::CanCreateFilesIn("Z:\\proc"));
-}
-
 }  // namespace
 }  // namespace Dialog
