@@ -24,9 +24,8 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kRadiansPerDegree = kPi / 180;
 constexpr double kDegreesPerRadian = 180 / kPi;
 
-constexpr double kMetresPerZone = 1000000;
-// Above this the inverse Gauss-Krüger projection's first latitude lies beyond the pole.
-constexpr double kGaussKruegerNorthingLimit = 6350000 * Geoid::Pi / 2;
+// A UTM easting with its zone number carries it in the millions, as Gauss-Krüger does.
+constexpr double kUtmMetresPerZone = Geoid::GaussKruegerMetresPerZone;
 // Geoid::FormatFixed blanks a value above this.
 constexpr double kLargestResult = 1e13;
 
@@ -81,19 +80,19 @@ void CheckGaussKrueger(const Point& in) {
              "Rechtswert " + Text(in[0]) + ": Gauß-Krüger-Zonen gibt es von -60 bis 60");
     }
     // The same error, in the same words, as the projection itself gives for such a northing.
-    if (!(std::fabs(in[1]) <= kGaussKruegerNorthingLimit))
+    if (!(std::fabs(in[1]) <= Geoid::GaussKruegerNorthingLimit))
         throw RuntimeError(ErrorNumber::OutsideRange);
 }
 
 // The zone of a UTM input and its easting without the zone number.
 int UtmInputZone(const Conversion& conversion, double& easting) {
-    if (!(std::fabs(easting) < kMetresPerZone)) {
-        const double zone = std::floor(easting / kMetresPerZone);
+    if (!(std::fabs(easting) < kUtmMetresPerZone)) {
+        const double zone = std::floor(easting / kUtmMetresPerZone);
         if (!(zone >= LowestUtmZone && zone <= HighestUtmZone)) {
             Fail(ErrorNumber::NoSuchZone,
                  "Ostwert " + Text(easting) + ": UTM-Zonen gibt es von 1 bis 60");
         }
-        easting = easting - zone * kMetresPerZone;
+        easting = easting - zone * kUtmMetresPerZone;
         return static_cast<int>(zone);
     }
     return conversion.utmZone.value_or(DefaultUtmInputZone);
@@ -105,6 +104,11 @@ void CheckReach(double longitude, double centralMeridian, double reach) {
                                               Text(centralMeridian) + "°, höchstens " +
                                               Text(reach) + "° Abstand");
     }
+}
+
+// A chosen Gauss-Krüger zone must lie near the point (longitude in degrees).
+void CheckGaussKruegerReach(const Conversion& conversion, double longitude) {
+    if (conversion.gkZone) CheckReach(longitude, 3.0 * *conversion.gkZone, GaussKruegerZoneReach);
 }
 
 // --- The steps ------------------------------------------------------------------------------
@@ -125,7 +129,7 @@ Radians GaussKruegerToRadians(const Conversion& conversion, const Point& in) {
 
 // WGS84/ETRS89 in degrees to Gauss-Krüger, as the window GPS2GK computes it.
 Point DegreesToGaussKrueger(const Conversion& conversion, const Point& in) {
-    if (conversion.gkZone) CheckReach(in[1], 3.0 * *conversion.gkZone, GaussKruegerZoneReach);
+    CheckGaussKruegerReach(conversion, in[1]);
     Point out{};
     const Method& method = conversion.method;
     if (method.UsesGrid()) {
@@ -153,7 +157,7 @@ Point RadiansToUtm(const Conversion& conversion, const Radians& in, int& zoneUse
     const double l = in.longitude - Geoid::UtmCentralMeridian(zone) * kRadiansPerDegree;
     Point out{0, 0, in.height};
     Geoid::Geographic2Utm(in.latitude, l, out[0], out[1]);
-    if (conversion.utmZonePrefix) out[0] = out[0] + zone * kMetresPerZone;
+    if (conversion.utmZonePrefix) out[0] = out[0] + zone * kUtmMetresPerZone;
     return out;
 }
 
@@ -178,10 +182,7 @@ Point RadiansToGaussKrueger(const Conversion& conversion, const Radians& in) {
         return DegreesToGaussKrueger(conversion, {in.latitude * kDegreesPerRadian,
                                                   in.longitude * kDegreesPerRadian, in.height});
     }
-    if (conversion.gkZone) {
-        CheckReach(in.longitude * kDegreesPerRadian, 3.0 * *conversion.gkZone,
-                   GaussKruegerZoneReach);
-    }
+    CheckGaussKruegerReach(conversion, in.longitude * kDegreesPerRadian);
     Point out{};
     Geoid::WGS2GK(in.latitude, in.longitude, in.height, method.parameters, conversion.gkZone,
                   out[0], out[1], out[2]);

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+#include "Constants.hpp"
+
 namespace Geoid {
 
 /// The 3° zones: zone k has its central meridian at 3·k degrees east and carries k in the
@@ -28,6 +30,11 @@ inline constexpr double GaussKruegerFalseEasting = 500000;
 [[nodiscard]] inline double GaussKruegerZoneOf(double easting) {
     return std::floor(easting / GaussKruegerMetresPerZone);
 }
+
+/// The largest |northing| that GK2Bessel takes, 6,350,000·π/2 = 9,974,556.675 m (its metres of
+/// northing per radian of latitude, with the projection's π): beyond it the iteration's first
+/// latitude lies beyond the pole.
+inline constexpr double GaussKruegerNorthingLimit = 6350000 * Pi / 2;
 
 /// Gauss-Krüger forward projection on the Bessel ellipsoid.
 ///
