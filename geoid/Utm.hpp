@@ -8,7 +8,7 @@
 // C. F. F. Karney, "Transverse Mercator with an accuracy of a few nanometers", J. Geodesy 85
 // (2011) 475–485, eqs. (7)–(11), (35) and (36). Within 35° of longitude of the central
 // meridian its error is below 5 nanometres (Karney's figure); against PROJ's utm over Germany
-// the results agree far below 0.1 mm (bench/compare-proj.py).
+// the results agree to nanometres (bench/compare-utm.py).
 
 namespace Geoid {
 
