@@ -137,8 +137,7 @@ inline constexpr std::size_t kOutsideLinesShown = 5;
 struct Scratch {
     std::vector<std::string_view> fields;
     std::string unquoted;  ///< quoted fields with their doubled quotes made single
-    std::string line;
-    std::string text;  ///< a field in the output's encoding
+    std::string text;      ///< a field in the output's encoding
     /// Set by ConvertLine: the point converted has its Gauss-Krüger input or result outside
     /// the DHDN area (see Core::InDhdnArea).
     bool outsideDhdn = false;
