@@ -1,7 +1,7 @@
 #pragma once
 
 // The conversion of point lines: reading the numbers of a line, converting the point with the
-// parameter set in force, and writing the result line in one of the two output formats.
+// method in force, and writing the result line in the output's format and dialect.
 
 #include <array>
 #include <cstdint>
