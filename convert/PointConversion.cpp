@@ -8,6 +8,7 @@
 #include "LineFormat.hpp"
 #include "XmlFormats.hpp"
 #include "core/Plausibility.hpp"
+#include "geoid/DecimalText.hpp"
 #include "geoid/FixedText.hpp"
 #include "geoid/RuntimeError.hpp"
 #include "settings/NumberText.hpp"
@@ -59,7 +60,7 @@ void AppendResults(std::string& out, const Core::Point& values, const Conversion
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i > 0) out += Separator(style);
         if (style.format == Format::Csv) {
-            AppendShortest(out, values[i]);
+            Geoid::AppendShortest(out, values[i]);
         } else if (style.format == Format::Delimited) {
             AppendWindowText(out, values[i], widths[i], style.decimalComma);
         } else {

@@ -12,7 +12,6 @@
 
 #include "Dialect.hpp"
 #include "core/Conversion.hpp"
-#include "geoid/DecimalText.hpp"
 #include "geoid/RuntimeError.hpp"
 #include "geoid/ShiftParameters.hpp"
 
@@ -165,8 +164,5 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
 /// Converts all lines of `chunk.text` into `chunk.output`, `chunk.failures`, `chunk.lines` and
 /// `chunk.points`, replacing what they held.
 void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch);
-
-/// The text of a double in the csv format (see Geoid::AppendShortest).
-using Geoid::AppendShortest;
 
 }  // namespace Convert
