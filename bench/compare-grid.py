@@ -23,12 +23,12 @@ korvan-convert when no program is given and none is found. Standard library only
 
 import math
 import os
-import random
 import statistics
 import subprocess
 
-from projbench import (arguments, best_of, ensure_tools, in_file_order, inside, load_average,
-                       print_goals, print_throughput, read_cct, read_csv, run_with_data)
+from projbench import (arguments, best_of, ensure_tools, gauss_krueger, in_file_order,
+                       load_average, points_in_germany, print_goals, print_throughput, read_cct,
+                       read_csv, rough_transverse_mercator, run_with_data)
 
 GRID = "BETA2007.gsb"
 ZONES = (2, 3, 4, 5)
@@ -48,32 +48,21 @@ def metres_per_radian(lat):
 
 
 def pipeline(zone):
-    return ["+proj=pipeline", "+step", "+inv", "+proj=tmerc", "+algo=poder_engsager",
-            "+lat_0=0", f"+lon_0={3 * zone}", "+k=1", f"+x_0={zone * 1000000 + 500000}",
-            "+y_0=0", "+ellps=bessel", "+step", "+proj=hgridshift", f"+grids={GRID}"]
+    return (["+proj=pipeline", "+step", "+inv"] + gauss_krueger(zone) +
+            ["+step", "+proj=hgridshift", f"+grids={GRID}"])
 
 
 def generate(folder, count):
     """The points: the whole files for korvan-convert and one file per zone for cct, with the
     zone of each point in file order."""
-    rng = random.Random(20261213)
     zones = []
     gk_all = open(os.path.join(folder, "gk.txt"), "w")
     wgs_all = open(os.path.join(folder, "wgs.txt"), "w")
     gk_zone = {z: open(os.path.join(folder, f"gk-{z}.txt"), "w") for z in ZONES}
     wgs_zone = {z: open(os.path.join(folder, f"wgs-{z}.txt"), "w") for z in ZONES}
-    while len(zones) < count:
-        lon, lat = rng.uniform(5.8, 15.1), rng.uniform(47.2, 55.1)
-        zone = math.floor(lon / 3 + 0.5)
-        if abs(lon - (3 * zone + 1.5)) < BORDER_MARGIN or abs(lon - (3 * zone - 1.5)) < \
-                BORDER_MARGIN or not inside(lon, lat):
-            continue
-        h = rng.uniform(0.0, 1000.0)
-        # Near enough to the Gauss-Krüger coordinates of the point for test data.
-        north = 111132.95 * lat - 16038.5 * math.sin(math.radians(2 * lat))
-        east = zone * 1000000 + 500000 + math.radians(lon - 3 * zone) * 6390000 * math.cos(
-            math.radians(lat))
-        gk = f"{east:.3f} {north:.3f} {h:.3f}\n"
+    for lon, lat, h, zone in points_in_germany(20261213, count, BORDER_MARGIN):
+        east, north = rough_transverse_mercator(lon, lat, 3 * zone)
+        gk = f"{zone * 1000000 + 500000 + east:.3f} {north:.3f} {h:.3f}\n"
         gk_all.write(gk)
         gk_zone[zone].write(gk)
         wgs_all.write(f"{lat:.9f} {lon:.9f} {h:.3f}\n")

@@ -24,12 +24,11 @@ Installs Debian's proj-bin (cct), proj-data (the grid) and time when missing; bu
 korvan-convert when no program is given and none is found. Standard library only.
 """
 
-import math
 import os
-import random
 
-from projbench import (arguments, best_of, ensure_tools, in_file_order, inside, load_average,
-                       print_goals, print_throughput, read_cct, read_csv, run_with_data)
+from projbench import (arguments, best_of, ensure_tools, gauss_krueger, in_file_order,
+                       load_average, points_in_germany, print_goals, print_throughput, read_cct,
+                       read_csv, rough_transverse_mercator, run_with_data)
 
 GRID = "BETA2007.gsb"
 GK_ZONES = (2, 3, 4, 5)
@@ -44,11 +43,6 @@ def helmert(sign):
             f"+rx={rx!r}", f"+ry={ry!r}", f"+rz={rz!r}", "+convention=coordinate_frame"]
 
 
-def tmerc(zone):
-    return ["+proj=tmerc", "+algo=poder_engsager", "+lat_0=0", f"+lon_0={3 * zone}", "+k=1",
-            f"+x_0={zone * 1000000 + 500000}", "+y_0=0", "+ellps=bessel"]
-
-
 def datum(grid, sign):
     """Bessel -> WGS84/ETRS89 (sign +1) or the way back (-1), between geographic coordinates."""
     if grid:
@@ -60,35 +54,29 @@ def datum(grid, sign):
 
 
 def gk_to_utm(gk_zone, utm_zone, grid):
-    return (["+proj=pipeline", "+step", "+inv"] + tmerc(gk_zone) + datum(grid, +1) +
+    return (["+proj=pipeline", "+step", "+inv"] + gauss_krueger(gk_zone) + datum(grid, +1) +
             ["+step", "+proj=utm", f"+zone={utm_zone}", "+ellps=GRS80"])
 
 
 def utm_to_gk(gk_zone, utm_zone, grid):
     return (["+proj=pipeline", "+step", "+inv", "+proj=utm", f"+zone={utm_zone}",
-             "+ellps=GRS80"] + datum(grid, -1) + ["+step"] + tmerc(gk_zone))
+             "+ellps=GRS80"] + datum(grid, -1) + ["+step"] +
+            gauss_krueger(gk_zone))
 
 
 def generate(folder, count):
     """Gauss-Krüger points (whole file and one file per zone) and their UTM 32 and ETRS89
     forms near enough for test data; returns the Gauss-Krüger zone of each point."""
-    rng = random.Random(20261214)
     zones = []
     files = {name: open(os.path.join(folder, name), "w")
              for name in ("gk.txt", "utm.txt", "wgs.txt")}
     per_zone = {(kind, z): open(os.path.join(folder, f"{kind}-{z}.txt"), "w")
                 for kind in ("gk", "utm", "wgs") for z in GK_ZONES}
-    while len(zones) < count:
-        lon, lat = rng.uniform(5.8, 15.1), rng.uniform(47.2, 55.1)
-        zone = math.floor(lon / 3 + 0.5)
-        if abs(lon - (3 * zone + 1.5)) < BORDER_MARGIN or abs(lon - (3 * zone - 1.5)) < \
-                BORDER_MARGIN or not inside(lon, lat):
-            continue
-        h = rng.uniform(0.0, 1000.0)
-        north = 111132.95 * lat - 16038.5 * math.sin(math.radians(2 * lat))
-        dx = 6390000 * math.cos(math.radians(lat))
-        gk = f"{zone * 1000000 + 500000 + math.radians(lon - 3 * zone) * dx:.3f} {north:.3f} {h:.3f}\n"
-        utm = f"{500000 + 0.9996 * math.radians(lon - 9) * dx:.3f} {0.9996 * north:.3f} {h:.3f}\n"
+    for lon, lat, h, zone in points_in_germany(20261214, count, BORDER_MARGIN):
+        east, north = rough_transverse_mercator(lon, lat, 3 * zone)
+        utm_east, utm_north = rough_transverse_mercator(lon, lat, 9, 0.9996)
+        gk = f"{zone * 1000000 + 500000 + east:.3f} {north:.3f} {h:.3f}\n"
+        utm = f"{500000 + utm_east:.3f} {utm_north:.3f} {h:.3f}\n"
         files["gk.txt"].write(gk)
         files["utm.txt"].write(utm)
         files["wgs.txt"].write(f"{lat:.9f} {lon:.9f} {h:.3f}\n")

@@ -4,6 +4,7 @@ timed runs with their peak memory. Standard library only."""
 import argparse
 import math
 import os
+import random
 import re
 import shutil
 import subprocess
@@ -149,6 +150,36 @@ def inside(lon, lat):
             result = not result
         j = i
     return result
+
+
+def points_in_germany(seed, count, margin):
+    """`count` random points (longitude, latitude, height, Gauss-Krüger zone) within the outline,
+    each at least `margin` degrees of longitude away from the borders of its 3° zone, so that
+    korvan-convert and cct put it into the same zone."""
+    rng = random.Random(seed)
+    made = 0
+    while made < count:
+        lon, lat = rng.uniform(5.8, 15.1), rng.uniform(47.2, 55.1)
+        zone = math.floor(lon / 3 + 0.5)
+        if abs(lon - (3 * zone + 1.5)) < margin or abs(lon - (3 * zone - 1.5)) < margin or \
+                not inside(lon, lat):
+            continue
+        yield lon, lat, rng.uniform(0.0, 1000.0), zone
+        made += 1
+
+
+def rough_transverse_mercator(lon, lat, central, scale=1.0):
+    """Easting from the central meridian and northing of a point, near enough to those of
+    Gauss-Krüger (scale 1) or UTM (0.9996) for test data."""
+    north = 111132.95 * lat - 16038.5 * math.sin(math.radians(2 * lat))
+    across = 6390000 * math.cos(math.radians(lat))
+    return scale * math.radians(lon - central) * across, scale * north
+
+
+def gauss_krueger(zone):
+    """The PROJ steps of a Gauss-Krüger zone on the Bessel ellipsoid."""
+    return ["+proj=tmerc", "+algo=poder_engsager", "+lat_0=0", f"+lon_0={3 * zone}", "+k=1",
+            f"+x_0={zone * 1000000 + 500000}", "+y_0=0", "+ellps=bessel"]
 
 
 def read_csv(path):

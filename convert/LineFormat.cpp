@@ -30,6 +30,17 @@ void SplitAtBlanks(std::string_view line, std::vector<std::string_view>& fields)
     }
 }
 
+// The position of the quote that closes the one at `open`, passing over doubled quotes (""
+// stands for one quote); npos when none does. `doubled` is set when one was passed over.
+std::size_t ClosingQuote(std::string_view text, std::size_t open, bool& doubled) {
+    for (std::size_t close = open + 1;; close += 2) {
+        close = text.find('"', close);
+        if (close == std::string_view::npos || close + 1 >= text.size() || text[close + 1] != '"')
+            return close;
+        doubled = true;
+    }
+}
+
 // Splits a line that holds a double quote: a field that begins (after blanks) with '"' runs
 // to the closing quote, and "" inside stands for one quote (RFC 4180). Text after the closing
 // quote other than blanks and the separator makes the field plain text, read as without
@@ -49,15 +60,8 @@ void SplitQuoted(std::string_view line, char separator, std::vector<std::string_
         std::size_t scanFrom = i;  // where a plain field looks for its end
         bool quoted = false;
         if (i < line.size() && line[i] == '"') {
-            std::size_t close = i + 1;
             bool doubled = false;
-            for (;; close += 2) {
-                close = line.find('"', close);
-                if (close == std::string_view::npos || close + 1 >= line.size() ||
-                    line[close + 1] != '"')
-                    break;
-                doubled = true;
-            }
+            const std::size_t close = ClosingQuote(line, i, doubled);
             if (close != std::string_view::npos) {
                 std::size_t after = close + 1;
                 while (!blanks && after < line.size() && IsBlank(line[after]) &&
@@ -137,11 +141,8 @@ std::size_t RecordEnd(std::string_view text, char separator, bool* open) {
         const char ch = text[i];
         if (ch == '\n') return i;
         if (fieldStart && ch == '"') {
-            std::size_t close = i + 1;
-            for (;; close += 2) {
-                close = text.find('"', close);
-                if (close == npos || close + 1 >= text.size() || text[close + 1] != '"') break;
-            }
+            bool doubled = false;
+            const std::size_t close = ClosingQuote(text, i, doubled);
             const std::size_t lineEnd = text.find('\n', i);
             if (close == npos) {
                 if (open != nullptr && lineEnd != npos) {

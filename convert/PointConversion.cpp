@@ -8,7 +8,7 @@
 #include "LineFormat.hpp"
 #include "XmlFormats.hpp"
 #include "core/Plausibility.hpp"
-#include "geoid/FixedText.hpp"
+#include "geoid/DecimalText.hpp"
 #include "geoid/RuntimeError.hpp"
 #include "settings/NumberText.hpp"
 #include "settings/PlainText.hpp"
@@ -44,26 +44,30 @@ std::string DescribeFieldCount(std::size_t count) {
            "): erwartet werden drei Zahlen, davor wahlweise ein Punktname";
 }
 
-// The window's text of a value without its padding, with the output's decimal mark.
-void AppendWindowText(std::string& out, double value, Core::Width width, bool decimalComma) {
-    const std::string text = Geoid::FormatFixed(value, width.places, width.decimals);
+// A result as the window shows it, without its padding and with the output's decimal mark.
+void AppendTrimmed(std::string& out, std::string_view windowText, bool decimalComma) {
     const std::size_t from = out.size();
-    out.append(Dialog::TrimBlanks(text));
+    out.append(Dialog::TrimBlanks(windowText));
     if (decimalComma)
         std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '.', ',');
 }
 
 void AppendResults(std::string& out, const Core::Point& values, const Conversion& conversion) {
     const OutputStyle& style = conversion.output;
-    const auto& widths = Core::Info(conversion.point.to).widths;
-    for (std::size_t i = 0; i < values.size(); ++i) {
+    if (style.format == Format::Csv) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i > 0) out += Separator(style);
+            Geoid::AppendShortest(out, values[i]);
+        }
+        return;
+    }
+    const std::array<std::string, 3> texts = Core::FixedTexts(conversion.point.to, values);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i > 0) out += Separator(style);
-        if (style.format == Format::Csv) {
-            AppendShortest(out, values[i]);
-        } else if (style.format == Format::Delimited) {
-            AppendWindowText(out, values[i], widths[i], style.decimalComma);
+        if (style.format == Format::Delimited) {
+            AppendTrimmed(out, texts[i], style.decimalComma);
         } else {
-            out += Geoid::FormatFixed(values[i], widths[i].places, widths[i].decimals);
+            out += texts[i];
         }
     }
 }
@@ -133,10 +137,7 @@ void AppendHeader(std::string& out, const std::vector<std::string_view>& fields,
 void AppendXml(std::string& out, const std::vector<std::string_view>& fields,
                const Columns& columns, const Core::Point& results, const Dialect& dialect,
                const Conversion& conversion) {
-    const auto& widths = Core::Info(conversion.point.to).widths;
-    std::array<std::string, 3> texts;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        AppendWindowText(texts[i], results[i], widths[i], false);
+    const std::array<std::string, 3> texts = Core::FixedTexts(conversion.point.to, results);
     std::string name;
     if (columns.name && *columns.name < fields.size())
         AppendRecoded(name, fields[*columns.name], dialect.encoding, Encoding::Utf8);
@@ -146,7 +147,9 @@ void AppendXml(std::string& out, const std::vector<std::string_view>& fields,
         if (!remark.empty()) remark += "; ";
         AppendRecoded(remark, fields[i], dialect.encoding, Encoding::Utf8);
     }
-    AppendXmlPoint(out, conversion.output.format, {name, remark, texts[0], texts[1], texts[2]});
+    AppendXmlPoint(out, conversion.output.format,
+                   {name, remark, Dialog::TrimBlanks(texts[0]), Dialog::TrimBlanks(texts[1]),
+                    Dialog::TrimBlanks(texts[2])});
 }
 
 // Whether the Gauss-Krüger side of a converted point, input or result, lies outside the DHDN

@@ -1,7 +1,7 @@
 #pragma once
 
 // The conversion of point lines: reading the numbers of a line, converting the point with the
-// parameter set in force, and writing the result line in one of the two output formats.
+// method in force, and writing the result line in the output's format and dialect.
 
 #include <array>
 #include <cstdint>
@@ -12,7 +12,6 @@
 
 #include "Dialect.hpp"
 #include "core/Conversion.hpp"
-#include "geoid/DecimalText.hpp"
 #include "geoid/RuntimeError.hpp"
 #include "geoid/ShiftParameters.hpp"
 
@@ -137,8 +136,7 @@ inline constexpr std::size_t kOutsideLinesShown = 5;
 struct Scratch {
     std::vector<std::string_view> fields;
     std::string unquoted;  ///< quoted fields with their doubled quotes made single
-    std::string line;
-    std::string text;  ///< a field in the output's encoding
+    std::string text;      ///< a field in the output's encoding
     /// Set by ConvertLine: the point converted has its Gauss-Krüger input or result outside
     /// the DHDN area (see Core::InDhdnArea).
     bool outsideDhdn = false;
@@ -166,8 +164,5 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
 /// Converts all lines of `chunk.text` into `chunk.output`, `chunk.failures`, `chunk.lines` and
 /// `chunk.points`, replacing what they held.
 void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch);
-
-/// The text of a double in the csv format (see Geoid::AppendShortest).
-using Geoid::AppendShortest;
 
 }  // namespace Convert

@@ -2,6 +2,22 @@
 
 namespace Convert {
 
+namespace {
+
+// A child element of a point on a line of its own; none for an empty text.
+void AppendTextElement(std::string& out, std::string_view tag, std::string_view text) {
+    if (text.empty()) return;
+    out += "    <";
+    out += tag;
+    out += '>';
+    AppendXmlText(out, text);
+    out += "</";
+    out += tag;
+    out += ">\n";
+}
+
+}  // namespace
+
 std::string_view XmlStart(Format format) {
     if (format == Format::Kml) {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -46,16 +62,8 @@ void AppendXmlText(std::string& out, std::string_view utf8) {
 void AppendXmlPoint(std::string& out, Format format, const XmlPoint& point) {
     if (format == Format::Kml) {
         out += "  <Placemark>\n";
-        if (!point.name.empty()) {
-            out += "    <name>";
-            AppendXmlText(out, point.name);
-            out += "</name>\n";
-        }
-        if (!point.remark.empty()) {
-            out += "    <description>";
-            AppendXmlText(out, point.remark);
-            out += "</description>\n";
-        }
+        AppendTextElement(out, "name", point.name);
+        AppendTextElement(out, "description", point.remark);
         out += "    <Point><coordinates>";
         out += point.longitude;
         out += ',';
@@ -73,16 +81,8 @@ void AppendXmlPoint(std::string& out, Format format, const XmlPoint& point) {
     out += point.height;
     out += "</ele>\n";
     // GPX 1.1 keeps the order ele, name, desc.
-    if (!point.name.empty()) {
-        out += "    <name>";
-        AppendXmlText(out, point.name);
-        out += "</name>\n";
-    }
-    if (!point.remark.empty()) {
-        out += "    <desc>";
-        AppendXmlText(out, point.remark);
-        out += "</desc>\n";
-    }
+    AppendTextElement(out, "name", point.name);
+    AppendTextElement(out, "desc", point.remark);
     out += "  </wpt>\n";
 }
 

@@ -1,5 +1,5 @@
-// korvan-convert: converts point files between Gauss-Krüger (Bessel) and WGS84 with the
-// conversions and the parameter set of the windows.
+// korvan-convert: converts point files between Gauss-Krüger (Bessel), WGS84 and UTM (ETRS89)
+// with the conversions and the parameter set or grid of the windows.
 
 #include <algorithm>
 #include <csignal>

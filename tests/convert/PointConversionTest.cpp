@@ -7,6 +7,7 @@
 
 #include "convert/Parameters.hpp"
 #include "convert/PointConversion.hpp"
+#include "geoid/DecimalText.hpp"
 #include "settings/Presets.hpp"
 
 #include "DefaultParameters.hpp"
@@ -202,7 +203,7 @@ class ShortestTextTable : public testing::TestWithParam<ShortestCase> {};
 
 TEST_P(ShortestTextTable, HasNoMoreDigitsThanTheDoubleNeeds) {
     std::string text = "x";
-    AppendShortest(text, GetParam().value);
+    Geoid::AppendShortest(text, GetParam().value);
     EXPECT_EQ(text, std::string("x") + GetParam().text);
 }
 

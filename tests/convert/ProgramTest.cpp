@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "OrdinaryUser.hpp"
 #include "ProcessTesting.hpp"
 #include "TableRows.hpp"
 #include "TempFolder.hpp"
@@ -88,6 +89,29 @@ class Program : public testing::Test {
         result.out = Testing::ReadBytes(out);
         result.err = Testing::ReadBytes(err);
         return result;
+    }
+
+    // Runs the program as an ordinary user (root may write into any folder), with its own
+    // settings in a new folder, which is returned.
+    fs::path RunAsOrdinaryUser() {
+        fs::permissions(folder_.Path(), fs::perms::all);
+        const fs::path config = folder_.Path() / "config";
+        fs::create_directory(config);
+        fs::permissions(config, fs::perms::all);
+        prefix_ = "XDG_CONFIG_HOME=" + Quote(config.string()) + " ";
+        if (::geteuid() == 0) {
+            const std::string id = std::to_string(Testing::OrdinaryUserId);
+            prefix_ += "setpriv --reuid=" + id + " --regid=" + id + " --clear-groups ";
+        }
+        return config;
+    }
+
+    // The program's folder as installed: nobody may write into it.
+    void ProtectProgramFolder() {
+        fs::permissions(program_.parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                                    fs::perms::group_read | fs::perms::group_exec |
+                                                    fs::perms::others_read |
+                                                    fs::perms::others_exec);
     }
 
     Testing::TempFolder folder_;
@@ -394,18 +418,10 @@ TEST_F(Program, SettingsFileBesideTheProgramIsRead) {
 }
 
 TEST_F(Program, InstalledInAWriteProtectedFolderTheUsersFileIsInForce) {
-    // As an ordinary user: root may write into any folder.
-    fs::permissions(folder_.Path(), fs::perms::all);
-    const fs::path config = folder_.Path() / "config";
-    fs::create_directory(config);
-    fs::permissions(config, fs::perms::all);
-    prefix_ = "XDG_CONFIG_HOME=" + Quote(config.string()) + " ";
-    if (::geteuid() == 0) prefix_ += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    const fs::path config = RunAsOrdinaryUser();
     const fs::path beside = program_.parent_path() / "GPS.ini";
     Testing::WriteBytes(beside, "[GPS]\ndx=0\ndy=0\ndz=0\ndm=0\nrotx=0\nroty=0\nrotz=0\n");
-    fs::permissions(program_.parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
-                                                fs::perms::group_read | fs::perms::group_exec |
-                                                fs::perms::others_read | fs::perms::others_exec);
+    ProtectProgramFolder();
     const fs::path own = config / "Korvan" / "GPS.ini";
 
     // Until the user's own file exists, its values come from the file beside the program.
@@ -825,19 +841,12 @@ std::string UnreadableWarning(const fs::path& path, const std::string& reason) {
 
 TEST_F(Program, ASettingsFileOfAnotherUserIsReportedAndTheDefaultsNamedAsSuch) {
     // Created 0600 by another user: root reads it, so the run is "nobody"'s then.
-    fs::permissions(folder_.Path(), fs::perms::all);
-    const fs::path config = folder_.Path() / "config";
-    fs::create_directory(config);
-    fs::permissions(config, fs::perms::all);
-    prefix_ = "XDG_CONFIG_HOME=" + Quote(config.string()) + " ";
-    if (::geteuid() == 0) prefix_ += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    RunAsOrdinaryUser();
     const fs::path ini = program_.parent_path() / "GPS.ini";
     Testing::WriteBytes(ini, "[GPS]\ndx=0\ndy=0\ndz=0\ndm=0\nrotx=0\nroty=0\nrotz=0\ngrid=x.gsb\n");
     fs::permissions(
         ini, ::geteuid() == 0 ? fs::perms::owner_read | fs::perms::owner_write : fs::perms::none);
-    fs::permissions(program_.parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
-                                                fs::perms::group_read | fs::perms::group_exec |
-                                                fs::perms::others_read | fs::perms::others_exec);
+    ProtectProgramFolder();
 
     const Result r = Run({"wgs2gk", "--show-params"}, kWgsDefault);
     EXPECT_EQ(r.status, 0) << r.err;

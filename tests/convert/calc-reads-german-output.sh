@@ -3,7 +3,7 @@
 # opens a double-clicked file on a German Windows: ";" as separator, Windows-1252, German
 # number format. Every coordinate column must come in as a number, names as texts.
 #
-#     tests/convert/calc-reads-german-output.sh build/ci/convert/korvan-convert
+#     tests/convert/calc-reads-german-output.sh build/ci/bin/korvan-convert
 #
 # Needs Debian's libreoffice-calc-nogui (not in setup-machine.sh: 50-odd packages).
 set -eu
