@@ -80,7 +80,7 @@ Geoid::ShiftParameterSet ChooseParameters(const Convert::CommandLine& cl, std::s
     }
     const Dialog::SettingsPlace& place = loaded.place;
     grid = Dialog::GridName;
-    if (loaded.DefaultsForUnreadableFile()) {
+    if (loaded.unreadableFile) {
         origin = "Vorgabewerte (" + place.readFrom + " nicht lesbar)";
     } else if (place.readFrom != place.file) {
         // An installed program whose user has saved nothing yet.

@@ -55,10 +55,7 @@ struct UnreadableValue {
 struct LoadedSettings {
     SettingsPlace place;
     std::vector<UnreadableValue> unreadable;
-    std::optional<std::string> unreadableFile;
-
-    /// Whether the values in force are the defaults because the file could not be read.
-    [[nodiscard]] bool DefaultsForUnreadableFile() const { return unreadableFile.has_value(); }
+    std::optional<std::string> unreadableFile;  ///< set: the defaults are in force instead
 };
 
 /// Chooses the settings file in force for the running executable and the user, sets IniPath to
