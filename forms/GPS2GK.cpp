@@ -99,10 +99,6 @@ void GPS2GK::SetZone(std::optional<int> zone) {
     UpdateTitle();
 }
 
-std::array<std::string, 3> GPS2GK::Compute(const std::array<double, 3>& inputs) const {
-    return ComputePoint(inputs).texts;
-}
-
 ComputedPoint GPS2GK::ComputePoint(const std::array<double, 3>& inputs) const {
     Core::Conversion conversion =
         ConversionInForce(Core::System::Geographic, Core::System::GaussKrueger);

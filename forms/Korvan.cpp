@@ -50,10 +50,6 @@ void Korvan::GK2WGS84(double easting, double northing, double height, double& la
     Geoid::GK2WGS84(easting, northing, height, latitude, longitude, wgsHeight);
 }
 
-std::array<std::string, 3> Korvan::Compute(const std::array<double, 3>& inputs) const {
-    return ComputePoint(inputs).texts;
-}
-
 ComputedPoint Korvan::ComputePoint(const std::array<double, 3>& inputs) const {
     const Core::Conversion conversion =
         ConversionInForce(Core::System::GaussKrueger, Core::System::Geographic);

@@ -153,10 +153,6 @@ void UtmWindow::ShowCaptions() {
     }
 }
 
-std::array<std::string, 3> UtmWindow::Compute(const std::array<double, 3>& inputs) const {
-    return ComputePoint(inputs).texts;
-}
-
 ComputedPoint UtmWindow::ComputePoint(const std::array<double, 3>& inputs) const {
     Core::Conversion conversion =
         fromUtm_ ? ConversionInForce(Core::System::Utm, Core::System::GaussKrueger)
