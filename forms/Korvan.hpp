@@ -20,11 +20,6 @@ class Korvan final : public ConversionWindow {
 
     QAction* MenuUtmWindow{};  ///< context menu and Ctrl+U: the UTM window with this point
 
-    /// Gauss-Krüger (Bessel) to WGS84 with the parameters in force; latitude and longitude in
-    /// radians. Throws Geoid::RuntimeError.
-    void GK2WGS84(double easting, double northing, double height, double& latitude,
-                  double& longitude, double& wgsHeight) const;
-
   protected:
     /// Easting, northing and height (metres) to latitude and longitude (degrees, 10 decimals)
     /// and height (metres, 3 decimals), with the result's latitude and longitude for the map
