@@ -77,7 +77,7 @@ GPS2GK::GPS2GK(QWidget* parent) : ConversionWindow(kLayout, parent) {
     // The result, when there is a fresh one: the UTM window converts it.
     MenuUtmWindow =
         AddWindowEntry(QStringLiteral("GK → UTM …"), QKeySequence(Qt::CTRL | Qt::Key_U), [this] {
-            if (Lb[0]->Number().isEmpty() || Lb[0]->IsStale()) {
+            if (!HasFreshResults()) {
                 UtmWindow::Open();
                 return;
             }

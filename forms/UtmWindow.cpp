@@ -109,8 +109,7 @@ void UtmWindow::SetFromUtm(bool fromUtm) {
     MenuDirection[fromUtm ? 1 : 0]->setChecked(true);
     if (fromUtm == fromUtm_) return;
     // A fresh result is the same point in the other direction's input.
-    bool fresh = true;
-    for (ResultLabel* label : Lb) fresh = fresh && !label->IsStale() && !label->Number().isEmpty();
+    const bool fresh = HasFreshResults();
     std::array<QString, 3> point;
     for (std::size_t k = 0; k < point.size(); ++k) point[k] = Lb[k]->Number();
 
