@@ -78,6 +78,12 @@ std::string FirstBytes(const std::string& path) {
     return text;
 }
 
+// The message for an output file that could not be written.
+QString NotWritten(const std::string& path, const Dialog::ReplacementFile::Failure& failure) {
+    return Text(path + " kann nicht geschrieben werden (" + failure.step +
+                "): " + Dialog::FileErrorReason(failure.error));
+}
+
 }  // namespace
 
 struct FileConversion::Run {
@@ -348,10 +354,7 @@ void FileConversion::Start() {
     run->output = output;
     run->total = Platform::RegularFileSize(input);
     run->file.emplace(output);
-    if (const auto& failure = run->file->Error()) {
-        return refuse(Text(output + " kann nicht geschrieben werden (" + failure->step +
-                           "): " + Dialog::FileErrorReason(failure->error)));
-    }
+    if (const auto& failure = run->file->Error()) return refuse(NotWritten(output, *failure));
     Convert::StreamOptions options;
     options.threads = std::max(1u, std::thread::hardware_concurrency());
     options.messageFd = -1;
@@ -409,9 +412,7 @@ void FileConversion::Done() {
         text = Text(*summary.fatal) + QStringLiteral(". ") + Text(run->output) +
                QStringLiteral(" wurde nicht geschrieben.");
     } else if (!run->file->Commit()) {
-        const auto& failure = *run->file->Error();
-        text = Text(run->output + " kann nicht geschrieben werden (" + failure.step +
-                    "): " + Dialog::FileErrorReason(failure.error));
+        text = NotWritten(run->output, *run->file->Error());
     } else {
         text = Text(std::to_string(summary.points)) + QStringLiteral(" Punkte umgerechnet in ") +
                Text(run->output) + QLatin1Char('.');
