@@ -230,10 +230,19 @@ void FileConversion::UpdateFormats() {
         FormatBox->model()->setData(FormatBox->model()->index(i, 0), xml ? QVariant() : QVariant(0),
                                     Qt::UserRole - 1);
     }
-    const Convert::Format format = FormatBox->currentIndex() == 1   ? Convert::Format::Gpx
-                                   : FormatBox->currentIndex() == 2 ? Convert::Format::Kml
-                                                                    : Convert::Format::Delimited;
-    OutputEdit->setText(DefaultOutput(input_, to, format));
+    OutputEdit->setText(
+        DefaultOutput(input_, to, ChosenFormat().value_or(Convert::Format::Delimited)));
+}
+
+std::optional<Convert::Format> FileConversion::ChosenFormat() const {
+    switch (FormatBox->currentIndex()) {
+        case 1:
+            return Convert::Format::Gpx;
+        case 2:
+            return Convert::Format::Kml;
+        default:
+            return std::nullopt;  // as the input
+    }
 }
 
 void FileConversion::ShowPreview() {
@@ -358,8 +367,7 @@ void FileConversion::Start() {
     Convert::StreamOptions options;
     options.threads = std::max(1u, std::thread::hardware_concurrency());
     options.messageFd = -1;
-    if (FormatBox->currentIndex() == 1) options.format = Convert::Format::Gpx;
-    if (FormatBox->currentIndex() == 2) options.format = Convert::Format::Kml;
+    options.format = ChosenFormat();
     Run* state = run.get();
     options.progressed = [state](std::uint64_t bytes, std::uint64_t points) {
         state->bytes = bytes;
