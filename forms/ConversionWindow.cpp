@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
-#include <algorithm>
 #include <QUrl>
+#include <algorithm>
 #include <charconv>
 
 #include "FEinstell.hpp"
@@ -264,10 +264,6 @@ void ConversionWindow::AddCopyActions(ResultLabel* label, bool degrees) {
 
 NumberBox* ConversionWindow::BoxOfError(std::int32_t /*number*/) const {
     return nullptr;
-}
-
-ComputedPoint ConversionWindow::ComputePoint(const std::array<double, 3>& inputs) const {
-    return {Compute(inputs), std::nullopt, QString()};
 }
 
 void ConversionWindow::Cmd_Click(int index) {

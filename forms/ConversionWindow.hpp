@@ -140,13 +140,9 @@ class ConversionWindow : public QWidget {
     ConversionWindow(const ConversionLayout& layout, QWidget* parent);
 
     /// The computation: the three numbers read from Text1 (in the boxes' order) to the three
-    /// result texts. Throws Geoid::RuntimeError.
-    [[nodiscard]] virtual std::array<std::string, 3> Compute(
-        const std::array<double, 3>& inputs) const = 0;
-
-    /// Compute with what the window tells about the point besides the texts; by default the
-    /// texts of Compute alone.
-    [[nodiscard]] virtual ComputedPoint ComputePoint(const std::array<double, 3>& inputs) const;
+    /// result texts and what the window tells about the point besides them. Throws
+    /// Geoid::RuntimeError.
+    [[nodiscard]] virtual ComputedPoint ComputePoint(const std::array<double, 3>& inputs) const = 0;
 
     /// The box whose number a conversion error numbered `number` refers to (such as a latitude
     /// beyond ±90°), for the focus after the message; none by default.

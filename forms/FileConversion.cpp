@@ -78,6 +78,12 @@ std::string FirstBytes(const std::string& path) {
     return text;
 }
 
+// The message for an output file that could not be written.
+QString NotWritten(const std::string& path, const Dialog::ReplacementFile::Failure& failure) {
+    return Text(path + " kann nicht geschrieben werden (" + failure.step +
+                "): " + Dialog::FileErrorReason(failure.error));
+}
+
 }  // namespace
 
 struct FileConversion::Run {
@@ -224,10 +230,19 @@ void FileConversion::UpdateFormats() {
         FormatBox->model()->setData(FormatBox->model()->index(i, 0), xml ? QVariant() : QVariant(0),
                                     Qt::UserRole - 1);
     }
-    const Convert::Format format = FormatBox->currentIndex() == 1   ? Convert::Format::Gpx
-                                   : FormatBox->currentIndex() == 2 ? Convert::Format::Kml
-                                                                    : Convert::Format::Delimited;
-    OutputEdit->setText(DefaultOutput(input_, to, format));
+    OutputEdit->setText(
+        DefaultOutput(input_, to, ChosenFormat().value_or(Convert::Format::Delimited)));
+}
+
+std::optional<Convert::Format> FileConversion::ChosenFormat() const {
+    switch (FormatBox->currentIndex()) {
+        case 1:
+            return Convert::Format::Gpx;
+        case 2:
+            return Convert::Format::Kml;
+        default:
+            return std::nullopt;  // as the input
+    }
 }
 
 void FileConversion::ShowPreview() {
@@ -348,15 +363,11 @@ void FileConversion::Start() {
     run->output = output;
     run->total = Platform::RegularFileSize(input);
     run->file.emplace(output);
-    if (const auto& failure = run->file->Error()) {
-        return refuse(Text(output + " kann nicht geschrieben werden (" + failure->step +
-                           "): " + Dialog::FileErrorReason(failure->error)));
-    }
+    if (const auto& failure = run->file->Error()) return refuse(NotWritten(output, *failure));
     Convert::StreamOptions options;
     options.threads = std::max(1u, std::thread::hardware_concurrency());
     options.messageFd = -1;
-    if (FormatBox->currentIndex() == 1) options.format = Convert::Format::Gpx;
-    if (FormatBox->currentIndex() == 2) options.format = Convert::Format::Kml;
+    options.format = ChosenFormat();
     Run* state = run.get();
     options.progressed = [state](std::uint64_t bytes, std::uint64_t points) {
         state->bytes = bytes;
@@ -409,9 +420,7 @@ void FileConversion::Done() {
         text = Text(*summary.fatal) + QStringLiteral(". ") + Text(run->output) +
                QStringLiteral(" wurde nicht geschrieben.");
     } else if (!run->file->Commit()) {
-        const auto& failure = *run->file->Error();
-        text = Text(run->output + " kann nicht geschrieben werden (" + failure.step +
-                    "): " + Dialog::FileErrorReason(failure.error));
+        text = NotWritten(run->output, *run->file->Error());
     } else {
         text = Text(std::to_string(summary.points)) + QStringLiteral(" Punkte umgerechnet in ") +
                Text(run->output) + QLatin1Char('.');

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "convert/PointConversion.hpp"
@@ -79,6 +80,8 @@ class FileConversion : public QDialog {
     void UpdateHeaders();
     [[nodiscard]] Convert::Columns ChosenColumns() const;
     void UpdateFormats();
+    // GPX or KML as chosen; none for the format of the input.
+    [[nodiscard]] std::optional<Convert::Format> ChosenFormat() const;
     void Poll();
     void Done();
     [[nodiscard]] Convert::Direction ChosenDirection() const;

@@ -1,7 +1,6 @@
 #include "GPS2GK.hpp"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QMenu>
 #include <string>
 
@@ -45,10 +44,6 @@ const ConversionLayout kLayout{
 };
 
 // The zones of the menu: Germany lies in zones 2 to 5 (central meridians 6° to 15° east).
-struct ZoneItem {
-    const char* text;
-    std::optional<int> zone;
-};
 const std::array<ZoneItem, 5> kZoneItems{{
     {"2 (6° Ost)",   2},
     {"3 (9° Ost)",   3},
@@ -61,23 +56,14 @@ const std::array<ZoneItem, 5> kZoneItems{{
 }  // namespace
 
 GPS2GK::GPS2GK(QWidget* parent) : ConversionWindow(kLayout, parent) {
-    MenuZone = new QMenu(QStringLiteral("Meridianstreifen"), this);
-    auto* group = new QActionGroup(this);
-    for (std::size_t k = 0; k < kZoneItems.size(); ++k) {
-        MenuZoneItem[k] = MenuZone->addAction(QString::fromUtf8(kZoneItems[k].text));
-        MenuZoneItem[k]->setCheckable(true);
-        group->addAction(MenuZoneItem[k]);
-        connect(MenuZoneItem[k], &QAction::triggered, this,
-                [this, zone = kZoneItems[k].zone] { SetZone(zone); });
-    }
-    auto* separator = new QAction(this);
-    separator->setSeparator(true);
-    addAction(separator);
+    MenuZone = MakeZoneMenu(QStringLiteral("Meridianstreifen"), kZoneItems, MenuZoneItem, *this,
+                            [this](std::optional<int> zone) { SetZone(zone); });
+    addAction(MakeSeparator(*this));
     addAction(MenuZone->menuAction());
     // The result, when there is a fresh one: the UTM window converts it.
     MenuUtmWindow =
         AddWindowEntry(QStringLiteral("GK → UTM …"), QKeySequence(Qt::CTRL | Qt::Key_U), [this] {
-            if (Lb[0]->Number().isEmpty() || Lb[0]->IsStale()) {
+            if (!HasFreshResults()) {
                 UtmWindow::Open();
                 return;
             }
@@ -91,16 +77,10 @@ GPS2GK* GPS2GK::Open() {
 }
 
 void GPS2GK::SetZone(std::optional<int> zone) {
-    for (std::size_t k = 0; k < kZoneItems.size(); ++k) {
-        if (kZoneItems[k].zone == zone) MenuZoneItem[k]->setChecked(true);
-    }
+    TickZone(kZoneItems, MenuZoneItem, zone);
     if (zone != zone_) MarkResultsStale();
     zone_ = zone;
     UpdateTitle();
-}
-
-std::array<std::string, 3> GPS2GK::Compute(const std::array<double, 3>& inputs) const {
-    return ComputePoint(inputs).texts;
 }
 
 ComputedPoint GPS2GK::ComputePoint(const std::array<double, 3>& inputs) const {

@@ -43,12 +43,8 @@ class GPS2GK final : public ConversionWindow {
 
   protected:
     /// Latitude and longitude (degrees) and height (metres) to easting, northing and height
-    /// (metres, 9 places and 3 decimals each).
-    [[nodiscard]] std::array<std::string, 3> Compute(
-        const std::array<double, 3>& inputs) const override;
-
-    /// Compute, with the typed latitude and longitude for the map and the hint for a result
-    /// outside the DHDN area.
+    /// (metres, 9 places and 3 decimals each), with the typed latitude and longitude for the
+    /// map and the hint for a result outside the DHDN area.
     [[nodiscard]] ComputedPoint ComputePoint(const std::array<double, 3>& inputs) const override;
 
     /// The latitude's box for a latitude beyond ±90°, the longitude's for a longitude beyond

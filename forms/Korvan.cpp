@@ -5,7 +5,6 @@
 #include "NumberBox.hpp"
 #include "UtmWindow.hpp"
 #include "WindowTools.hpp"
-#include "geoid/Pipelines.hpp"
 #include "settings/NumberText.hpp"
 
 namespace Forms {
@@ -43,15 +42,6 @@ Korvan::Korvan(QWidget* parent) : ConversionWindow(kLayout, parent) {
 
 Korvan* Korvan::Open() {
     return OpenConversionWindow<Korvan>();
-}
-
-void Korvan::GK2WGS84(double easting, double northing, double height, double& latitude,
-                      double& longitude, double& wgsHeight) const {
-    Geoid::GK2WGS84(easting, northing, height, latitude, longitude, wgsHeight);
-}
-
-std::array<std::string, 3> Korvan::Compute(const std::array<double, 3>& inputs) const {
-    return ComputePoint(inputs).texts;
 }
 
 ComputedPoint Korvan::ComputePoint(const std::array<double, 3>& inputs) const {

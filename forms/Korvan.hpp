@@ -20,19 +20,10 @@ class Korvan final : public ConversionWindow {
 
     QAction* MenuUtmWindow{};  ///< context menu and Ctrl+U: the UTM window with this point
 
-    /// Gauss-Krüger (Bessel) to WGS84 with the parameters in force; latitude and longitude in
-    /// radians. Throws Geoid::RuntimeError.
-    void GK2WGS84(double easting, double northing, double height, double& latitude,
-                  double& longitude, double& wgsHeight) const;
-
   protected:
     /// Easting, northing and height (metres) to latitude and longitude (degrees, 10 decimals)
-    /// and height (metres, 3 decimals).
-    [[nodiscard]] std::array<std::string, 3> Compute(
-        const std::array<double, 3>& inputs) const override;
-
-    /// Compute, with the result's latitude and longitude for the map and the hint for a typed
-    /// point outside the DHDN area.
+    /// and height (metres, 3 decimals), with the result's latitude and longitude for the map
+    /// and the hint for a typed point outside the DHDN area.
     [[nodiscard]] ComputedPoint ComputePoint(const std::array<double, 3>& inputs) const override;
 };
 

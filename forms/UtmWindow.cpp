@@ -41,22 +41,12 @@ const ConversionLayout kLayout{
 const std::array<const char*, 3> kGaussKruegerCaptions{"Y-GK (m)", "X-GK (m)", "Z-GK (m)"};
 const std::array<const char*, 3> kUtmCaptions{"Ostwert (m)", "Nordwert (m)", "Höhe (m)"};
 
-struct ZoneItem {
-    const char* text;
-    std::optional<int> zone;
-};
 const std::array<ZoneItem, 3> kZoneItems{{
     {"32 (9° Ost)",  32},
     {"33 (15° Ost)", 33},
     {"automatisch",  std::nullopt},
 }};
 // clang-format on
-
-QAction* Separator(QWidget* owner) {
-    auto* separator = new QAction(owner);
-    separator->setSeparator(true);
-    return separator;
-}
 
 }  // namespace
 
@@ -70,22 +60,15 @@ UtmWindow::UtmWindow(QWidget* parent) : ConversionWindow(kLayout, parent) {
         connect(MenuDirection[k], &QAction::triggered, this,
                 [this, fromUtm = k == 1] { SetFromUtm(fromUtm); });
     }
-    MenuZone = new QMenu(QStringLiteral("UTM-Zone"), this);
-    auto* zones = new QActionGroup(this);
-    for (std::size_t k = 0; k < kZoneItems.size(); ++k) {
-        MenuZoneItem[k] = MenuZone->addAction(QString::fromUtf8(kZoneItems[k].text));
-        MenuZoneItem[k]->setCheckable(true);
-        zones->addAction(MenuZoneItem[k]);
-        connect(MenuZoneItem[k], &QAction::triggered, this,
-                [this, zone = kZoneItems[k].zone] { SetUtmZone(zone); });
-    }
+    MenuZone = MakeZoneMenu(QStringLiteral("UTM-Zone"), kZoneItems, MenuZoneItem, *this,
+                            [this](std::optional<int> zone) { SetUtmZone(zone); });
     MenuZonePrefix = new QAction(QStringLiteral("Ostwert mit Zonenkennung"), this);
     MenuZonePrefix->setCheckable(true);
     connect(MenuZonePrefix, &QAction::toggled, this, &UtmWindow::SetZonePrefix);
 
-    addAction(Separator(this));
+    addAction(MakeSeparator(*this));
     addActions({MenuDirection[0], MenuDirection[1]});
-    addAction(Separator(this));
+    addAction(MakeSeparator(*this));
     addActions({MenuZone->menuAction(), MenuZonePrefix});
 
     MenuDirection[0]->setChecked(true);
@@ -109,8 +92,7 @@ void UtmWindow::SetFromUtm(bool fromUtm) {
     MenuDirection[fromUtm ? 1 : 0]->setChecked(true);
     if (fromUtm == fromUtm_) return;
     // A fresh result is the same point in the other direction's input.
-    bool fresh = true;
-    for (ResultLabel* label : Lb) fresh = fresh && !label->IsStale() && !label->Number().isEmpty();
+    const bool fresh = HasFreshResults();
     std::array<QString, 3> point;
     for (std::size_t k = 0; k < point.size(); ++k) point[k] = Lb[k]->Number();
 
@@ -127,9 +109,7 @@ void UtmWindow::SetFromUtm(bool fromUtm) {
 }
 
 void UtmWindow::SetUtmZone(std::optional<int> zone) {
-    for (std::size_t k = 0; k < kZoneItems.size(); ++k) {
-        if (kZoneItems[k].zone == zone) MenuZoneItem[k]->setChecked(true);
-    }
+    TickZone(kZoneItems, MenuZoneItem, zone);
     if (zone != zone_) {
         MarkResultsStale();
         lastZone_ = 0;
@@ -151,10 +131,6 @@ void UtmWindow::ShowCaptions() {
         TextCaption[k]->setText(QString::fromUtf8(in[k]));
         LbCaption[k]->setText(QString::fromUtf8(out[k]));
     }
-}
-
-std::array<std::string, 3> UtmWindow::Compute(const std::array<double, 3>& inputs) const {
-    return ComputePoint(inputs).texts;
 }
 
 ComputedPoint UtmWindow::ComputePoint(const std::array<double, 3>& inputs) const {

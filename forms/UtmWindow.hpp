@@ -51,11 +51,8 @@ class UtmWindow final : public ConversionWindow {
     QAction* MenuZonePrefix{};                ///< "Ostwert mit Zonenkennung"
 
   protected:
-    [[nodiscard]] std::array<std::string, 3> Compute(
-        const std::array<double, 3>& inputs) const override;
-
-    /// Compute, with the UTM point's latitude and longitude for the map and the hint for a
-    /// Gauss-Krüger point outside Germany.
+    /// The point to the other system, with the UTM point's latitude and longitude for the map
+    /// and the hint for a Gauss-Krüger point outside Germany.
     [[nodiscard]] ComputedPoint ComputePoint(const std::array<double, 3>& inputs) const override;
 
     /// The direction, and the zone of the last result or the zone chosen.

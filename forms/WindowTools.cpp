@@ -1,9 +1,11 @@
 #include "WindowTools.hpp"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QKeySequence>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QShortcut>
@@ -136,6 +138,34 @@ QAction* AddWindowKeys(QWidget& window, std::function<void()> copyAll) {
     QObject::connect(about, &QAction::triggered, w, [w] { ShowAbout(w); });
     w->addAction(about);
     return about;
+}
+
+QMenu* MakeZoneMenu(const QString& title, std::span<const ZoneItem> items,
+                    std::span<QAction*> entries, QWidget& owner,
+                    const std::function<void(std::optional<int>)>& pick) {
+    auto* menu = new QMenu(title, &owner);
+    auto* group = new QActionGroup(&owner);
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        entries[k] = menu->addAction(QString::fromUtf8(items[k].text));
+        entries[k]->setCheckable(true);
+        group->addAction(entries[k]);
+        QObject::connect(entries[k], &QAction::triggered, &owner,
+                         [pick, zone = items[k].zone] { pick(zone); });
+    }
+    return menu;
+}
+
+void TickZone(std::span<const ZoneItem> items, std::span<QAction* const> entries,
+              std::optional<int> zone) {
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (items[k].zone == zone) entries[k]->setChecked(true);
+    }
+}
+
+QAction* MakeSeparator(QWidget& owner) {
+    auto* separator = new QAction(&owner);
+    separator->setSeparator(true);
+    return separator;
 }
 
 }  // namespace Forms

@@ -2,16 +2,19 @@
 
 // Small parts that every conversion window shares and that need no window of their own: the
 // row of results for the clipboard, a pasted row split into its numbers, the map in the
-// browser, the plausibility hint, the About box and the keys that close or end.
+// browser, the plausibility hint, the About box, the keys that close or end, and the zone menus.
 
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <optional>
+#include <span>
 
 #include "core/Plausibility.hpp"
 
 class QAction;
+class QMenu;
 class QWidget;
 
 namespace Forms {
@@ -50,5 +53,25 @@ void ShowAbout(QWidget* owner);
 /// (which ends the program), Ctrl+Shift+C runs `copyAll`, and F1 shows the About box. Returns
 /// the context-menu entry "Über Korvan" (with F1), added to `window`'s actions.
 QAction* AddWindowKeys(QWidget& window, std::function<void()> copyAll);
+
+/// An entry of a window's zone menu: its text and its zone (none: "automatisch").
+struct ZoneItem {
+    const char* text;
+    std::optional<int> zone;
+};
+
+/// A menu `title` of `owner` with one checkable entry per item, one of them ticked at a time;
+/// picking an entry calls `pick` with its zone. The entries go to `entries`, in the items'
+/// order (both of one size).
+QMenu* MakeZoneMenu(const QString& title, std::span<const ZoneItem> items,
+                    std::span<QAction*> entries, QWidget& owner,
+                    const std::function<void(std::optional<int>)>& pick);
+
+/// Ticks the entry of `zone` in a menu of MakeZoneMenu.
+void TickZone(std::span<const ZoneItem> items, std::span<QAction* const> entries,
+              std::optional<int> zone);
+
+/// A separator line for `owner`'s context menu.
+QAction* MakeSeparator(QWidget& owner);
 
 }  // namespace Forms

@@ -37,33 +37,6 @@ namespace {
 
 using Texts = std::array<QString, 3>;
 
-// The results of the start values with the default parameters, as documented for the windows.
-const Texts kKorvanStartResults{"  54.0721596162", "   9.9778817089", "   65.773"};
-const Texts kGPS2GKStartResults{"  3564087.910", "  5993949.046", "       28.590"};
-
-const Texts& StartResults(WindowKind kind) {
-    return kind == WindowKind::Korvan ? kKorvanStartResults : kGPS2GKStartResults;
-}
-
-// The end of a copied row: CR LF on Windows, LF elsewhere.
-#ifdef _WIN32
-const QString kLineEnd = QStringLiteral("\r\n");
-#else
-const QString kLineEnd = QStringLiteral("\n");
-#endif
-
-QString ClipboardText() {
-    return QGuiApplication::clipboard()->text();
-}
-
-// The entry `text` of the context menu of `widget`, or null.
-QAction* MenuEntry(QWidget* widget, const QString& text) {
-    for (QAction* action : widget->actions()) {
-        if (action->text() == text) return action;
-    }
-    return nullptr;
-}
-
 QStringList MenuTexts(QWidget* widget) {
     QStringList texts;
     for (QAction* action : widget->actions()) texts += action->text();

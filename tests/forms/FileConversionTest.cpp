@@ -190,6 +190,28 @@ TEST_F(FileConversionTest, OutputOntoTheInputIsRefusedAndTheInputStays) {
     EXPECT_EQ(Testing::ReadBytes(input), text);
 }
 
+TEST_F(FileConversionTest, AnOutputThatCannotBeWrittenIsRefusedWithItsReason) {
+    const std::string input = folder_.File("punkte.txt");
+    Testing::WriteBytes(input, "P1 3564087.91 5993949.046 28.59\n");
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
+                          window_.get());
+    const std::string output = folder_.File("fehlt") + "/punkte-wgs84.txt";
+    dialog.OutputEdit->setText(QString::fromStdString(output));
+    dialog.show();
+    QString shown;
+    EXPECT_TRUE(AnswerModal<QMessageBox>(
+        [&](QMessageBox& box) {
+            shown = box.text();
+            box.accept();
+        },
+        [&] { dialog.ConvertButton->click(); }));
+    EXPECT_TRUE(shown.startsWith(QString::fromStdString(output) +
+                                 QStringLiteral(" kann nicht geschrieben werden (")))
+        << shown.toStdString();
+    EXPECT_FALSE(dialog.Progress->isVisible()) << "no run started";
+    EXPECT_EQ(Testing::Entries(folder_.Path()), std::vector<std::string>{"punkte.txt"});
+}
+
 TEST_F(FileConversionTest, TheUserReassignsTheColumns) {
     const std::string input = folder_.File("spalten.csv");
     Testing::WriteBytes(input,

@@ -50,24 +50,6 @@ namespace {
 
 using Texts = std::array<QString, 3>;
 
-const Texts kKorvanStartResults{"  54.0721596162", "   9.9778817089", "   65.773"};
-const Texts kGPS2GKStartResults{"  3564087.910", "  5993949.046", "       28.590"};
-
-const Texts& StartResults(WindowKind kind) {
-    return kind == WindowKind::Korvan ? kKorvanStartResults : kGPS2GKStartResults;
-}
-
-QAction* MenuEntry(QWidget* widget, const QString& text) {
-    for (QAction* action : widget->actions()) {
-        if (action->text() == text) return action;
-    }
-    return nullptr;
-}
-
-QString ClipboardText() {
-    return QGuiApplication::clipboard()->text();
-}
-
 // Types `text` into the widget that has the focus.
 void TypeIntoFocus(const QString& text) {
     QWidget* focus = QApplication::focusWidget();
@@ -298,11 +280,7 @@ TEST_P(FreshCopyTest, CtrlShiftCCopiesAllResultsWithTheLineEnd) {
     const QString row = GetParam() == WindowKind::Korvan
                             ? QStringLiteral("54.0721596162\t9.9778817089\t65.773")
                             : QStringLiteral("3564087.910\t5993949.046\t28.590");
-#ifdef _WIN32
-    EXPECT_EQ(ClipboardText(), row + QStringLiteral("\r\n"));
-#else
-    EXPECT_EQ(ClipboardText(), row + QStringLiteral("\n"));
-#endif
+    EXPECT_EQ(ClipboardText(), row + kLineEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, FreshCopyTest,
@@ -535,7 +513,7 @@ const QString kComputedOutside = QStringLiteral(
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Points, HintTest, ::testing::Values(
     HintCase{"KorvanStartValues", WindowKind::Korvan, {"3564087.91", "5993949.046", "28.59"},
-             kKorvanStartResults, QString()},
+             StartResults(WindowKind::Korvan), QString()},
     // cct, zone 5 (the easting's millions), GK2WGS84; 5.2° from the meridian the window stays
     // within 2e-8° of it.
     HintCase{"KorvanSwapped", WindowKind::Korvan, {"5993949.046", "3564087.91", "28.59"},

@@ -1,5 +1,8 @@
 #include "WindowTesting.hpp"
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QTest>
 #include <charconv>
@@ -84,6 +87,24 @@ std::unique_ptr<Forms::ConversionWindow> MakeWindow(WindowKind kind) {
 
 std::array<QString, 3> Results(const Forms::ConversionWindow& window) {
     return {window.Lb[0]->text(), window.Lb[1]->text(), window.Lb[2]->text()};
+}
+
+const std::array<QString, 3>& StartResults(WindowKind kind) {
+    // Function statics: test tables of other files read them while they are initialized.
+    static const std::array<QString, 3> korvan{"  54.0721596162", "   9.9778817089", "   65.773"};
+    static const std::array<QString, 3> gps2gk{"  3564087.910", "  5993949.046", "       28.590"};
+    return kind == WindowKind::Korvan ? korvan : gps2gk;
+}
+
+QString ClipboardText() {
+    return QGuiApplication::clipboard()->text();
+}
+
+QAction* MenuEntry(QWidget* widget, const QString& text) {
+    for (QAction* action : widget->actions()) {
+        if (action->text() == text) return action;
+    }
+    return nullptr;
 }
 
 testing::AssertionResult ResultsAreNear(const Forms::ConversionWindow& window,

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the window tests share: a clean settings file, locales, the message box answered
-// without a person, modal dialogs driven by a timer, and the two kinds of conversion window.
+// without a person, modal dialogs driven by a timer, the two kinds of conversion window and
+// their start results, the clipboard and context-menu entries.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include "forms/NumberBox.hpp"
 #include "forms/ReportError.hpp"
 #include "forms/ResultLabel.hpp"
+
+class QAction;
 
 /// QString in GoogleTest's messages: as text, not as bytes.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -121,6 +124,23 @@ inline void PrintTo(WindowKind kind, std::ostream* os) {
 
 /// The texts of the window's three result labels.
 [[nodiscard]] std::array<QString, 3> Results(const Forms::ConversionWindow& window);
+
+/// The result labels' texts after computing the start values with the default parameters, as
+/// documented for the windows.
+[[nodiscard]] const std::array<QString, 3>& StartResults(WindowKind kind);
+
+/// The end of a copied row: CR LF on Windows, LF elsewhere.
+#ifdef _WIN32
+inline const QString kLineEnd = QStringLiteral("\r\n");
+#else
+inline const QString kLineEnd = QStringLiteral("\n");
+#endif
+
+/// The text on the clipboard.
+[[nodiscard]] QString ClipboardText();
+
+/// The entry `text` of the context menu of `widget`, or null.
+[[nodiscard]] QAction* MenuEntry(QWidget* widget, const QString& text);
 
 /// Results that an independent computation gives only to within a tolerance of the last digit
 /// the window shows: three values with the tolerances of the first two and of the third.
