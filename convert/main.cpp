@@ -40,11 +40,6 @@ void Complain(std::string_view message) {
     Print(Platform::StandardError, std::string(kProgram) + ": " + std::string(message) + "\n");
 }
 
-std::string OutputFailure(const std::string& path, const Dialog::ReplacementFile::Failure& f) {
-    return path + " kann nicht geschrieben werden (" + f.step +
-           "): " + Dialog::FileErrorReason(f.error);
-}
-
 // Removes a half-written output file when the user interrupts, then ends as the signal would.
 extern "C" void OnInterrupt(int signal) {
     const char* temporary = Dialog::PendingReplacementFile();
@@ -204,7 +199,7 @@ Step OpenOutput(const Convert::CommandLine& cl, std::optional<Dialog::Replacemen
     if (cl.output.empty()) return std::nullopt;
     file.emplace(cl.output);
     if (file->Error()) {
-        Complain(OutputFailure(cl.output, *file->Error()));
+        Complain(Dialog::NotWrittenText(cl.output, *file->Error()));
         return kUsageOrFileError;
     }
     outputFd = file->Descriptor();
@@ -238,7 +233,7 @@ int Finish(const Convert::CommandLine& cl, const Convert::StreamSummary& summary
         return kUsageOrFileError;
     }
     if (file && !file->Commit()) {
-        Complain(OutputFailure(cl.output, *file->Error()));
+        Complain(Dialog::NotWrittenText(cl.output, *file->Error()));
         return kUsageOrFileError;
     }
     if (summary.failedLines > 0) {

@@ -80,8 +80,7 @@ std::string FirstBytes(const std::string& path) {
 
 // The message for an output file that could not be written.
 QString NotWritten(const std::string& path, const Dialog::ReplacementFile::Failure& failure) {
-    return Text(path + " kann nicht geschrieben werden (" + failure.step +
-                "): " + Dialog::FileErrorReason(failure.error));
+    return Text(Dialog::NotWrittenText(path, failure));
 }
 
 }  // namespace

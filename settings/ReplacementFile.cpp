@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/Files.hpp"
+#include "settings/ErrorMessage.hpp"
 
 namespace Dialog {
 
@@ -174,6 +175,11 @@ void ReplacementFile::Discard() {
         ClearPending();
         temporary_.clear();
     }
+}
+
+std::string NotWrittenText(const std::string& path, const ReplacementFile::Failure& failure) {
+    return path + " kann nicht geschrieben werden (" + failure.step +
+           "): " + FileErrorReason(failure.error);
 }
 
 }  // namespace Dialog

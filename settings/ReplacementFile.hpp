@@ -66,4 +66,9 @@ class ReplacementFile {
 /// (empty when there is none). Async-signal-safe to read.
 [[nodiscard]] const char* PendingReplacementFile();
 
+/// The German message for a failed replacement of `path`, as both programs show it:
+/// "<path> kann nicht geschrieben werden (<step>): <the system's reason>".
+[[nodiscard]] std::string NotWrittenText(const std::string& path,
+                                         const ReplacementFile::Failure& failure);
+
 }  // namespace Dialog
