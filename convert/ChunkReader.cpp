@@ -1,6 +1,7 @@
 #include "ChunkReader.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "LineFormat.hpp"
 #include "Streaming.hpp"
@@ -75,6 +76,8 @@ FileStart InspectStart(std::string& text, std::optional<char> separator, Core::S
     FileStart start;
     start.unreadableEncoding = UnreadableEncoding(text);
     if (start.unreadableEncoding) return start;
+    start.nonText = NonTextKind(text);
+    if (start.nonText) return start;
     if (LooksLikeXml(text)) {
         start.gpx = true;
         start.dialect.separator = ';';
@@ -82,6 +85,10 @@ FileStart InspectStart(std::string& text, std::optional<char> separator, Core::S
     }
     start.dialect = DetectDialect(text, separator, from);
     if (start.dialect.byteOrderMark) text.erase(0, Dialog::Utf8ByteOrderMark.size());
+    HeaderReading header = ReadHeader(text, start.dialect, from);
+    start.dialect.namedColumns = header.columns;
+    start.dialect.headerFields = header.fields;
+    start.warning = std::move(header.warning);
     return start;
 }
 
@@ -93,7 +100,12 @@ void ChunkReader::Inspect(std::string& text) {
                       " gespeichert; gelesen werden UTF-8 und Windows-1252 (in Excel: "
                       "\u201ECSV UTF-8\u201C oder \u201ECSV (Trennzeichen-getrennt)\u201C)");
     }
+    if (const auto& kind = start.nonText) {
+        throw IoError(name + " ist keine Punktliste, sondern " + *kind +
+                      "; gelesen werden Textdateien (UTF-8 oder Windows-1252) und GPX");
+    }
     dialect_ = start.dialect;
+    if (!start.warning.empty()) warnings_.push_back(start.warning);
     if (start.gpx) {
         if (from_ != Core::System::Geographic) {
             throw IoError(name +
@@ -148,8 +160,20 @@ bool ChunkReader::FillChunk(InputChunk& job) {
     }
     if (fresh_ && !chunk.text.empty()) {
         fresh_ = false;
+        // The dialect and the header are found from lines with content, however few lines
+        // a pipe's first read brings or however long a comment block opens the file.
+        if (!UnreadableEncoding(chunk.text) && !NonTextKind(chunk.text) &&
+            !LooksLikeXml(chunk.text)) {
+            while (!end_ && chunk.text.size() < kLongestSample &&
+                   !SampleSuffices(chunk.text, from_))
+                bytes += ReadInto(chunk.text, kChunkBytes);
+        }
         Inspect(chunk.text);
         if (gpx_) return FillGpxChunk(job);
+        // A file's encoding is that of all of it, so that its header is read as its body.
+        if (regular_ && !end_ && dialect_.encoding == Encoding::Utf8 && !dialect_.byteOrderMark &&
+            !RestIsUtf8(chunk.text))
+            dialect_.encoding = Encoding::Windows1252;
     }
     // Grow until the chunk holds a whole record, for records longer than a chunk, but never
     // past kLongestLine: however the input arrives, a line without its end within that many
@@ -185,11 +209,38 @@ bool ChunkReader::FillChunk(InputChunk& job) {
     }
     chunk.headerPossible = headerPossible_;
     chunk.dialect = dialect_;
+    chunk.warnings = std::move(warnings_);
+    warnings_.clear();
     if (headerPossible_ && (chunk.overlong || HoldsPointOrHeaderLine(chunk.text)))
         headerPossible_ = false;
     job.file = current_;
     job.bytes = bytes;
     return true;
+}
+
+bool ChunkReader::RestIsUtf8(std::string_view first) {
+    std::uint64_t position = 0;
+    if (Platform::SeekFile(fd_, 0, SEEK_CUR, position) != 0) return true;  // as the start says
+    Utf8Check check;
+    bool utf8 = check.Add(first);
+    std::string buffer(kChunkBytes * 8, '\0');
+    while (utf8) {
+        std::size_t got = 0;
+        if (Platform::ReadSome(fd_, buffer.data(), buffer.size(), got) != 0) break;
+        if (got == 0) {
+            utf8 = check.Complete();
+            break;
+        }
+        utf8 = check.Add(std::string_view(buffer).substr(0, got));
+    }
+    std::uint64_t back = 0;
+    if (const int error =
+            Platform::SeekFile(fd_, static_cast<std::int64_t>(position), SEEK_SET, back);
+        error != 0) {
+        throw IoError("Lesefehler in " + DisplayName(inputs_[current_]) + ": " +
+                      Dialog::FileErrorReason(error));
+    }
+    return utf8;
 }
 
 std::uint64_t ChunkReader::SkipRestOfLine() {

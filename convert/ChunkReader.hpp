@@ -31,9 +31,13 @@ struct IoError : std::runtime_error {
 struct FileStart {
     /// The name of its encoding when it is one that is not read (UTF-16, UTF-32).
     std::optional<std::string> unreadableEncoding;
+    /// What it looks like when it is no text at all (a zip archive, an image, ...).
+    std::optional<std::string> nonText;
     /// Whether it is XML, to be read as GPX; its points then come as lines with ';'.
     bool gpx = false;
     Dialect dialect;
+    /// What the user should hear about the file's header (see ReadHeader); empty if nothing.
+    std::string warning;
 };
 
 /// Looks at the first bytes `text` of an input and drops a UTF-8 byte-order mark from them.
@@ -49,13 +53,18 @@ struct InputChunk {
     std::uint64_t bytes = 0;  ///< input bytes it stands for
 };
 
+/// The most bytes read to find a file's dialect when its first lines hold no content.
+inline constexpr std::size_t kLongestSample = 16 * 1024 * 1024;
+
 /// Cuts the inputs, one after the other, into chunks of about kChunkBytes of whole records
 /// (lines, or more where a quoted field holds line ends). From a pipe or a terminal, whatever
 /// has arrived is a chunk. A line whose end does not come within kLongestLine bytes becomes a
 /// chunk of its own marked overlong, and its text is skipped.
 ///
-/// Each file's dialect is found from its first chunk and goes with each of its chunks; its
-/// byte-order mark is dropped there. A file in UTF-16 or UTF-32 is refused. A GPX file is read
+/// Each file's dialect is found from its first chunk (read on until it holds lines with
+/// content, see SampleSuffices) and goes with each of its chunks; its byte-order mark is
+/// dropped there. The encoding of a regular file is decided from all of it. A file in UTF-16
+/// or UTF-32, or one that is no text, is refused. A GPX file is read
 /// through GpxReader, whose lines (after kGpxHeader) make its chunks. Errors are thrown as
 /// IoError.
 class ChunkReader {
@@ -84,6 +93,10 @@ class ChunkReader {
     // Finds the dialect of the file whose first bytes `text` holds; drops its byte-order mark.
     void Inspect(std::string& text);
 
+    // Whether the rest of a regular file after its first chunk `first` is UTF-8 too; the
+    // file's position stays where it was.
+    bool RestIsUtf8(std::string_view first);
+
     // Drops input up to and including the next line end; what follows it is kept.
     std::uint64_t SkipRestOfLine();
 
@@ -101,6 +114,7 @@ class ChunkReader {
     Dialect dialect_;
     bool fresh_ = true;  // nothing of the file read yet
     std::unique_ptr<GpxReader> gpx_;
+    std::vector<std::string> warnings_;  // about the file, for its first chunk
 };
 
 }  // namespace Convert

@@ -1,6 +1,8 @@
 #include "Dialect.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "LineFormat.hpp"
@@ -85,20 +87,39 @@ std::size_t DecodeUtf8(std::string_view text, char32_t& ch) {
     return length;
 }
 
+// The length of the UTF-8 at the start of `text`; `invalid` is set when what follows it is no
+// UTF-8, rather than a character cut by the end of the text.
+std::size_t Utf8Length(std::string_view text, bool& invalid) {
+    invalid = false;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Plain ASCII eight bytes at a time: most of a point file.
+        while (i + 8 <= text.size()) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if ((word & 0x8080808080808080u) != 0) break;
+            i += 8;
+        }
+        if (i == text.size()) break;
+        char32_t ch = 0;
+        const std::size_t length = DecodeUtf8(text.substr(i), ch);
+        if (length == 0) {
+            const auto first = static_cast<unsigned char>(text[i]);
+            const std::size_t wanted = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+            invalid = !(first >= 0xC0 && text.size() - i < wanted);
+            return i;
+        }
+        i += length;
+    }
+    return i;
+}
+
 // Whether `text` is UTF-8 throughout; a sequence cut by the end of the text counts as UTF-8,
 // since the sample may end inside a character.
 bool IsUtf8(std::string_view text) {
-    while (!text.empty()) {
-        char32_t ch = 0;
-        const std::size_t length = DecodeUtf8(text, ch);
-        if (length == 0) {
-            const auto first = static_cast<unsigned char>(text[0]);
-            const std::size_t wanted = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
-            return first >= 0xC0 && text.size() < wanted;
-        }
-        text.remove_prefix(length);
-    }
-    return true;
+    bool invalid = false;
+    static_cast<void>(Utf8Length(text, invalid));
+    return !invalid;
 }
 
 // The first lines of the sample that are neither blank nor comments, without their ends.
@@ -194,6 +215,69 @@ bool HoldsValue(std::string_view field, ValueKind kind, bool decimalComma, Encod
     }
 }
 
+bool Utf8Check::Add(std::string_view piece) {
+    bool invalid = false;
+    if (!cut_.empty()) {
+        const std::size_t cut = cut_.size();
+        cut_.append(piece.substr(0, 4 - cut));
+        const std::size_t length = Utf8Length(cut_, invalid);
+        if (invalid) return false;
+        if (length == 0) return true;  // still cut: the piece was shorter than the character
+        piece.remove_prefix(length - cut);
+        cut_.clear();
+    }
+    const std::size_t length = Utf8Length(piece, invalid);
+    if (invalid) return false;
+    cut_.assign(piece.substr(length));
+    return true;
+}
+
+std::optional<std::string> NonTextKind(std::string_view start) {
+    struct Signature {
+        std::string_view bytes;
+        const char* kind;
+    };
+    using namespace std::string_view_literals;
+    static constexpr std::array<Signature, 13> kSignatures{{
+        {"PK\x03\x04"sv, "ein ZIP-Archiv (etwa eine Excel-Arbeitsmappe .xlsx)"},
+        {"PK\x05\x06"sv, "ein leeres ZIP-Archiv"},
+        {"%PDF"sv, "ein PDF-Dokument"},
+        {"\x89PNG"sv, "ein PNG-Bild"},
+        {"\xFF\xD8\xFF"sv, "ein JPEG-Bild"},
+        {"GIF8"sv, "ein GIF-Bild"},
+        {"II*\0"sv, "ein TIFF-Bild (etwa ein Gitter als GeoTIFF)"},
+        {"MM\0*"sv, "ein TIFF-Bild (etwa ein Gitter als GeoTIFF)"},
+        {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv, "eine Office-Datei (etwa Excel .xls)"},
+        {"\x1F\x8B"sv, "ein gzip-Archiv"},
+        {"7z\xBC\xAF\x27\x1C"sv, "ein 7-Zip-Archiv"},
+        {"Rar!"sv, "ein RAR-Archiv"},
+        {"NUM_OREC"sv, "ein NTv2-Gitter"},
+    }};
+    for (const Signature& signature : kSignatures) {
+        if (start.starts_with(signature.bytes)) return signature.kind;
+    }
+    if (start.find('\0') != std::string_view::npos) return "eine Bin\u00E4rdatei (mit Nullbytes)";
+    return std::nullopt;
+}
+
+bool SampleSuffices(std::string_view start, Core::System from) {
+    const std::array<ValueKind, 3> kinds = ValueKinds(from);
+    constexpr std::array<char, 4> kCandidates{';', '\t', ',', ' '};
+    int lines = 0;
+    for (;;) {
+        const std::size_t end = start.find('\n');
+        if (end == std::string_view::npos) return false;
+        const std::string_view line = StripLineEnd(start.substr(0, end));
+        start.remove_prefix(end + 1);
+        if (IsBlankOrComment(line)) continue;
+        if (++lines >= 2) return true;
+        bool commas = false;
+        for (char candidate : kCandidates) {
+            if (ReadsAsPoint(line, candidate, kinds, Encoding::Utf8, commas)) return true;
+        }
+    }
+}
+
 std::optional<std::string> UnreadableEncoding(std::string_view start) {
     const auto starts = [&](std::string_view bytes) { return start.starts_with(bytes); };
     using namespace std::string_view_literals;
@@ -265,6 +349,59 @@ Dialect DetectDialect(std::string_view start, std::optional<char> separator, Cor
     }
     dialect.decimalComma = bestCommas && ReadsDecimalComma(dialect.separator);
     return dialect;
+}
+
+bool SwallowsPoints(std::string_view text, const Dialect& dialect, Core::System from) {
+    const std::array<ValueKind, 3> kinds = ValueKinds(from);
+    for (;;) {
+        const std::size_t end = text.find('\n');
+        bool commas = false;
+        if (ReadsAsPoint(StripLineEnd(text.substr(0, end)), dialect.separator, kinds,
+                         dialect.encoding, commas))
+            return true;
+        if (end == std::string_view::npos) return false;
+        text.remove_prefix(end + 1);
+    }
+}
+
+HeaderReading ReadHeader(std::string_view start, const Dialect& dialect, Core::System from) {
+    HeaderReading header;
+    std::uint64_t number = 1;
+    std::string_view line;
+    for (std::string_view rest = start; !rest.empty();) {
+        // A record, since a quoted name may hold line ends.
+        const std::size_t end = RecordEnd(rest, dialect.separator);
+        line = StripLineEnd(rest.substr(0, end));
+        if (!IsBlankOrComment(line)) break;
+        line = {};
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+        ++number;
+    }
+    bool commas = false;
+    if (line.empty() ||
+        ReadsAsPoint(line, dialect.separator, ValueKinds(from), dialect.encoding, commas))
+        return header;
+    std::vector<std::string_view> fields;
+    std::string storage;
+    SplitFields(line, dialect.separator, fields, storage);
+    std::vector<std::string> names;
+    for (std::string_view field : fields) {
+        AppendRecoded(names.emplace_back(), field, dialect.encoding, Encoding::Utf8);
+    }
+    NamedColumns named = ReadColumnNames(names, from);
+    if (names.size() == 1 && HoldsLetter(names[0])) {
+        header.fields = 1;
+        header.warning = "Zeile " + std::to_string(number) + " \u201E" + names[0] +
+                         "\u201C hat nur ein Feld und wird als \u00DCberschrift unver\u00E4ndert "
+                         "\u00FCbernommen";
+        return header;
+    }
+    if (HoldsLetter(line)) header.fields = names.size();
+    if (!named.anyKnown) return header;
+    header.columns = named.columns;
+    header.warning = std::move(named.unclear);
+    return header;
 }
 
 void AppendRecoded(std::string& out, std::string_view text, Encoding from, Encoding to) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "HeaderNames.hpp"
 #include "core/Conversion.hpp"
 
 namespace Convert {
@@ -29,6 +30,10 @@ struct Dialect {
     bool byteOrderMark = false;
     /// Whether its lines end in CR LF.
     bool crlf = false;
+    /// The columns its header line names, when the names tell them (see ReadColumnNames).
+    std::optional<Columns> namedColumns;
+    /// The number of fields of its header line; 0 without one.
+    std::size_t headerFields = 0;
 };
 
 /// Whether a decimal comma is read with this separator: with ';' and tab, never with ',' or
@@ -63,6 +68,27 @@ enum class ValueKind {
 /// one (UTF-16 and UTF-32 with or without their byte-order mark): "UTF-16LE", say.
 [[nodiscard]] std::optional<std::string> UnreadableEncoding(std::string_view start);
 
+/// What a file that is no text looks like, when its first bytes show it: "ein ZIP-Archiv
+/// (etwa eine Excel-Arbeitsmappe)", say; nothing for text (and for UTF-16, see above).
+[[nodiscard]] std::optional<std::string> NonTextKind(std::string_view start);
+
+/// Whether the first bytes of a file suffice to find its dialect and header: they hold two
+/// whole lines that are neither blank nor comments, or one that reads as a point of `from`.
+/// A pipe's first read may hold no more than a comment or a blank line.
+[[nodiscard]] bool SampleSuffices(std::string_view start, Core::System from);
+
+/// Checks text for UTF-8 piece by piece, a character cut between two pieces put together.
+class Utf8Check {
+  public:
+    /// Adds the next piece; false once the text is no UTF-8.
+    [[nodiscard]] bool Add(std::string_view piece);
+    /// Whether the text ended without a cut character.
+    [[nodiscard]] bool Complete() const { return cut_.empty(); }
+
+  private:
+    std::string cut_;
+};
+
 /// Finds the dialect from the first bytes of a file (with its byte-order mark, if any).
 /// `separator` is the one the user named, if any. Without it, the separator is the one of
 /// ';', tab, ',' and blanks under which most of the first lines read as points of `from`
@@ -70,6 +96,27 @@ enum class ValueKind {
 /// blank nor a comment into the most fields.
 [[nodiscard]] Dialect DetectDialect(std::string_view start, std::optional<char> separator,
                                     Core::System from);
+
+/// Whether any of the lines `text` (those between the first and the last of a record that a
+/// quoted field holds together) reads as a point of `from` by itself: then the quote was never
+/// meant to run so far, and taking them into one field would swallow points.
+[[nodiscard]] bool SwallowsPoints(std::string_view text, const Dialect& dialect, Core::System from);
+
+/// What the first line with content of a file says when it is a header.
+struct HeaderReading {
+    /// The columns its names tell (see ReadColumnNames).
+    std::optional<Columns> columns;
+    /// Its number of fields; 0 when the line is no header (a point, or no line at all).
+    std::size_t fields = 0;
+    /// A warning for the user: unclear names, or a header of a single field; empty if none.
+    std::string warning;
+};
+
+/// Reads the header of a file in `dialect` from its first bytes `start` (without a byte-order
+/// mark): the first line that is neither blank nor a comment, when it does not read as a point
+/// of `from`.
+[[nodiscard]] HeaderReading ReadHeader(std::string_view start, const Dialect& dialect,
+                                       Core::System from);
 
 /// Appends `text`, in encoding `from`, to `out` in encoding `to`. A character that Windows-1252
 /// cannot hold becomes "?"; bytes that are no UTF-8 are taken as Windows-1252.

@@ -108,9 +108,15 @@ std::string_view StripLineEnd(std::string_view line) {
 }
 
 bool IsBlankOrComment(std::string_view line) {
+    bool separators = false;
     for (char ch : line) {
         if (Dialog::IsBlank(ch) || ch == '\r') continue;
-        return ch == '#';
+        // A row of empty fields (";;;" from a spreadsheet) holds nothing either.
+        if (ch == ';' || ch == ',') {
+            separators = true;
+            continue;
+        }
+        return ch == '#' && !separators;
     }
     return true;
 }
@@ -145,7 +151,7 @@ std::size_t RecordEnd(std::string_view text, char separator, bool* open) {
             const std::size_t close = ClosingQuote(text, i, doubled);
             const std::size_t lineEnd = text.find('\n', i);
             if (close == npos) {
-                if (open != nullptr && lineEnd != npos) {
+                if (open != nullptr) {
                     *open = true;
                     return npos;
                 }

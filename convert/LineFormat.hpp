@@ -14,8 +14,9 @@ namespace Convert {
 /// dropped. A byte-order mark is the file's business, not the line's: see Dialect.
 [[nodiscard]] std::string_view StripLineEnd(std::string_view line);
 
-/// True for a line that is never converted: blank (only blanks, tabs or a carriage return) or
-/// a comment, whose first character other than a blank or tab is "#".
+/// True for a line that is never converted: blank (only blanks, tabs or a carriage return),
+/// a row of empty fields (only those and ";" or ","), or a comment, whose first character
+/// other than a blank or tab is "#".
 [[nodiscard]] bool IsBlankOrComment(std::string_view line);
 
 /// True when the text (whole lines, each ended by "\n" except perhaps the last) holds a line

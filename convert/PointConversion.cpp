@@ -160,19 +160,54 @@ bool OutsideDhdn(const Core::Conversion& c, const Core::Point& in, const Core::P
     return false;
 }
 
+// Whether a UTM input's easting carries no zone and none was chosen: its zone is assumed.
+bool AssumesUtmZone(const Core::Conversion& c, const Core::Point& in) {
+    return c.from == Core::System::Utm && !c.utmZone && Core::UtmEastingWithoutZone(in[0]);
+}
+
+// Whether a field after the values, beyond those a header names, holds a number: most likely
+// a value split over two fields (decimal commas in a comma list, degrees, minutes and seconds
+// in fields of their own), read as parts of other values.
+bool NumbersAfterValues(const std::vector<std::string_view>& fields, const Columns& columns,
+                        const Dialect& dialect) {
+    for (std::size_t i = dialect.headerFields; i < fields.size(); ++i) {
+        if (columns.IsRest(i) && i >= columns.Needed() &&
+            HoldsValue(fields[i], ValueKind::Number, ReadsDecimalComma(dialect.separator)))
+            return true;
+    }
+    return false;
+}
+
+// Reads the values of a point line and converts them into `results`, noting in `scratch`
+// what the line deserves; the failure message when it cannot.
+std::optional<std::string> ConvertFields(const std::vector<std::string_view>& fields,
+                                         const Columns& columns, const Dialect& dialect,
+                                         const Core::Conversion& conversion, Scratch& scratch,
+                                         Core::Point& results) {
+    const std::array<ValueKind, 3> kinds = ValueKinds(conversion.from);
+    const bool decimalComma = ReadsDecimalComma(dialect.separator);
+    Core::Point in{};
+    std::size_t i = 0;
+    try {
+        for (; i < in.size(); ++i)
+            in[i] = ReadValue(fields[columns.values[i]], kinds[i], decimalComma, dialect.encoding);
+        results = Core::ConvertPoint(conversion, in);
+    } catch (const Geoid::RuntimeError& error) {
+        if (i == in.size()) return DescribeError(error);
+        std::string field;
+        AppendRecoded(field, fields[columns.values[i]], dialect.encoding, Encoding::Utf8);
+        return "Feld " + std::to_string(columns.values[i] + 1) + " \u201E" + field +
+               "\u201C: " + DescribeError(error);
+    }
+    auto& noted = scratch.noted;
+    noted[static_cast<std::size_t>(Note::OutsideDhdn)] = OutsideDhdn(conversion, in, results);
+    noted[static_cast<std::size_t>(Note::AssumedUtmZone)] = AssumesUtmZone(conversion, in);
+    noted[static_cast<std::size_t>(Note::NumbersAfterValues)] =
+        NumbersAfterValues(fields, columns, dialect);
+    return std::nullopt;
+}
+
 }  // namespace
-
-Columns Columns::Found(std::size_t count) {
-    const std::size_t first = FirstValueField(count);
-    Columns columns;
-    if (first == 1) columns.name = 0;
-    columns.values = {first, first + 1, first + 2};
-    return columns;
-}
-
-bool Columns::IsRest(std::size_t i) const {
-    return i != name && std::find(values.begin(), values.end(), i) == values.end();
-}
 
 OutputStyle StyleFor(std::optional<Format> requested, const Dialect& first) {
     OutputStyle style;
@@ -215,14 +250,15 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
                                        const Dialect& dialect, const Conversion& conversion,
                                        Scratch& scratch, std::string& out, bool& converted) {
     converted = false;
-    scratch.outsideDhdn = false;
+    scratch.noted = {};
     const OutputStyle& style = conversion.output;
     const std::string_view text = StripLineEnd(line);
+    const auto passThrough = [&] {
+        out += InOutputEncoding(text, dialect.encoding, style, scratch.text);
+        out += style.LineEnd();
+    };
     if (IsBlankOrComment(text)) {
-        if (!style.IsXml()) {
-            out += InOutputEncoding(text, dialect.encoding, style, scratch.text);
-            out += style.LineEnd();
-        }
+        if (!style.IsXml()) passThrough();
         return std::nullopt;
     }
     auto& fields = scratch.fields;
@@ -232,46 +268,38 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
     const auto readable = [&](std::string_view field, std::size_t column) {
         return HoldsValue(field, kinds[column], decimalComma, dialect.encoding);
     };
-    const Columns columns = conversion.columns.value_or(Columns::Found(fields.size()));
+    // The user's choice, else the header's names, else each line's field count.
+    const std::optional<Columns>& chosen =
+        conversion.columns ? conversion.columns : dialect.namedColumns;
+    Columns columns = chosen.value_or(Columns::Found(fields.size()));
+    // A line one field short of the columns chosen is a point without its name.
+    if (chosen && columns.name && fields.size() + 1 == columns.Needed())
+        columns = columns.WithoutName();
     // Without a choice, a line of fewer than three fields is a header by the fields it has.
     const std::size_t headerColumns =
-        conversion.columns ? columns.values.size() : std::min(fields.size(), columns.values.size());
+        chosen ? columns.values.size() : std::min(fields.size(), columns.values.size());
     const bool header = IsHeader(fields, std::span(columns.values).first(headerColumns), readable);
     if (headerPossible && header) {
         if (style.IsXml()) return std::nullopt;
         if (fields.size() < 3) {
-            out += InOutputEncoding(text, dialect.encoding, style, scratch.text);
-            out += style.LineEnd();
+            passThrough();
         } else {
             AppendHeader(out, fields, columns, dialect, conversion, scratch);
         }
         return std::nullopt;
     }
 
-    std::optional<std::string> failure;
     Core::Point results{};
-    const std::size_t needed = *std::max_element(columns.values.begin(), columns.values.end()) + 1;
-    if (fields.size() < needed) {
+    std::optional<std::string> failure;
+    if (fields.size() >= columns.Needed()) {
+        failure = ConvertFields(fields, columns, dialect, conversion.point, scratch, results);
+    } else if (conversion.keepInput) {
         failure = DescribeFieldCount(fields.size());
     } else {
-        Core::Point in{};
-        std::size_t i = 0;
-        try {
-            for (; i < in.size(); ++i) {
-                in[i] =
-                    ReadValue(fields[columns.values[i]], kinds[i], decimalComma, dialect.encoding);
-            }
-            results = Core::ConvertPoint(conversion.point, in);
-            scratch.outsideDhdn = OutsideDhdn(conversion.point, in, results);
-        } catch (const Geoid::RuntimeError& error) {
-            failure = DescribeError(error);
-            if (i < in.size()) {
-                std::string field;
-                AppendRecoded(field, fields[columns.values[i]], dialect.encoding, Encoding::Utf8);
-                failure = "Feld " + std::to_string(columns.values[i] + 1) + " \u201E" + field +
-                          "\u201C: " + *failure;
-            }
-        }
+        // Without the input columns in the output its values would be lost: the line as it
+        // came.
+        if (!style.IsXml()) passThrough();
+        return DescribeFieldCount(fields.size());
     }
     if (style.IsXml()) {
         if (failure) return failure;
@@ -286,8 +314,8 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
         out += separator;
     }
     if (conversion.keepInput) {
-        for (std::size_t i : columns.values) {
-            if (i < fields.size()) AppendInputField(out, fields[i], dialect, conversion, scratch);
+        for (std::size_t k : columns.values) {
+            if (k < fields.size()) AppendInputField(out, fields[k], dialect, conversion, scratch);
             out += separator;
         }
     }
@@ -297,13 +325,57 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
         AppendResults(out, results, conversion);
         converted = true;
     }
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (!columns.IsRest(i)) continue;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (!columns.IsRest(k)) continue;
         out += separator;
-        AppendInputField(out, fields[i], dialect, conversion, scratch);
+        AppendInputField(out, fields[k], dialect, conversion, scratch);
     }
     out += style.LineEnd();
     return failure;
+}
+
+void NotedLines::Add(std::uint64_t line) {
+    if (first.size() < kNotedLinesShown) first.push_back(line);
+    ++count;
+}
+
+void NotedLines::Add(const NotedLines& later) {
+    for (const std::uint64_t line : later.first) {
+        if (first.size() < kNotedLinesShown) first.push_back(line);
+    }
+    count += later.count;
+}
+
+std::string NoteText(Note note, const NotedLines& lines) {
+    const bool one = lines.count == 1;
+    std::string text = std::to_string(lines.count);
+    switch (note) {
+        case Note::OutsideDhdn:
+            text += one ? " Gauß-Krüger-Punkt" : " Gauß-Krüger-Punkte";
+            text += " außerhalb Deutschlands";
+            break;
+        case Note::AssumedUtmZone:
+            text += one ? " UTM-Ostwert ohne Zone davor als Zone "
+                        : " UTM-Ostwerte ohne Zone davor als Zone ";
+            text += std::to_string(Core::DefaultUtmInputZone) + " gelesen";
+            break;
+        case Note::NumbersAfterValues:
+            text += one ? " Zeile hat" : " Zeilen haben";
+            text +=
+                " nach den drei Werten weitere Zahlen (Dezimalkommas in einer Liste mit "
+                "Kommas? Grad, Minuten und Sekunden in eigenen Spalten?)";
+            break;
+    }
+    text += one ? ", Zeile " : ", Zeilen ";
+    for (std::size_t i = 0; i < lines.first.size(); ++i) {
+        if (i > 0) text += ", ";
+        text += std::to_string(lines.first[i]);
+    }
+    if (lines.count > lines.first.size()) text += " …";
+    if (note == Note::AssumedUtmZone) {
+        text += "; eine andere Zone steht vor dem Ostwert (33400000) oder wird gewählt";
+    }
+    return text;
 }
 
 void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch) {
@@ -311,8 +383,7 @@ void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch) 
     chunk.failures.clear();
     chunk.lines = 0;
     chunk.points = 0;
-    chunk.outsideDhdn = 0;
-    chunk.firstOutsideDhdn.clear();
+    chunk.notes = {};
     const OutputStyle& style = conversion.output;
     if (chunk.overlong) {
         if (!style.IsXml()) {
@@ -326,23 +397,49 @@ void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch) 
     chunk.output.reserve(chunk.text.size() + chunk.text.size() / 2);
     bool headerPossible = chunk.headerPossible;
     const bool quotes = chunk.text.find('"') != std::string::npos;
+    const char separator = chunk.dialect.separator;
     std::string_view rest = chunk.text;
     while (!rest.empty()) {
-        const std::size_t end = quotes ? RecordEnd(rest, chunk.dialect.separator) : rest.find('\n');
+        std::size_t end = rest.find('\n');
+        bool unclosed = false;
+        if (quotes) {
+            // A quoted field may hold line ends; but a quote that nothing closes, or one
+            // that would swallow lines that are points themselves, is a fault of its line.
+            const std::size_t recordEnd = RecordEnd(rest, separator, &unclosed);
+            if (!unclosed && recordEnd != end) {
+                // The lines between the record's first and its last, which holds the closing
+                // quote.
+                const std::string_view within = rest.substr(end + 1, recordEnd - end - 1);
+                const std::size_t last = within.rfind('\n');
+                unclosed =
+                    last != std::string_view::npos &&
+                    SwallowsPoints(within.substr(0, last), chunk.dialect, conversion.point.from);
+            }
+            if (!unclosed) end = recordEnd;
+        }
         const std::string_view line = rest.substr(0, end);
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         const std::uint64_t number = chunk.firstLine + chunk.lines;
-        // A quoted field with line ends makes a record of several lines.
         chunk.lines += 1 + static_cast<std::uint64_t>(std::count(line.begin(), line.end(), '\n'));
+        std::optional<std::string> failure;
         bool converted = false;
-        auto failure = ConvertLine(line, headerPossible, chunk.dialect, conversion, scratch,
-                                   chunk.output, converted);
+        if (unclosed) {
+            if (!style.IsXml()) {
+                chunk.output += InOutputEncoding(StripLineEnd(line), chunk.dialect.encoding, style,
+                                                 scratch.text);
+                chunk.output += style.LineEnd();
+            }
+            failure = "Anführungszeichen nicht geschlossen; die Zeile wird nicht gelesen";
+        } else {
+            failure = ConvertLine(line, headerPossible, chunk.dialect, conversion, scratch,
+                                  chunk.output, converted);
+        }
         if (headerPossible && !IsBlankOrComment(StripLineEnd(line))) headerPossible = false;
-        if (converted) ++chunk.points;
-        if (converted && scratch.outsideDhdn) {
-            if (chunk.firstOutsideDhdn.size() < kOutsideLinesShown)
-                chunk.firstOutsideDhdn.push_back(number);
-            ++chunk.outsideDhdn;
+        if (converted) {
+            ++chunk.points;
+            for (std::size_t k = 0; k < kNotes; ++k) {
+                if (scratch.noted[k]) chunk.notes[k].Add(number);
+            }
         }
         if (failure) chunk.failures.push_back({number, std::move(*failure)});
     }

@@ -69,22 +69,6 @@ struct OutputStyle {
 /// write "\n" line ends, as they always have; GPX and KML are UTF-8.
 [[nodiscard]] OutputStyle StyleFor(std::optional<Format> requested, const Dialect& first);
 
-/// Which fields of a line hold the name and the three values (indices from 0).
-struct Columns {
-    std::optional<std::size_t> name;
-    std::array<std::size_t, 3> values{0, 1, 2};
-
-    /// As a line of `count` fields has them without a choice: with four or more the first is
-    /// the name and the next three the values, else the first three are the values.
-    [[nodiscard]] static Columns Found(std::size_t count);
-
-    /// Whether field `i` is neither the name nor a value (a field written back after the
-    /// results).
-    [[nodiscard]] bool IsRest(std::size_t i) const;
-
-    friend bool operator==(const Columns&, const Columns&) = default;
-};
-
 /// Everything a worker needs to convert lines; copied into each thread, never shared state.
 struct Conversion {
     /// The systems, zones and method of every point (a grid is opened once per thread).
@@ -92,8 +76,9 @@ struct Conversion {
     OutputStyle output;
     /// Whether the input's coordinate columns are written before the results.
     bool keepInput = false;
-    /// The columns the user chose (the window's file conversion); without a choice each line's
-    /// field count decides (Columns::Found).
+    /// The columns the user chose (the window's file conversion); without a choice the names
+    /// of the file's header decide (Dialect::namedColumns), and without those each line's
+    /// field count (Columns::Found).
     std::optional<Columns> columns;
 
     /// The conversion of `direction` with the seven parameters `parameters`, zones as the
@@ -110,6 +95,30 @@ struct LineFailure {
     std::string message;
 };
 
+/// Points that converted but whose lines deserve a word to the user, once per file.
+enum class Note {
+    OutsideDhdn,         ///< the Gauss-Krüger side, input or result, lies outside the DHDN area
+    AssumedUtmZone,      ///< a UTM easting without its zone, read in the zone assumed for it
+    NumbersAfterValues,  ///< numbers follow the three values where no header names them
+};
+inline constexpr std::size_t kNotes = 3;
+
+/// How many line numbers a warning about noted lines names.
+inline constexpr std::size_t kNotedLinesShown = 5;
+
+/// The lines of one kind of note: how many, and the numbers of the first kNotedLinesShown.
+struct NotedLines {
+    std::uint64_t count = 0;
+    std::vector<std::uint64_t> first;
+
+    void Add(std::uint64_t line);
+    /// Adds the lines of `later` (which follow these in the file).
+    void Add(const NotedLines& later);
+};
+
+/// The warning about the noted lines `lines` of kind `note` (German, without the file's name).
+[[nodiscard]] std::string NoteText(Note note, const NotedLines& lines);
+
 /// The lines of one piece of a file and, once converted, their output.
 struct Chunk {
     // Input.
@@ -123,23 +132,19 @@ struct Chunk {
     std::vector<LineFailure> failures;
     std::uint64_t lines = 0;   ///< input lines
     std::uint64_t points = 0;  ///< point lines converted
-    /// Converted points whose Gauss-Krüger side lies outside the DHDN area, and the line
-    /// numbers of the first kOutsideLinesShown of them.
-    std::uint64_t outsideDhdn = 0;
-    std::vector<std::uint64_t> firstOutsideDhdn;
+    /// Lines of note among those converted (see Note), per kind.
+    std::array<NotedLines, kNotes> notes;
+    /// Warnings about the whole file, told before its lines' failures (its first chunk only).
+    std::vector<std::string> warnings;
 };
-
-/// How many line numbers of points outside the DHDN area a warning names.
-inline constexpr std::size_t kOutsideLinesShown = 5;
 
 /// Reusable working storage of one thread.
 struct Scratch {
     std::vector<std::string_view> fields;
     std::string unquoted;  ///< quoted fields with their doubled quotes made single
     std::string text;      ///< a field in the output's encoding
-    /// Set by ConvertLine: the point converted has its Gauss-Krüger input or result outside
-    /// the DHDN area (see Core::InDhdnArea).
-    bool outsideDhdn = false;
+    /// Set by ConvertLine for the point it converted: the notes its line deserves.
+    std::array<bool, kNotes> noted{};
 };
 
 /// An error as the batch tool reports it: "Fehler <number>: <description>".

@@ -1,5 +1,6 @@
 #include "Streaming.hpp"
 
+#include <array>
 #include <string_view>
 
 #include "ChunkReader.hpp"
@@ -32,10 +33,11 @@ class Emitter {
           options_(options) {}
 
     void Emit(const InputChunk& job) {
-        if (job.file != file_) WarnOfOutsidePoints();
+        if (job.file != file_) WarnOfNotedLines();
         file_ = job.file;
         WriteAll(outputFd_, job.chunk.output);
         const std::string name = DisplayName(inputs_[job.file]);
+        for (const std::string& warning : job.chunk.warnings) Warn(warning);
         for (const LineFailure& failure : job.chunk.failures) {
             if (options_.failed) {
                 options_.failed(name, failure);
@@ -50,28 +52,16 @@ class Emitter {
         messages_.Advance(bytes_, summary_.points);
         if (options_.progressed && !options_.progressed(bytes_, summary_.points))
             throw IoError(std::string(kCancelled));
-        outside_ += job.chunk.outsideDhdn;
-        for (const std::uint64_t line : job.chunk.firstOutsideDhdn) {
-            if (outsideLines_.size() < kOutsideLinesShown) outsideLines_.push_back(line);
-        }
+        for (std::size_t k = 0; k < kNotes; ++k) noted_[k].Add(job.chunk.notes[k]);
     }
 
-    // Once per file, after its last chunk: points outside the DHDN area convert, but are most
-    // likely typing faults (a missing digit, easting and northing swapped).
-    void WarnOfOutsidePoints() {
-        if (outside_ > 0) {
-            std::string text = std::to_string(outside_) +
-                               (outside_ == 1 ? " Gauß-Krüger-Punkt" : " Gauß-Krüger-Punkte") +
-                               " außerhalb Deutschlands, " + (outside_ == 1 ? "Zeile " : "Zeilen ");
-            for (std::size_t i = 0; i < outsideLines_.size(); ++i) {
-                if (i > 0) text += ", ";
-                text += std::to_string(outsideLines_[i]);
-            }
-            if (outside_ > outsideLines_.size()) text += " …";
-            messages_.Warning(DisplayName(inputs_[file_]), text);
+    // Once per file, after its last chunk: points that converted but are most likely faults
+    // of the file (a missing digit, easting and northing swapped, a zone not written).
+    void WarnOfNotedLines() {
+        for (std::size_t k = 0; k < kNotes; ++k) {
+            if (noted_[k].count > 0) Warn(NoteText(static_cast<Note>(k), noted_[k]));
+            noted_[k] = {};
         }
-        outside_ = 0;
-        outsideLines_.clear();
     }
 
   private:
@@ -82,8 +72,16 @@ class Emitter {
     const StreamOptions& options_;
     std::uint64_t bytes_ = 0;
     std::size_t file_ = 0;
-    std::uint64_t outside_ = 0;
-    std::vector<std::uint64_t> outsideLines_;
+    std::array<NotedLines, kNotes> noted_;
+
+    void Warn(const std::string& text) {
+        const std::string name = DisplayName(inputs_[file_]);
+        if (options_.warned) {
+            options_.warned(name, text);
+        } else {
+            messages_.Warning(name, text);
+        }
+    }
 };
 
 }  // namespace
@@ -133,7 +131,7 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
     } catch (const IoError& error) {
         summary.fatal = error.what();
     }
-    emitter.WarnOfOutsidePoints();
+    emitter.WarnOfNotedLines();
     messages.Finish();
     return summary;
 }

@@ -33,6 +33,8 @@ struct StreamOptions {
     std::function<bool(std::uint64_t bytes, std::uint64_t points)> progressed;
     /// When set, receives each failed line (with its input's name) instead of messageFd.
     std::function<void(const std::string& file, const LineFailure& failure)> failed;
+    /// When set, receives each warning about an input (with its name) instead of messageFd.
+    std::function<void(const std::string& file, const std::string& warning)> warned;
 };
 
 /// The `fatal` text of a run that `progressed` ended.

@@ -170,6 +170,9 @@ void ChooseSystems(const Convert::CommandLine& cl, Convert::Conversion& conversi
     conversion.point.gkZone = cl.zone;
     conversion.point.utmZone = cl.utmZone;
     conversion.point.utmZonePrefix = cl.utmZonePrefix;
+    // With the zone found for each point, a point outside the zone that a reader assumes
+    // carries its zone in front, so that utm2gk and utm2wgs read it back where it belongs.
+    conversion.point.utmZoneUnlessDefault = !cl.utmZone;
     conversion.keepInput = cl.keepInput;
 }
 

@@ -86,11 +86,18 @@ void CheckGaussKrueger(const Point& in) {
 
 // The zone of a UTM input and its easting without the zone number.
 int UtmInputZone(const Conversion& conversion, double& easting) {
-    if (!(std::fabs(easting) < kUtmMetresPerZone)) {
+    if (!UtmEastingWithoutZone(easting)) {
         const double zone = std::floor(easting / kUtmMetresPerZone);
-        if (!(zone >= LowestUtmZone && zone <= HighestUtmZone)) {
+        if (!(zone >= LowestUtmPrefixZone && zone <= HighestUtmPrefixZone)) {
+            const bool gaussKrueger = zone >= 2 && zone <= 5;
             Fail(ErrorNumber::NoSuchZone,
-                 "Ostwert " + Text(easting) + ": UTM-Zonen gibt es von 1 bis 60");
+                 "Ostwert " + Text(easting) + ": kein UTM-Ostwert" +
+                     (gaussKrueger ? " (ein Gauß-Krüger-Rechtswert der Zone " +
+                                         std::to_string(static_cast<int>(zone)) + "?)"
+                                   : "") +
+                     "; UTM-Ostwerte tragen die Zone " + std::to_string(LowestUtmPrefixZone) +
+                     " bis " + std::to_string(HighestUtmPrefixZone) +
+                     " vorn (32400000) oder keine (400000)");
         }
         easting = easting - zone * kUtmMetresPerZone;
         return static_cast<int>(zone);
@@ -157,7 +164,9 @@ Point RadiansToUtm(const Conversion& conversion, const Radians& in, int& zoneUse
     const double l = in.longitude - Geoid::UtmCentralMeridian(zone) * kRadiansPerDegree;
     Point out{0, 0, in.height};
     Geoid::Geographic2Utm(in.latitude, l, out[0], out[1]);
-    if (conversion.utmZonePrefix) out[0] = out[0] + zone * kUtmMetresPerZone;
+    if (conversion.utmZonePrefix ||
+        (conversion.utmZoneUnlessDefault && zone != DefaultUtmInputZone))
+        out[0] = out[0] + zone * kUtmMetresPerZone;
     return out;
 }
 
@@ -245,6 +254,10 @@ void CheckResult(System system, const Point& out) {
 }
 
 }  // namespace
+
+bool UtmEastingWithoutZone(double easting) noexcept {
+    return std::fabs(easting) < kUtmMetresPerZone;
+}
 
 Point ConvertPoint(const Conversion& conversion, const Point& in, int& utmZone) {
     utmZone = 0;

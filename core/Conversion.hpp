@@ -52,6 +52,10 @@ struct Conversion {
     std::optional<int> utmZone;
     /// UTM results with the zone number in front of the easting (32 400000 → 32400000).
     bool utmZonePrefix = false;
+    /// UTM results in a zone other than DefaultUtmInputZone with the zone number in front,
+    /// the others without: what a reader that assumes that zone for eastings without one
+    /// reads back in the right zone (korvan-convert's files).
+    bool utmZoneUnlessDefault = false;
 };
 
 /// A point: three values in the order of the system's columns.
@@ -110,5 +114,14 @@ inline constexpr int HighestUtmZone = 60;
 
 /// The UTM zone of input eastings without a zone number when none is chosen.
 inline constexpr int DefaultUtmInputZone = 32;
+
+/// The zone numbers a UTM input easting may carry in front: the zones of Germany and its
+/// neighbours. Others are refused, since such a number is far more often the zone digit of a
+/// Gauss-Krüger easting (3 564087.91) or a typing fault than a UTM point of another continent.
+inline constexpr int LowestUtmPrefixZone = 31;
+inline constexpr int HighestUtmPrefixZone = 33;
+
+/// Whether a UTM input easting (metres) carries no zone number in front.
+[[nodiscard]] bool UtmEastingWithoutZone(double easting) noexcept;
 
 }  // namespace Core

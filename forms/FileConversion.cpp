@@ -96,6 +96,7 @@ struct FileConversion::Run {
     Convert::StreamSummary summary;
     std::mutex mutex;
     std::vector<std::string> failures;  // the first ones, as the summary lists them
+    std::vector<std::string> warnings;
     std::thread thread;
 };
 
@@ -256,6 +257,10 @@ void FileConversion::ShowPreview() {
         rows.push_back({QStringLiteral("Die Datei ist in ") + Text(*encoding) +
                         QStringLiteral(" gespeichert.")});
         text.clear();
+    } else if (const auto& kind = start.nonText) {
+        rows.push_back({QStringLiteral("Die Datei ist keine Punktliste, sondern ") + Text(*kind) +
+                        QLatin1Char('.')});
+        text.clear();
     } else if (start.gpx) {
         Convert::GpxReader reader;
         std::string lines;
@@ -282,8 +287,9 @@ void FileConversion::ShowPreview() {
         widest = std::max(widest, fields.size());
         rows.push_back(cells);
     }
-    // The columns as the widest line has them; the user may choose others.
-    found_ = Convert::Columns::Found(widest);
+    // The columns as the header names them, else as the widest line has them; the user may
+    // choose others.
+    found_ = dialect.namedColumns.value_or(Convert::Columns::Found(widest));
     const int columns = static_cast<int>(std::max<std::size_t>(widest, 4));
     Preview->setColumnCount(columns);
     Preview->setRowCount(static_cast<int>(rows.size()));
@@ -379,6 +385,10 @@ void FileConversion::Start() {
             state->failures.push_back("Zeile " + std::to_string(failure.line) + ": " +
                                       failure.message);
     };
+    options.warned = [state](const std::string&, const std::string& warning) {
+        const std::lock_guard lock(state->mutex);
+        state->warnings.push_back(warning);
+    };
     const int fd = run->file->Descriptor();
     run->thread = std::thread([state, input, fd, conversion, options] {
         state->summary = Convert::ConvertFiles({input}, fd, conversion, options);
@@ -428,6 +438,8 @@ void FileConversion::Done() {
                     QStringLiteral(" Zeilen nicht umgerechnet:");
             for (const std::string& failure : run->failures) text += "\n" + Text(failure);
         }
+        for (const std::string& warning : run->warnings)
+            text += QStringLiteral("\nWarnung: ") + Text(warning);
     }
     Progress->setValue(summary.fatal ? Progress->value() : kProgressSteps);
     CancelButton->setVisible(false);

@@ -34,10 +34,20 @@ const std::string kNoHeight(9, ' ');
 const std::string kNoGrid(13, ' ');
 
 constexpr Dialect kBlanks{};
-constexpr Dialect kSemicolons{';', false, Encoding::Utf8, false, false};
-constexpr Dialect kCommas{',', false, Encoding::Utf8, false, false};
+constexpr Dialect Separated(char separator, bool decimalComma = false,
+                            Encoding encoding = Encoding::Utf8, bool crlf = false) {
+    Dialect dialect;
+    dialect.separator = separator;
+    dialect.decimalComma = decimalComma;
+    dialect.encoding = encoding;
+    dialect.crlf = crlf;
+    return dialect;
+}
+
+constexpr Dialect kSemicolons = Separated(';');
+constexpr Dialect kCommas = Separated(',');
 // A German spreadsheet's list: ";", decimal comma, Windows-1252, CR LF.
-constexpr Dialect kExcel{';', true, Encoding::Windows1252, false, true};
+constexpr Dialect kExcel = Separated(';', true, Encoding::Windows1252, true);
 
 struct LineCase {
     const char* name;
@@ -113,8 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "54.07215961521193,9.977881707868852,65.77301825396717\n", ""},
         LineCase{"Text", GK, CSV, kBlanks, "P3 abc 5993949.046 28.59", false, "P3,,,\n",
                  "Feld 2 \u201Eabc\u201C"},
-        LineCase{"TooFewFields", GK, CSV, kBlanks, "3564087.91 5993949.046", false, ",,\n",
-                 "zu wenige Felder (2)"},
+        // Too few fields to place: the line keeps its text.
+        LineCase{"TooFewFields", GK, CSV, kBlanks, "3564087.91 5993949.046", false,
+                 "3564087.91 5993949.046\n", "zu wenige Felder (2)"},
+        LineCase{"OneField", GK, CSV, kSemicolons, "Mühle", false, "Mühle\n",
+                 "zu wenige Felder (1)"},
         LineCase{"NorthingBeyondThePole", GK, CSV, kBlanks, "P4 3564087.91 9974557 28.59", false,
                  "P4,,,\n", "Fehler 1001"},
         LineCase{"NumberBeyondTheDoubleRange", WGS, CSV, kBlanks, "1e999 9 0", false, ",,\n",

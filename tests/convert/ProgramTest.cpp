@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -365,7 +367,7 @@ TEST_F(Program, BadLinesAreReportedWhileTheOthersConvert) {
     EXPECT_EQ(out[0], "P1,54.07215961521193,9.977881707868852,65.77301825396717");
     EXPECT_EQ(out[1], "P2,,,");
     EXPECT_EQ(out[2], "P3,,,");
-    EXPECT_EQ(out[3], ",,");  // no name: too few fields for one
+    EXPECT_EQ(out[3], "3564087.91 5993949.046");  // too few fields: kept as it came
     EXPECT_EQ(out[4], "P5,,,");
     EXPECT_EQ(out[5], "P6" + out[0].substr(2));
 
@@ -696,6 +698,190 @@ INSTANTIATE_TEST_SUITE_P(Rows, ProgramExit, testing::Values(
     ExitCase{"Version",         {"--version"},              "",                             0,      ""}),
     Testing::RowName());
 // clang-format on
+
+// Files that used to come out wrong without a word: each fails loudly now, or works.
+struct FileCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string out;  // standard output as a whole; empty: not compared
+    std::string err;  // a part of standard error; empty: standard error stays empty
+};
+
+void PrintTo(const FileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FileFaults : public Program, public testing::WithParamInterface<FileCase> {};
+
+TEST_P(FileFaults, FailLoudlyOrWork) {
+    const FileCase& c = GetParam();
+    const Result run = Run(c.args, c.input);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (!c.out.empty()) {
+        EXPECT_EQ(run.out, c.out);
+    }
+    if (c.err.empty()) {
+        EXPECT_EQ(run.err, "");
+    } else {
+        EXPECT_TRUE(Contains(run.err, c.err)) << run.err;
+    }
+}
+
+// The Gauss-Krüger point is the windows' start point; its WGS84 result is theirs
+// (54.0721596162 9.9778817089 65.773). The UTM figures are PROJ's, as in UtmDirectionsTest:
+// 53.5° N 9.9° E is zone 32 559698.543 5928270.673, 54.9° N 15.1° E zone 33 506412.752
+// 6083668.191.
+const std::string kExcelHeader = "Punkt;Breite;L\u00E4nge;H\u00F6he\n";
+const std::string kExcelResult = "P1;54,0721596162;9,9778817089;65,773\n";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, FileFaults, testing::Values(
+    // The header's names decide the columns, not their order.
+    FileCase{"HochwertBeforeRechtswert", {"gk2wgs"},
+             "Punkt;Hochwert;Rechtswert;H\u00F6he\nP1;5993949,046;3564087,91;28,59\n", 0,
+             kExcelHeader + kExcelResult, ""},
+    FileCase{"XIsTheNorthing", {"gk2wgs"}, "Nr X Y H\nP1 5993949.046 3564087.91 28.59\n", 0,
+             "Nr Breite L\u00E4nge H\u00F6he\nP1 " + kGkResult, ""},
+    FileCase{"LonBeforeLat", {"wgs2gk"}, "Name,Lon,Lat,Alt\nP1,9.9778816,54.0721596,65.78\n", 0,
+             "Name,Rechtswert,Hochwert,H\u00F6he\nP1,3564087.910,5993949.046,28.590\n", ""},
+    FileCase{"NameAfterTheValuesAndALineWithoutIt", {"gk2wgs"},
+             "Hochwert;Rechtswert;H\u00F6he;Punkt\n5993949,046;3564087,91;28,59;P1\n", 0,
+             "Punkt;Breite;L\u00E4nge;H\u00F6he\n" + kExcelResult, ""},
+    FileCase{"ALineWithoutTheNamedName", {"gk2wgs"},
+             "Punkt;Hochwert;Rechtswert;H\u00F6he\n5993949,046;3564087,91;28,59\n", 0,
+             kExcelHeader + "54,0721596162;9,9778817089;65,773\n", ""},
+    FileCase{"TwiceTheSameName", {"gk2wgs"},
+             "Punkt;Rechtswert;Rechtswert;H\u00F6he\nP1;3564087,91;5993949,046;28,59\n", 0,
+             kExcelHeader + kExcelResult, "Rechtswert steht in Spalte 2 und Spalte 3"},
+    FileCase{"NoHeightNamed", {"gk2wgs"},
+             "Punkt;Hochwert;Rechtswert;Code\nP1;5993949,046;3564087,91;28,59\n", 0,
+             "Punkt;Breite;L\u00E4nge;H\u00F6he\n" + kExcelResult,
+             "Spalte 4 \u201ECode\u201C wird als H\u00F6he gelesen"},
+    FileCase{"GaussKruegerHeaderForWgs2gk", {"wgs2gk"},
+             "Punkt;Rechtswert;Hochwert;H\u00F6he\nP1;3564087,91;5993949,046;28,59\n", 1, "",
+             "ist Rechtswert, erwartet werden Breite und L\u00E4nge"},
+    // A UTM easting never loses its zone.
+    FileCase{"Wgs2utmWritesZone33", {"wgs2utm"}, "P 54.9 15.1 0\n", 0,
+             "P  33506412.752   6083668.191         0.000\n", ""},
+    FileCase{"Wgs2utmLeavesZone32Bare", {"wgs2utm"}, "P 53.5 9.9 0\n", 0,
+             "P    559698.543   5928270.673         0.000\n", ""},
+    FileCase{"NamedZoneIsWrittenAsAsked", {"wgs2utm", "--utm-zone", "33"}, "P 54.9 15.1 0\n", 0,
+             "P    506412.752   6083668.191         0.000\n", ""},
+    FileCase{"BareEastingIsReadAsZone32WithAWarning", {"utm2wgs"}, "P 559698.543 5928270.673 0\n",
+             0, "", "1 UTM-Ostwert ohne Zone davor als Zone 32 gelesen, Zeile 1"},
+    FileCase{"ChosenZoneNeedsNoWarning", {"utm2wgs", "--utm-zone", "32"},
+             "P 559698.543 5928270.673 0\n", 0, "", ""},
+    FileCase{"GaussKruegerEastingIsNoUtm", {"utm2wgs"}, "P 3564087.91 5993949.046 28\n", 1, "",
+             "kein UTM-Ostwert (ein Gau\u00DF-Kr\u00FCger-Rechtswert der Zone 3?)"},
+    FileCase{"ZonePrefixBeyondGermany", {"utm2gk"}, "P 34500000 5993949 28\n", 1, "",
+             "kein UTM-Ostwert; UTM-Ostwerte tragen die Zone 31 bis 33 vorn"},
+    // Input that is no text is refused before anything is written.
+    FileCase{"ZipArchive", {"gk2wgs"}, std::string("PK\x03\x04\x14\0\0\0", 8) + "xl/workbook.xml",
+             2, "", "ist keine Punktliste, sondern ein ZIP-Archiv"},
+    FileCase{"Pdf", {"gk2wgs"}, "%PDF-1.7\n3564087.91 5993949.046 28.59\n", 2, "",
+             "ein PDF-Dokument"},
+    FileCase{"NulBytes", {"gk2wgs"}, kGkDefault + std::string("\0\0\x01", 3), 2, "",
+             "eine Bin\u00E4rdatei (mit Nullbytes)"},
+    // The dialect and the lines.
+    FileCase{"EmptySpreadsheetRows", {"gk2wgs"},
+             "P1;3564087,91;5993949,046;28,59\n;;;\n", 0, kExcelResult + ";;;\n", ""},
+    FileCase{"DecimalCommasInACommaList", {"wgs2gk"}, "P1,54,07,9,97,65,78\n", 0, "",
+             "1 Zeile hat nach den drei Werten weitere Zahlen"},
+    FileCase{"DegreesMinutesSecondsInFieldsOfTheirOwn", {"wgs2gk"},
+             "P1 54 10 19.77 9 58 40.37 65.78\n", 0, "", "weitere Zahlen"},
+    FileCase{"ExtraNumbersTheHeaderNames", {"gk2wgs"},
+             "Punkt;Rechtswert;Hochwert;H\u00F6he;Code\nP1;3564087,91;5993949,046;28,59;17\n", 0,
+             "Punkt;Breite;L\u00E4nge;H\u00F6he;Code\nP1;54,0721596162;9,9778817089;65,773;17\n",
+             ""},
+    FileCase{"ASingleFieldIsNoSilentHeader", {"gk2wgs"}, "Punktliste\n" + kGkDefault, 0,
+             "Punktliste\n" + kGkResult, "Zeile 1 \u201EPunktliste\u201C hat nur ein Feld"},
+    FileCase{"UnclosedQuote", {"gk2wgs"},
+             "P1;\"M\u00FChle;3564087,91;5993949,046;28,59\nP2;3564087,91;5993949,046;28,59\n", 1,
+             "P1;\"M\u00FChle;3564087,91;5993949,046;28,59\nP2;54,0721596162;9,9778817089;65,773\n",
+             "Zeile 1: Anf\u00FChrungszeichen nicht geschlossen"},
+    FileCase{"AQuoteThatWouldSwallowPoints", {"gk2wgs"},
+             "P1;\"M\u00FChle;3564087,91;5993949,046;28,59\n"
+             "P2;3564087,91;5993949,046;28,59\n"
+             "P3 Hof\";3564087,91;5993949,046;28,59\n", 1, "",
+             "Zeile 1: Anf\u00FChrungszeichen nicht geschlossen"},
+    FileCase{"ANameOverTwoLines", {"gk2wgs"},
+             "\"M\u00FChle\nam Bach\";3564087,91;5993949,046;28,59\n", 0,
+             "\"M\u00FChle\nam Bach\";54,0721596162;9,9778817089;65,773\n", ""}),
+    Testing::RowName());
+// clang-format on
+
+TEST_F(Program, UtmRoundTripsThroughAPipeKeepTheirZones) {
+    // Berlin lies in zone 33, Hamburg's 53.5° N 9.9° E in zone 32: neither is named.
+    const std::string points = "Berlin 52.5163 13.3777 34\nHamburg 53.5 9.9 0\n";
+    const fs::path in = File("punkte.txt", points);
+    const std::string command = Quote(program_.string()) + " wgs2utm " + Quote(in.string()) +
+                                " | " + Quote(program_.string()) + " utm2wgs 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[256];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, got);
+    EXPECT_EQ(::pclose(pipe), 0);
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 2u) << out;
+    const std::vector<std::array<double, 2>> expected{{52.5163, 13.3777}, {53.5, 9.9}};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::istringstream fields(lines[i]);
+        std::string name;
+        std::array<double, 2> read{};
+        fields >> name >> read[0] >> read[1];
+        EXPECT_NEAR(read[0], expected[i][0], 1e-8) << lines[i];
+        EXPECT_NEAR(read[1], expected[i][1], 1e-8) << lines[i];
+    }
+}
+
+TEST_F(Program, APipesFirstReadOfACommentLeavesTheDialectToTheData) {
+    // The comment arrives alone; the semicolon list with decimal commas comes later.
+    const std::string command =
+        "{ printf '# Liste\\n'; sleep 0.3; "
+        "printf 'P1;3564087,91;5993949,046;28,59\\n'; } | " +
+        Quote(program_.string()) + " gk2wgs";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[256];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, got);
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_EQ(out, "# Liste\n" + kExcelResult);
+}
+
+TEST_F(Program, ALongCommentBlockLeavesTheHeaderItsMeaning) {
+    std::string comments;
+    for (int i = 0; i < 3000; ++i)
+        comments += "# Aufnahme " + std::to_string(i) + ", Messtrupp Nord\n";
+    const std::string body =
+        "Punkt;Hochwert;Rechtswert;H\u00F6he\nP1;5993949,046;3564087,91;28,59\n";
+    for (const bool pipe : {false, true}) {
+        const Result run = Run({"gk2wgs"}, comments + body, "", pipe);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, comments + kExcelHeader + kExcelResult) << "pipe " << pipe;
+    }
+}
+
+TEST_F(Program, ALateUmlautMakesTheWholeFileWindows1252) {
+    // 200 KiB of plain ASCII, then a Windows-1252 name: the header's "Länge" and "Höhe" come
+    // out in the file's own encoding, as its body does.
+    std::string input = "Punkt;Rechtswert;Hochwert;Hoehe\n";
+    std::string expected = "Punkt;Breite;L\xE4nge;H\xF6he\n";
+    while (input.size() < 200 * 1024) {
+        input += "P1;3564087,91;5993949,046;28,59\n";
+        expected += kExcelResult;
+    }
+    input += "M\xFChle;3564087,91;5993949,046;28,59\n";
+    expected += "M\xFChle;54,0721596162;9,9778817089;65,773\n";
+    const Result run = Run({"gk2wgs"}, input);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out == expected) << run.out.substr(0, 60);
+}
 
 TEST_F(Program, HelpAndVersionGoToStandardOutput) {
     EXPECT_TRUE(Run({"--help"}).out.starts_with("korvan-convert - Punktdateien"));

@@ -160,7 +160,9 @@ TEST_F(Streaming, EachFileCountsItsOwnLinesAndMayHaveAHeader) {
     const std::string a = Write("a.txt", "Nr Y X H\nP1 3564087.91 5993949.046 x\n");
     const std::string b = Write("b.txt", "# b\nNr Y X H\n3564087.91 5993949.046");  // no line end
     const Run run = Convert({a, b}, 2);
-    EXPECT_EQ(run.output, "Nr,Breite,Länge,Höhe\nP1,,,\n# b\nNr,Breite,Länge,Höhe\n,,\n");
+    EXPECT_EQ(run.output,
+              "Nr,Breite,Länge,Höhe\nP1,,,\n# b\nNr,Breite,Länge,Höhe\n"
+              "3564087.91 5993949.046\n");
     EXPECT_EQ(run.messages,
               "korvan-convert: " + a + ", Zeile 2: Feld 4 \u201Ex\u201C: Fehler 13: " +
                   "Typen unverträglich\nkorvan-convert: " + b +
