@@ -121,8 +121,9 @@ std::vector<std::string> Words(std::string_view field) {
     return words;
 }
 
-// The roles a field's name points to, as a bit set (one bit per Role).
-unsigned RolesOf(std::string_view field) {
+// The roles a field's name points to, as a bit set (one bit per Role); `letter` is set when
+// they come from a one-letter word.
+unsigned RolesOf(std::string_view field, bool& letter) {
     unsigned longRoles = 0;
     unsigned letterRoles = 0;
     for (const std::string& word : Words(field)) {
@@ -135,7 +136,13 @@ unsigned RolesOf(std::string_view field) {
                 longRoles |= 1u << static_cast<unsigned>(ending.role);
         }
     }
+    letter = longRoles == 0;
     return longRoles != 0 ? longRoles : letterRoles;
+}
+
+unsigned RolesOf(std::string_view field) {
+    bool letter = false;
+    return RolesOf(field, letter);
 }
 
 std::string Quoted(std::string_view text) {
@@ -178,8 +185,17 @@ NamedColumns ReadColumnNames(const std::vector<std::string>& fields, Core::Syste
     NamedColumns named;
     std::array<std::vector<std::size_t>, kRoles> at;
     std::vector<std::string> unclear;
+    // Coordinates of the other kind of system: a file for another command; but a single
+    // letter ("B", "E") is no sure sign of one.
+    const std::array<Role, 2> foreign = from == Core::System::Geographic
+                                            ? std::array{Role::Easting, Role::Northing}
+                                            : std::array{Role::Latitude, Role::Longitude};
+    unsigned foreignBits = 0;
+    for (Role role : foreign) foreignBits |= 1u << static_cast<unsigned>(role);
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        const unsigned roles = RolesOf(fields[i]);
+        bool letter = false;
+        unsigned roles = RolesOf(fields[i], letter);
+        if (letter) roles &= ~foreignBits;
         if (roles == 0) continue;
         named.anyKnown = true;
         if ((roles & (roles - 1)) != 0) {
@@ -201,10 +217,6 @@ NamedColumns ReadColumnNames(const std::vector<std::string>& fields, Core::Syste
                               ColumnText(places[0]) + " und " + ColumnText(places[1]));
         }
     }
-    // Coordinates of the other kind of system: a file for another command.
-    const std::array<Role, 2> foreign = from == Core::System::Geographic
-                                            ? std::array{Role::Easting, Role::Northing}
-                                            : std::array{Role::Latitude, Role::Longitude};
     for (Role role : foreign) {
         if (!at[index(role)].empty()) {
             unclear.push_back(ColumnText(at[index(role)][0]) + " " +

@@ -212,14 +212,35 @@ TEST_F(FileConversionTest, AnOutputThatCannotBeWrittenIsRefusedWithItsReason) {
     EXPECT_EQ(Testing::Entries(folder_.Path()), std::vector<std::string>{"punkte.txt"});
 }
 
-TEST_F(FileConversionTest, TheUserReassignsTheColumns) {
+// The header's names place the columns, as in korvan-convert: the boxes show them, and the
+// conversion reads them so.
+TEST_F(FileConversionTest, TheHeaderNamesPlaceTheColumns) {
     const std::string input = folder_.File("spalten.csv");
     Testing::WriteBytes(input,
                         "Höhe;Punkt;Hochwert;Rechtswert\n"
                         "28,59;P1;5993949,046;3564087,91\n");
     FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
                           window_.get());
-    // Found: the name first, then the three values.
+    EXPECT_EQ(dialog.ColumnBoxes[0]->currentText(), QStringLiteral("Name: Spalte 2"));
+    EXPECT_EQ(dialog.ColumnBoxes[1]->currentText(), QStringLiteral("Rechtswert: Spalte 4"));
+    EXPECT_EQ(dialog.ColumnBoxes[2]->currentText(), QStringLiteral("Hochwert: Spalte 3"));
+    EXPECT_EQ(dialog.ColumnBoxes[3]->currentText(), QStringLiteral("Höhe: Spalte 1"));
+    dialog.show();
+    dialog.ConvertButton->click();
+    ASSERT_TRUE(WaitForTheEnd(dialog));
+    EXPECT_EQ(Testing::ReadBytes(folder_.File("spalten-wgs84.csv")),
+              "Punkt;Rechtswert;Hochwert;Höhe;Breite;Länge;Höhe\n"
+              "P1;3564087,91;5993949,046;28,59;54,0721596162;9,9778817089;65,773\n");
+}
+
+TEST_F(FileConversionTest, TheUserReassignsTheColumns) {
+    const std::string input = folder_.File("spalten.csv");
+    Testing::WriteBytes(input,
+                        "A;B;C;D\n"
+                        "28,59;P1;5993949,046;3564087,91\n");
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
+                          window_.get());
+    // Names that say nothing: the name first, then the three values.
     EXPECT_EQ(dialog.ColumnBoxes[0]->currentText(), QStringLiteral("Name: Spalte 1"));
     EXPECT_EQ(dialog.ColumnBoxes[3]->currentText(), QStringLiteral("Höhe: Spalte 4"));
     dialog.ColumnBoxes[0]->setCurrentIndex(2);  // the name in column 2
@@ -230,7 +251,7 @@ TEST_F(FileConversionTest, TheUserReassignsTheColumns) {
     dialog.ConvertButton->click();
     ASSERT_TRUE(WaitForTheEnd(dialog));
     EXPECT_EQ(Testing::ReadBytes(folder_.File("spalten-wgs84.csv")),
-              "Punkt;Rechtswert;Hochwert;Höhe;Breite;Länge;Höhe\n"
+              "B;D;C;A;Breite;Länge;Höhe\n"
               "P1;3564087,91;5993949,046;28,59;54,0721596162;9,9778817089;65,773\n");
 }
 
