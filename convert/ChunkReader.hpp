@@ -47,6 +47,11 @@ struct InputChunk {
     Chunk chunk;
     std::size_t file = 0;     ///< index of its input
     std::uint64_t bytes = 0;  ///< input bytes it stands for
+    /// Lines of a GPX chunk whose points could not be read (their lines are empty), to be
+    /// reported with the chunk's failures.
+    std::vector<LineFailure> readFailures;
+    /// Warnings about its file, written after it (on its file's last chunk).
+    std::vector<std::string> warnings;
 };
 
 /// Cuts the inputs, one after the other, into chunks of about kChunkBytes of whole records
@@ -56,8 +61,9 @@ struct InputChunk {
 ///
 /// Each file's dialect is found from its first chunk and goes with each of its chunks; its
 /// byte-order mark is dropped there. A file in UTF-16 or UTF-32 is refused. A GPX file is read
-/// through GpxReader, whose lines (after kGpxHeader) make its chunks. Errors are thrown as
-/// IoError.
+/// through GpxReader, whose lines (after kGpxHeader) make its chunks; its points that cannot be
+/// read become readFailures, and a GPX file without points gets a warning. Errors are thrown
+/// as IoError.
 class ChunkReader {
   public:
     /// `separator`: the one the user named for every file, if any; `from`: the system of the
