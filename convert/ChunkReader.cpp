@@ -123,8 +123,9 @@ bool ChunkReader::FillGpxChunk(InputChunk& job) {
     chunk.text.clear();
     if (headerPossible_) chunk.text = kGpxHeader;
     std::uint64_t bytes = raw.size();
+    std::vector<GpxPointFailure> failures;
     for (;;) {
-        if (const auto failure = gpx_->Read(raw, end_, chunk.text))
+        if (const auto failure = gpx_->Read(raw, end_, chunk.text, failures))
             throw IoError(DisplayName(inputs_[current_]) + ": " + *failure);
         if (end_ || chunk.text.size() >= kChunkBytes) break;
         raw.clear();
@@ -132,6 +133,18 @@ bool ChunkReader::FillGpxChunk(InputChunk& job) {
     }
     if (chunk.text.empty()) return false;
     chunk.firstLine = nextLine_;
+    // A line's number counts the line ends before it, as the chunk's conversion counts them.
+    std::uint64_t line = nextLine_;
+    std::size_t counted = 0;
+    for (GpxPointFailure& failure : failures) {
+        line += static_cast<std::uint64_t>(
+            std::count(chunk.text.begin() + static_cast<std::ptrdiff_t>(counted),
+                       chunk.text.begin() + static_cast<std::ptrdiff_t>(failure.at), '\n'));
+        counted = failure.at;
+        job.readFailures.push_back({line, std::move(failure.message)});
+    }
+    if (end_ && gpx_->Points() == 0)
+        job.chunk.warnings.emplace_back("keine Punkte gefunden (kein <wpt>, <rtept> oder <trkpt>)");
     nextLine_ += static_cast<std::uint64_t>(std::count(chunk.text.begin(), chunk.text.end(), '\n'));
     chunk.headerPossible = headerPossible_;
     chunk.dialect = dialect_;
@@ -147,6 +160,8 @@ bool ChunkReader::FillChunk(InputChunk& job) {
     chunk.text += carry_;
     carry_.clear();
     chunk.overlong = false;
+    job.readFailures.clear();
+    job.chunk.warnings.clear();
     if (gpx_) {
         if (end_) return false;
         return FillGpxChunk(job);

@@ -51,6 +51,9 @@ struct InputChunk {
     Chunk chunk;
     std::size_t file = 0;     ///< index of its input
     std::uint64_t bytes = 0;  ///< input bytes it stands for
+    /// Lines of a GPX chunk whose points could not be read (their lines are empty), to be
+    /// reported with the chunk's failures.
+    std::vector<LineFailure> readFailures;
 };
 
 /// The most bytes read to find a file's dialect when its first lines hold no content.
@@ -64,9 +67,9 @@ inline constexpr std::size_t kLongestSample = 16 * 1024 * 1024;
 /// Each file's dialect is found from its first chunk (read on until it holds lines with
 /// content, see SampleSuffices) and goes with each of its chunks; its byte-order mark is
 /// dropped there. The encoding of a regular file is decided from all of it. A file in UTF-16
-/// or UTF-32, or one that is no text, is refused. A GPX file is read
-/// through GpxReader, whose lines (after kGpxHeader) make its chunks. Errors are thrown as
-/// IoError.
+/// or UTF-32, or one that is no text, is refused. A GPX file is read through GpxReader, whose
+/// lines (after kGpxHeader) make its chunks; its points that cannot be read become
+/// readFailures, and a GPX file without points gets a warning. Errors are thrown as IoError.
 class ChunkReader {
   public:
     /// `separator`: the one the user named for every file, if any; `from`: the system of the

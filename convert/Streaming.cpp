@@ -38,16 +38,25 @@ class Emitter {
         WriteAll(outputFd_, job.chunk.output);
         const std::string name = DisplayName(inputs_[job.file]);
         for (const std::string& warning : job.chunk.warnings) Warn(warning);
-        for (const LineFailure& failure : job.chunk.failures) {
+        const auto report = [&](const LineFailure& failure) {
             if (options_.failed) {
                 options_.failed(name, failure);
             } else {
                 messages_.Failure(name, failure);
             }
+        };
+        // The lines that failed in reading and in converting, in the input's order.
+        const std::vector<LineFailure>& converting = job.chunk.failures;
+        const std::vector<LineFailure>& reading = job.readFailures;
+        std::size_t r = 0;
+        for (const LineFailure& failure : converting) {
+            for (; r < reading.size() && reading[r].line < failure.line; ++r) report(reading[r]);
+            report(failure);
         }
+        for (; r < reading.size(); ++r) report(reading[r]);
         summary_.lines += job.chunk.lines;
         summary_.points += job.chunk.points;
-        summary_.failedLines += job.chunk.failures.size();
+        summary_.failedLines += converting.size() + reading.size();
         bytes_ += job.bytes;
         messages_.Advance(bytes_, summary_.points);
         if (options_.progressed && !options_.progressed(bytes_, summary_.points))

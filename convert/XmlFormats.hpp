@@ -16,8 +16,9 @@ namespace Convert {
 /// What it ends with, after its last point.
 [[nodiscard]] std::string_view XmlEnd(Format format);
 
-/// Appends UTF-8 text as XML character data: &, <, >, " and ' as entities, and the control
-/// characters that XML 1.0 does not allow left out.
+/// Appends UTF-8 text as XML character data: &, <, >, " and ' as entities, CR as "&#13;" (so
+/// that it is read back as CR), and U+FFFD for what XML 1.0 cannot hold: control characters
+/// other than tab, LF and CR, U+FFFE, U+FFFF and bytes that are no UTF-8.
 void AppendXmlText(std::string& out, std::string_view utf8);
 
 /// The texts of one point: UTF-8 name and remark (either may be empty), and the coordinates as

@@ -264,7 +264,9 @@ void FileConversion::ShowPreview() {
     } else if (start.gpx) {
         Convert::GpxReader reader;
         std::string lines;
-        static_cast<void>(reader.Read(text, false, lines));
+        std::vector<Convert::GpxPointFailure> failures;
+        if (const auto refusal = reader.Read(text, false, lines, failures))
+            rows.push_back({Text(*refusal)});
         text = lines;
     }
     std::string_view rest = text;

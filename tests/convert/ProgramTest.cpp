@@ -12,11 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <expat.h>
 #include <gtest/gtest.h>
 
 #include "OrdinaryUser.hpp"
@@ -350,6 +352,169 @@ TEST_F(Program, GpxAndKmlComeOutAndGpxGoesIn) {
     const Result wrong = Run({"gk2wgs", file.string()});
     EXPECT_EQ(wrong.status, 2);
     EXPECT_TRUE(Contains(wrong.err, "nur von wgs2gk und wgs2utm")) << wrong.err;
+}
+
+// A GPX file of one point at the place of the windows' worked example, around `name`.
+std::string OnePoint(const std::string& declaration, const std::string& name) {
+    return declaration +
+           "\n<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+           "<wpt lat=\"54.0721596\" lon=\"9.9778816\"><ele>65.78</ele>" +
+           name + "</wpt>\n</gpx>\n";
+}
+
+const std::string kUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+const std::string kListHeader = "Punkt;Rechtswert;Hochwert;Höhe\n";
+const std::string kListPoint = "3564087.910;5993949.046;28.590\n";
+
+struct GpxRun {
+    const char* name;
+    std::string file;
+    int status;
+    std::string out;
+    std::string err;  // standard error, with %f for the path of the file
+};
+
+void PrintTo(const GpxRun& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GpxInput : public Program, public testing::WithParamInterface<GpxRun> {};
+
+TEST_P(GpxInput, ConvertsOrSaysWhy) {
+    const fs::path file = File("weg.gpx", GetParam().file);
+    const Result run = Run({"wgs2gk", file.string()});
+    EXPECT_EQ(run.status, GetParam().status) << run.err;
+    EXPECT_EQ(run.out, GetParam().out);
+    std::string err = GetParam().err;
+    if (const std::size_t at = err.find("%f"); at != std::string::npos)
+        err.replace(at, 2, file.string());
+    EXPECT_EQ(run.err, err);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, GpxInput, testing::Values(
+    GpxRun{"Svg",
+           "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"><circle r=\"1\"/></svg>\n",
+           2, "", "korvan-convert: %f: keine GPX-Datei: ihr Wurzelelement ist <svg>\n"},
+    GpxRun{"DocumentType",
+           OnePoint("<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [<!ENTITY uuml \"\xC3\xBC\">]>",
+                    "<name>M&uuml;hle</name>"),
+           2, "", "korvan-convert: %f: Zeile 2: Dokumenttypdefinition (<!DOCTYPE …>); sie und "
+                  "eigene Entitäten werden nicht gelesen\n"},
+    GpxRun{"UndefinedEntity",
+           kUtf8 + "\n<gpx>\n<wpt lat=\"54.0721596\" lon=\"9.9778816\"><ele>65.78</ele>"
+           "<name>M&uuml;hle</name></wpt>\n<wpt lat=\"54.0721596\" lon=\"9.9778816\"><ele>65.78"
+           "</ele><name>Turm</name></wpt>\n</gpx>\n",
+           1, kListHeader + "\nTurm;" + kListPoint,
+           "korvan-convert: %f, Zeile 2: unbekannte Entität „&uuml;“ (ohne DTD gelten nur &amp; "
+           "&lt; &gt; &quot; &apos; und Zeichennummern wie &#252;)\n"
+           "korvan-convert: 1 von 3 Zeilen nicht umgerechnet\n"},
+    GpxRun{"Iso88591",
+           OnePoint("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "<name>M\xFChle</name>"),
+           0, kListHeader + "Mühle;" + kListPoint, ""},
+    GpxRun{"Windows1252",
+           OnePoint("<?xml version=\"1.0\" encoding=\"windows-1252\"?>",
+                    "<name>\x84M\xFChle\x93</name>"),
+           0, kListHeader + "„Mühle“;" + kListPoint, ""},
+    GpxRun{"TwoHeights",
+           OnePoint(kUtf8, "<ele>66</ele><name>Mühle</name>"),
+           1, kListHeader + "\n",
+           "korvan-convert: %f, Zeile 2: mehr als ein <ele> im Punkt\n"
+           "korvan-convert: 1 von 2 Zeilen nicht umgerechnet\n"},
+    GpxRun{"NoPoints",
+           kUtf8 + "\n<gpx version=\"1.1\"><trk><name>Spur</name><trkseg/></trk></gpx>\n",
+           0, kListHeader,
+           "korvan-convert: Warnung: %f: keine Punkte gefunden (kein <wpt>, <rtept> oder "
+           "<trkpt>)\n"}),
+    Testing::RowName());
+// clang-format on
+
+// The texts of the <name> elements of an XML document as expat reads them; nothing when it is
+// not well-formed.
+std::optional<std::vector<std::string>> XmlNames(const std::string& xml) {
+    struct Names {
+        std::vector<std::string> texts;
+        bool open = false;
+    } names;
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetUserData(parser, &names);
+    XML_SetElementHandler(
+        parser,
+        [](void* data, const XML_Char* element, const XML_Char**) {
+            auto& names = *static_cast<Names*>(data);
+            names.open = std::string_view(element) == "name";
+            if (names.open) names.texts.emplace_back();
+        },
+        [](void* data, const XML_Char*) { static_cast<Names*>(data)->open = false; });
+    XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char* text, int length) {
+        auto& names = *static_cast<Names*>(data);
+        if (names.open) names.texts.back().append(text, static_cast<std::size_t>(length));
+    });
+    const bool wellFormed =
+        XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), 1) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    if (!wellFormed) return std::nullopt;
+    return names.texts;
+}
+
+TEST_F(Program, NamesThatXmlCannotHoldGiveWellFormedGpxAndKml) {
+    const fs::path list = File("liste.txt",
+                               "\"A\rB\";3564087,91;5993949,046;28,59\n"
+                               "\"x\x01y\";3564087,91;5993949,046;28,59\n"
+                               "\xEF\xBF\xBE\xEF\xBF\xBF;3564087,91;5993949,046;28,59\n"
+                               "Kirche & <Turm>;3564087,91;5993949,046;28,59\n");
+    const std::vector<std::string> names{"A\rB", "x\xEF\xBF\xBDy", "\xEF\xBF\xBD\xEF\xBF\xBD",
+                                         "Kirche & <Turm>"};
+    for (const char* format : {"gpx", "kml"}) {
+        const Result run = Run({"gk2wgs", "--format", format, list.string()});
+        EXPECT_EQ(run.status, 0) << run.err;
+        const auto read = XmlNames(run.out);
+        ASSERT_TRUE(read) << format << ":\n" << run.out;
+        EXPECT_EQ(*read, names) << format;
+    }
+}
+
+// The CR of a name comes back from the program's GPX; its KML is not read back.
+TEST_F(Program, GpxComesBackAndKmlIsRefused) {
+    const fs::path list = File("liste.txt", "\"A\rB\";3564087,91;5993949,046;28,59\n");
+    const Result gpx = Run({"gk2wgs", "--format", "gpx", list.string()});
+    ASSERT_EQ(gpx.status, 0) << gpx.err;
+    const Result back = Run({"wgs2gk", File("weg.gpx", gpx.out).string()});
+    EXPECT_EQ(back.status, 0) << back.err;
+    // The coordinates are those of the seven parameters there and back, not quite the same.
+    EXPECT_TRUE(back.out.starts_with(kListHeader + "\"A\rB\";3564087.9")) << back.out;
+
+    const Result kml = Run({"gk2wgs", "--format", "kml", list.string()});
+    ASSERT_EQ(kml.status, 0) << kml.err;
+    const Result refused = Run({"wgs2gk", File("weg.kml", kml.out).string()});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_TRUE(Contains(refused.err,
+                         "weg.kml: keine GPX-Datei: ihr Wurzelelement ist <kml> "
+                         "(KML wird geschrieben, aber nicht gelesen)"))
+        << refused.err;
+}
+
+// A name of 40 MiB fails its point, and the program's memory does not grow with it (under
+// AddressSanitizer, whose shadow memory needs more address space, only the outcome is seen).
+TEST_F(Program, AnOverlongNameFailsItsPointInBoundedMemory) {
+    const fs::path file =
+        File("weg.gpx", kUtf8 + "\n<gpx>\n<wpt lat=\"54.0721596\" lon=\"9.9778816\"><name>" +
+                            std::string(40 << 20, 'x') +
+                            "</name></wpt>\n<wpt lat=\"54.0721596\" lon=\"9.9778816\"><ele>"
+                            "65.78</ele><name>P2</name></wpt>\n</gpx>\n");
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string limit;
+#else
+    const std::string limit = "ulimit -v 100000; ";
+#endif
+    const Result run = Run({"wgs2gk", "--threads", "2", file.string()}, "", limit);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, kListHeader + "\nP2;" + kListPoint);
+    EXPECT_TRUE(Contains(run.err,
+                         "weg.gpx, Zeile 2: Punkt mit mehr als 1 MiB Text, nicht "
+                         "gelesen\n"))
+        << run.err.substr(0, 300);
 }
 
 TEST_F(Program, BadLinesAreReportedWhileTheOthersConvert) {

@@ -88,7 +88,8 @@ TEST_F(FileConversionTest, ConvertsAnExcelListIntoItsDialectAndSumsUp) {
 }
 
 // The preview reads a file's start as the conversion will: a GPX file as its points, a UTF-8
-// list without its byte-order mark, and a UTF-16 file not at all, with the reason in its place.
+// list without its byte-order mark, and XML that is no GPX and a UTF-16 file not at all, with
+// the reason in their place.
 TEST_F(FileConversionTest, ThePreviewShowsTheFileAsTheConversionReadsIt) {
     struct Case {
         const char* name;
@@ -106,6 +107,13 @@ TEST_F(FileConversionTest, ThePreviewShowsTheFileAsTheConversionReadsIt) {
          Convert::Direction::WgsToGk,
          {{QStringLiteral("P1"), QStringLiteral("54.0721596162"), QStringLiteral("9.9778817089"),
            QStringLiteral("65.773")}}},
+        {"KmlIsNoGpx",
+         "orte.kml",
+         "<?xml version=\"1.0\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>"
+         "<Placemark><name>P1</name></Placemark></Document></kml>\n",
+         Convert::Direction::WgsToGk,
+         {{QStringLiteral("keine GPX-Datei: ihr Wurzelelement ist <kml> (KML wird geschrieben, "
+                          "aber nicht gelesen)")}}},
         {"Utf8WithByteOrderMark",
          "punkte.txt",
          "\xEF\xBB\xBFP1 3564087.91 5993949.046 28.59\n",
