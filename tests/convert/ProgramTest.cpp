@@ -991,6 +991,36 @@ TEST_F(Program, AFolderNamedLikeTheSettingsFileIsReportedAsUnreadable) {
         << r.out;
 }
 
+// Notepad's "Unicode": UTF-16 with its byte-order mark, in either byte order. Its values are
+// in force, and --show-params names it; cut off, it is named unreadable with the defaults.
+TEST_F(Program, ASettingsFileInUtf16GivesItsValues) {
+    const fs::path ini = program_.parent_path() / "GPS.ini";
+    const std::string text =
+        "[GPS]\r\ndx=0\r\ndy=0\r\ndz=0\r\ndm=1.5\r\nrotx=0\r\nroty=0\r\nrotz=0\r\n";
+    for (const bool bigEndian : {false, true}) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char ch : text) {
+            bytes += bigEndian ? '\0' : ch;
+            bytes += bigEndian ? ch : '\0';
+        }
+        Testing::WriteBytes(ini, bytes);
+        const Result shown = Run({"--show-params"});
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_EQ(shown.err, "");
+        EXPECT_EQ(shown.out, "Datum-Shift-Parameter Bessel -> WGS84\nHerkunft:   " + ini.string() +
+                                 "\ndx [m]      0\ndy [m]      0\ndz [m]      0\ndm [ppm]    1.5\n"
+                                 "rotx [sek]  0\nroty [sek]  0\nrotz [sek]  0\n");
+
+        Testing::WriteBytes(ini, bytes.substr(0, bytes.size() - 1));
+        const Result cut = Run({"--show-params"});
+        EXPECT_EQ(cut.status, 0) << cut.err;
+        EXPECT_EQ(cut.err, UnreadableWarning(ini, "fehlerhaftes UTF-16"));
+        EXPECT_TRUE(Contains(cut.out, "Herkunft:   Vorgabewerte (" + ini.string() +
+                                          " nicht lesbar)\ndx [m]      591.28\n"))
+            << cut.out;
+    }
+}
+
 TEST_F(Program, APipeNamedLikeTheSettingsFileIsNotWaitedFor) {
     const fs::path ini = program_.parent_path() / "GPS.ini";
     ASSERT_EQ(::mkfifo(ini.c_str(), 0644), 0);
