@@ -134,7 +134,7 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
         summary.fatal = error.what();
     }
     emitter.WarnOfOutsidePoints();
-    messages.Finish();
+    messages.Finish(summary);
     return summary;
 }
 
