@@ -6,6 +6,17 @@
 
 namespace Convert {
 
+namespace {
+
+// 1234567 → "1.234.567", as German writes counts.
+std::string GroupedCount(std::uint64_t count) {
+    std::string digits = std::to_string(count);
+    for (std::size_t end = digits.size(); end > 3; end -= 3) digits.insert(end - 3, 1, '.');
+    return digits;
+}
+
+}  // namespace
+
 void Messages::Failure(std::string_view file, const LineFailure& failure) {
     std::string text = ClearingText();
     text += options_.programName;
@@ -38,8 +49,15 @@ void Messages::Advance(std::uint64_t bytes, std::uint64_t points) {
     DrawBar(now, bytes, points);
 }
 
-void Messages::Finish() {
-    if (barShown_) WriteMessage(ClearingText());
+void Messages::Finish(const StreamSummary& summary) {
+    std::string text = ClearingText();
+    // Without it the console would just go blank where the bar was. A run that failed is
+    // summed up by its error instead.
+    if (options_.progress && !summary.fatal) {
+        text += GroupedCount(summary.points);
+        text += summary.points == 1 ? " Punkt umgerechnet\n" : " Punkte umgerechnet\n";
+    }
+    if (!text.empty()) WriteMessage(text);
 }
 
 std::string Messages::ClearingText() {

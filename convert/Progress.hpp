@@ -14,8 +14,8 @@
 namespace Convert {
 
 /// Writes what the user should see on the message channel: failures in the input's order and,
-/// when options.progress is set, a progress bar that each message first clears. A message
-/// that cannot be written is dropped: it must not stop the conversion.
+/// when options.progress is set, a progress bar that each message first clears and a closing
+/// line. A message that cannot be written is dropped: it must not stop the conversion.
 class Messages {
   public:
     Messages(const StreamOptions& options, std::uint64_t totalBytes)
@@ -31,8 +31,10 @@ class Messages {
     /// second.
     void Advance(std::uint64_t bytes, std::uint64_t points);
 
-    /// Clears the bar.
-    void Finish();
+    /// Clears the bar and, when the bar is on and the run got through, puts a line in its
+    /// place that stays: the points converted, grouped as German writes counts
+    /// ("1.000.000 Punkte umgerechnet").
+    void Finish(const StreamSummary& summary);
 
   private:
     using Clock = std::chrono::steady_clock;

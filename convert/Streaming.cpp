@@ -141,7 +141,7 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
         summary.fatal = error.what();
     }
     emitter.WarnOfNotedLines();
-    messages.Finish();
+    messages.Finish(summary);
     return summary;
 }
 

@@ -176,8 +176,26 @@ void ChooseSystems(const Convert::CommandLine& cl, Convert::Conversion& conversi
     conversion.keepInput = cl.keepInput;
 }
 
+// Without input files, or with "-" among them.
+bool ReadsStandardInput(const Convert::CommandLine& cl) {
+    return cl.inputs.empty() ||
+           std::find(cl.inputs.begin(), cl.inputs.end(), "-") != cl.inputs.end();
+}
+
 // Every input must be readable, and none may be the output, before anything is written.
 Step CheckInputs(const Convert::CommandLine& cl) {
+    // The shell opened the file before the program ran: "-o liste.txt < liste.txt". A device
+    // or pipe on both sides (/dev/null, a terminal) loses nothing.
+    if (!cl.output.empty() && ReadsStandardInput(cl) &&
+        Platform::IsRegularFile(Platform::StandardInput)) {
+        const auto input = Platform::IdentityOfDescriptor(Platform::StandardInput);
+        if (input && input == Platform::IdentityOfFile(cl.output)) {
+            Complain("-o " + cl.output +
+                     " ist die Datei der Standardeingabe; die Ergebnisse würden die Eingabe "
+                     "ersetzen. Bitte eine andere Ausgabedatei angeben.");
+            return kUsageOrFileError;
+        }
+    }
     for (const std::string& path : cl.inputs) {
         if (path == "-") continue;
         if (!cl.output.empty() && Platform::SameFile(path, cl.output)) {
@@ -196,11 +214,27 @@ Step CheckInputs(const Convert::CommandLine& cl) {
     return std::nullopt;
 }
 
+// The files the run reads: an input may be named like a leftover of an earlier run beside
+// the output, and must not be removed as one.
+std::vector<Platform::FileIdentity> InputIdentities(const Convert::CommandLine& cl) {
+    std::vector<Platform::FileIdentity> identities;
+    const auto add = [&identities](const std::optional<Platform::FileIdentity>& identity) {
+        if (identity) identities.push_back(*identity);
+    };
+    if (ReadsStandardInput(cl)) add(Platform::IdentityOfDescriptor(Platform::StandardInput));
+    for (const std::string& path : cl.inputs) {
+        if (path != "-") add(Platform::IdentityOfFile(path));
+    }
+    return identities;
+}
+
 Step OpenOutput(const Convert::CommandLine& cl, std::optional<Dialog::ReplacementFile>& file,
                 int& outputFd) {
     outputFd = Platform::StandardOutput;
     if (cl.output.empty()) return std::nullopt;
-    file.emplace(cl.output);
+    // /dev/null or a named pipe is written into, as with the shell's ">".
+    file.emplace(cl.output, Dialog::ReplacementOptions{.writeIntoDevices = true,
+                                                       .spare = InputIdentities(cl)});
     if (file->Error()) {
         Complain(Dialog::NotWrittenText(cl.output, *file->Error()));
         return kUsageOrFileError;
@@ -215,9 +249,7 @@ Convert::StreamSummary ConvertInputs(const Convert::CommandLine& cl,
     Convert::StreamOptions options;
     options.threads =
         cl.threads > 0 ? cl.threads : std::max(1u, std::thread::hardware_concurrency());
-    options.progress = Platform::IsTerminal(Platform::StandardError) && !cl.inputs.empty() &&
-                       std::none_of(cl.inputs.begin(), cl.inputs.end(),
-                                    [](const std::string& p) { return p == "-"; });
+    options.progress = Platform::IsTerminal(Platform::StandardError) && !ReadsStandardInput(cl);
     options.programName = kProgram;
     options.format = cl.format;
     options.separator = cl.separator;
@@ -231,7 +263,8 @@ int Finish(const Convert::CommandLine& cl, const Convert::StreamSummary& summary
         Complain(*summary.fatal);
         if (file) {
             file->Discard();
-            Complain(cl.output + " bleibt unverändert");
+            // What went into a device or a pipe cannot be taken back.
+            if (!file->WritesDirectly()) Complain(cl.output + " bleibt unverändert");
         }
         return kUsageOrFileError;
     }

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GridMethod.hpp"
@@ -369,7 +370,12 @@ void FileConversion::Start() {
     auto run = std::make_unique<Run>();
     run->output = output;
     run->total = Platform::RegularFileSize(input);
-    run->file.emplace(output);
+    // An input named like a leftover of an earlier save beside the output stays. A device or
+    // pipe as the output is refused: a window must not wait for a pipe's reader.
+    Dialog::ReplacementOptions replacement;
+    if (const auto identity = Platform::IdentityOfFile(input))
+        replacement.spare.push_back(*identity);
+    run->file.emplace(output, std::move(replacement));
     if (const auto& failure = run->file->Error()) return refuse(NotWritten(output, *failure));
     Convert::StreamOptions options;
     options.threads = std::max(1u, std::thread::hardware_concurrency());

@@ -50,6 +50,12 @@ std::string SystemReason(int error) {
     return std::error_code(error, std::generic_category()).message();
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+    const std::optional<FileIdentity> first = IdentityOfFile(a);
+    const std::optional<FileIdentity> second = IdentityOfFile(b);
+    return first && second && *first == *second;
+}
+
 int ReadFully(int fd, char* buffer, std::size_t count, std::size_t& got) {
     got = 0;
     while (got < count) {

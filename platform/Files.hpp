@@ -160,9 +160,36 @@ int CloseFile(int fd);
 /// The size of the regular file at `path`; 0 for anything else or when it cannot be seen.
 [[nodiscard]] std::uint64_t RegularFileSize(const std::string& path);
 
+/// What tells one file from every other on the computer, whatever path or link reaches it:
+/// the device and inode number on POSIX systems, the volume serial number and file index on
+/// Windows.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+/// The identity of the file at `path` (links followed); nothing when it cannot be seen.
+[[nodiscard]] std::optional<FileIdentity> IdentityOfFile(const std::string& path);
+
+/// The identity of the file open as `fd`; nothing for a console or anything else that has
+/// none the system tells.
+[[nodiscard]] std::optional<FileIdentity> IdentityOfDescriptor(int fd);
+
 /// Whether `a` and `b` name the same existing file, also through links, another spelling of
 /// the path or a second hard link. False when either cannot be seen.
 [[nodiscard]] bool SameFile(const std::string& a, const std::string& b);
+
+/// What a path names, links followed.
+enum class FileKind {
+    Missing,  ///< nothing, or nothing this process can see
+    Regular,
+    Folder,
+    Stream,  ///< a character device or a pipe: /dev/null, a terminal, a named pipe, NUL
+    Other,   ///< a block device, a socket, ...
+};
+
+[[nodiscard]] FileKind KindOfFile(const std::string& path);
 
 // --- Replacing a file ---
 

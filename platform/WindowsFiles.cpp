@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -323,23 +324,81 @@ std::uint64_t RegularFileSize(const std::string& path) {
     return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    // The volume and the file index name a file whatever the path or link that reaches it.
-    const auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-        const HANDLE handle = ::CreateFileW(
-            Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return false;
-        const bool known = ::GetFileInformationByHandle(handle, &info) != 0;
-        ::CloseHandle(handle);
-        return known;
-    };
-    BY_HANDLE_FILE_INFORMATION first{};
-    BY_HANDLE_FILE_INFORMATION second{};
-    if (!identity(a, first) || !identity(b, second)) return false;
-    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-           first.nFileIndexHigh == second.nFileIndexHigh &&
-           first.nFileIndexLow == second.nFileIndexLow;
+namespace {
+
+// "\\.\pipe\name": a named pipe. Opening one, even only to look at it, takes one of the
+// connections its server offers.
+bool IsPipePath(std::string_view path) {
+    constexpr std::string_view kPipes = "\\\\.\\pipe\\";
+    if (path.size() <= kPipes.size()) return false;
+    for (std::size_t i = 0; i < kPipes.size(); ++i) {
+        const char ch = IsSeparator(path[i]) ? '\\' : path[i];
+        if (std::tolower(static_cast<unsigned char>(ch)) != kPipes[i]) return false;
+    }
+    return true;
+}
+
+// Opens `path` only to ask about it: no access to its content, folders too.
+HANDLE OpenToQuery(const std::string& path) {
+    return ::CreateFileW(Wide(path).c_str(), 0,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+std::optional<FileIdentity> IdentityOfHandle(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info))
+        return std::nullopt;
+    return FileIdentity{
+        info.dwVolumeSerialNumber,
+        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+}  // namespace
+
+std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
+    if (IsPipePath(path)) return std::nullopt;
+    const HANDLE handle = OpenToQuery(path);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    const std::optional<FileIdentity> identity = IdentityOfHandle(handle);
+    ::CloseHandle(handle);
+    return identity;
+}
+
+std::optional<FileIdentity> IdentityOfDescriptor(int fd) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    return IdentityOfHandle(handle);
+}
+
+FileKind KindOfFile(const std::string& path) {
+    if (IsPipePath(path)) return FileKind::Stream;
+    const HANDLE handle = OpenToQuery(path);
+    if (handle == INVALID_HANDLE_VALUE) {
+        // Something that refuses even this (a file locked by its owner) is left to the
+        // ordinary open, which says why.
+        const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::Missing;
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Folder : FileKind::Regular;
+    }
+    FileKind kind = FileKind::Other;
+    switch (::GetFileType(handle)) {
+        case FILE_TYPE_DISK: {
+            BY_HANDLE_FILE_INFORMATION info{};
+            const bool folder = ::GetFileInformationByHandle(handle, &info) &&
+                                (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            kind = folder ? FileKind::Folder : FileKind::Regular;
+            break;
+        }
+        case FILE_TYPE_CHAR:  // NUL, CON, COM1
+        case FILE_TYPE_PIPE:
+            kind = FileKind::Stream;
+            break;
+        default:
+            break;
+    }
+    ::CloseHandle(handle);
+    return kind;
 }
 
 std::optional<unsigned> FilePermissions(const std::string& path) {

@@ -1,5 +1,6 @@
 #include "ReplacementFile.hpp"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "platform/Files.hpp"
 #include "settings/ErrorMessage.hpp"
@@ -54,8 +56,9 @@ constexpr std::chrono::seconds kLeftoverAge{60};
 
 // Removes the new files beside `target` that a save killed half-way left behind:
 // "<name>.new-<process id>-<counter>", written to over a minute ago by a process that no
-// longer runs.
-void RemoveLeftovers(const std::string& target) {
+// longer runs. A file in `spare` only looks like one: an input that the user named so, which
+// the run is about to read.
+void RemoveLeftovers(const std::string& target, const std::vector<Platform::FileIdentity>& spare) {
     const std::string folder = Platform::ParentFolder(target);
     const std::string prefix = Platform::FileName(target) + ".new-";
     for (const std::string& name : Platform::FolderEntries(folder)) {
@@ -72,6 +75,8 @@ void RemoveLeftovers(const std::string& target) {
         const std::string path = Platform::JoinPath(folder, name);
         const auto age = Platform::TimeSinceWritten(path);
         if (!age || *age < kLeftoverAge) continue;
+        const std::optional<Platform::FileIdentity> identity = Platform::IdentityOfFile(path);
+        if (!identity || std::find(spare.begin(), spare.end(), *identity) != spare.end()) continue;
         Platform::RemoveFile(path.c_str());
     }
 }
@@ -102,7 +107,38 @@ const char* PendingReplacementFile() {
     return pendingSet.load() ? pendingPath.data() : "";
 }
 
-ReplacementFile::ReplacementFile(std::string target) : target_(Platform::FinalTarget(target)) {
+ReplacementFile::ReplacementFile(std::string target, ReplacementOptions options)
+    : target_(std::move(target)) {
+    // A rename would put a regular file in the place of a device or a pipe (as root even of
+    // /dev/null); over a folder it would fail only once everything is written.
+    switch (Platform::KindOfFile(target_)) {
+        case Platform::FileKind::Missing:
+        case Platform::FileKind::Regular:
+            break;
+        case Platform::FileKind::Folder:
+            Fail("Öffnen", EISDIR);
+            return;
+        case Platform::FileKind::Stream:
+            if (options.writeIntoDevices) {
+                // By the name given: a link such as /dev/stdout leads to the right place only
+                // when the system follows it.
+                direct_ = true;
+                if (const int e = Platform::OpenForRewriting(target_, fd_); e != 0) {
+                    Fail("Öffnen", e);
+                }
+                return;
+            }
+            Fail("Öffnen", Platform::NotARegularFile);
+            return;
+        case Platform::FileKind::Other:
+            Fail("Öffnen", Platform::NotARegularFile);
+            return;
+    }
+    target_ = Platform::FinalTarget(target_);
+    CreateBeside(options.spare);
+}
+
+void ReplacementFile::CreateBeside(const std::vector<Platform::FileIdentity>& spare) {
     // The new file keeps the permissions of the old one; a file created afresh gets the
     // ordinary ones (0666 less the process's mask).
     const std::optional<unsigned> old = Platform::FilePermissions(target_);
@@ -113,7 +149,7 @@ ReplacementFile::ReplacementFile(std::string target) : target_(Platform::FinalTa
             return;
         }
     }
-    RemoveLeftovers(target_);
+    RemoveLeftovers(target_, spare);
     const unsigned mode = old ? *old : 0666;
     int error = 0;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
@@ -152,6 +188,12 @@ bool ReplacementFile::Write(std::string_view text) {
 
 bool ReplacementFile::Commit() {
     if (fd_ < 0) return false;
+    if (direct_) {
+        // Nothing to flush to a disk or rename: fsync refuses pipes and devices.
+        const int e = Platform::CloseFile(fd_);
+        fd_ = -1;
+        return e == 0 || Fail("Schließen", e);
+    }
     if (const int e = Platform::SyncFile(fd_); e != 0)
         return Fail("auf den Datenträger sichern", e);
     const int closeError = Platform::CloseFile(fd_);

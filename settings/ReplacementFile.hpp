@@ -2,13 +2,27 @@
 
 // A file that replaces its target complete or not at all: the new content goes into a new file
 // in the target's folder, which is flushed to the disk and then renamed over the target, so
-// that a crash, a full disk or a killed process leaves either the old or the new file.
+// that a crash, a full disk or a killed process leaves either the old or the new file. A
+// device or a pipe has no content to keep: when allowed, it is written into directly.
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/Files.hpp"
 
 namespace Dialog {
+
+/// What a ReplacementFile may do besides replacing a regular file.
+struct ReplacementOptions {
+    /// A device or a pipe as the target (/dev/null, a named pipe, NUL on Windows) is opened and
+    /// written into as it is, as a shell's ">" does; otherwise it is refused like a folder.
+    /// Never is it renamed over.
+    bool writeIntoDevices = false;
+    /// Files that the removal of leftovers spares whatever their names: what the caller reads.
+    std::vector<Platform::FileIdentity> spare;
+};
 
 class ReplacementFile {
   public:
@@ -21,10 +35,11 @@ class ReplacementFile {
     /// Creates the new file beside `target` (named after it, with ".new-", the process id and
     /// a counter), with the permissions of the file it will replace or, when there is none,
     /// the usual ones. A symbolic link is followed: its target is replaced and the link stays.
-    /// A target that this process may not write is refused (Error() tells why), and new files
-    /// of the same naming pattern that were last written over a minute ago by a process that
-    /// no longer runs are removed first. Check Error() before use.
-    explicit ReplacementFile(std::string target);
+    /// A target that this process may not write is refused (Error() tells why), as is a
+    /// folder, and a device or pipe unless `options` lets it be written into. New files of the
+    /// same naming pattern that were last written over a minute ago by a process that no
+    /// longer runs are removed first, but for those in options.spare. Check Error() before use.
+    explicit ReplacementFile(std::string target, ReplacementOptions options = {});
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
     /// Removes the new file unless Commit() succeeded.
@@ -46,12 +61,18 @@ class ReplacementFile {
     /// Removes the new file; the target stays as it was.
     void Discard();
 
+    /// Whether the target is a device or pipe that is written into as it is: Commit() and
+    /// Discard() then only close it, and what has been written stays written.
+    [[nodiscard]] bool WritesDirectly() const { return direct_; }
+
   private:
     bool Fail(std::string_view step, int error);
+    void CreateBeside(const std::vector<Platform::FileIdentity>& spare);
 
     std::string target_;
     std::string temporary_;
     int fd_ = -1;
+    bool direct_ = false;
     std::optional<Failure> error_;
 };
 

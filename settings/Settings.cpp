@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <span>
+#include <utility>
 
 #include "geoid/RuntimeError.hpp"
 #include "platform/Files.hpp"
@@ -51,6 +52,12 @@ SettingsFileContent ReadSettingsFile(const std::string& path) {
         if (error != ENOENT && error != ENOTDIR) {
             content.unreadableFile = UnreadableFileText(path, FileErrorReason(error));
         }
+    } else if (std::string reason; auto decoded = DecodeProfileText(text, reason)) {
+        text = std::move(*decoded);
+    } else {
+        // Taken as 8-bit text, none of its keys would match: the defaults without a word.
+        text.clear();
+        content.unreadableFile = UnreadableFileText(path, reason);
     }
     for (const ShiftParameterKey& k : ShiftParameterKeys) {
         const std::string value =

@@ -1,7 +1,9 @@
 // Runs of the built korvan-convert on small files. The program is copied into a folder of its
 // own for each test, so that the GPS.ini beside it is the test's alone.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1103,6 +1105,129 @@ TEST_F(Program, OutputThroughALinkReplacesItsTarget) {
     EXPECT_EQ(Testing::ReadBytes(target), kGkResult);
 }
 
+// What is in a pipe's buffer, read without waiting; the end once its writer has gone.
+std::string Drain(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    return text;
+}
+
+TEST_F(Program, OutputIntoANamedPipeReachesItsReaderAndThePipeStays) {
+    const fs::path pipe = folder_.Path() / "rohr";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    // A reader first, so that the program's open does not wait; the output fits the buffer.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const Result r = Run({"gk2wgs", "-o", pipe.string()}, kGkDefault);
+    const std::string received = Drain(reader);
+    ::close(reader);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(received, kGkResult);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(Testing::Entries(folder_.Path()),
+              (std::vector<std::string>{"bin", "rohr", "stderr", "stdin", "stdout"}));
+}
+
+// Root may replace /dev/null itself; root's run writes into a null device of the test's own.
+TEST_F(Program, OutputIntoADeviceLeavesTheDevice) {
+    fs::path device = folder_.Path() / "null";
+    bool own = ::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+    if (own) {
+        // A folder on a file system mounted "nodev" keeps the node but refuses to open it.
+        const int fd = ::open(device.c_str(), O_WRONLY);
+        own = fd >= 0;
+        if (own) ::close(fd);
+        if (!own) fs::remove(device);
+    }
+    if (!own) {
+        // An ordinary user cannot replace /dev/null, whatever the program tries.
+        device = "/dev/null";
+        RunAsOrdinaryUser();
+    }
+    const Result r = Run({"gk2wgs", "-o", device.string()}, kGkDefault);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(fs::is_character_file(device));
+    if (own) {
+        EXPECT_EQ(Testing::Entries(folder_.Path()),
+                  (std::vector<std::string>{"bin", "null", "stderr", "stdin", "stdout"}));
+    }
+}
+
+TEST_F(Program, AFolderAsOutputIsRefusedBeforeAnyOutput) {
+    const fs::path target = folder_.Path() / "ordner";
+    fs::create_directory(target);
+    const Result r = Run({"gk2wgs", "-o", target.string()}, kGkDefault);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "korvan-convert: " + target.string() +
+                         " kann nicht geschrieben werden (Öffnen): Ist ein Ordner\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(fs::is_directory(target));
+    EXPECT_TRUE(fs::is_empty(target));
+}
+
+// The shell opens the file of "< liste.txt" before the program runs: -o onto it, by any path,
+// would replace the input.
+TEST_F(Program, OutputOntoTheFileOfStandardInputIsRefusedBeforeReading) {
+    const fs::path input = folder_.Path() / "stdin";  // what Run gives as standard input
+    Testing::WriteBytes(input, kGkDefault);
+    fs::create_hard_link(input, folder_.Path() / "zweiter-name.txt");
+    fs::create_directory(folder_.Path() / "unter");
+    const std::vector<std::vector<std::string>> runs{
+        {"gk2wgs", "-o", input.string()},
+        {"gk2wgs", "-o", input.string(), "-"},
+        {"gk2wgs", "-o", (folder_.Path() / "zweiter-name.txt").string()},
+        {"gk2wgs", "-o", (folder_.Path() / "unter" / ".." / "stdin").string()}};
+    for (const std::vector<std::string>& args : runs) {
+        const Result r = Run(args, kGkDefault);
+        EXPECT_EQ(r.status, 2) << args[2];
+        EXPECT_EQ(r.err, "korvan-convert: -o " + args[2] +
+                             " ist die Datei der Standardeingabe; die Ergebnisse würden die "
+                             "Eingabe ersetzen. Bitte eine andere Ausgabedatei angeben.\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(Testing::ReadBytes(input), kGkDefault);
+    }
+    // Standard input that the run does not read is no input of it.
+    const Result other =
+        Run({"gk2wgs", "-o", input.string(), File("liste.txt", kGkDefault).string()}, kGkDefault);
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(Testing::ReadBytes(input), kGkResult);
+}
+
+// "ziel.txt.new-<id>-0", left alone for minutes by a process that has ended, looks like a
+// leftover of a killed run beside ziel.txt. Named as the input, or given as standard input, it
+// is read and stays; a true leftover beside it goes.
+TEST_F(Program, AnInputNamedLikeALeftoverOfTheOutputStays) {
+    const std::string endedId = std::to_string(Testing::EndedProcess());
+    const fs::path target = folder_.Path() / "ziel.txt";
+    const auto twoMinutesAgo = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    for (const bool standardInput : {false, true}) {
+        const fs::path input = File("ziel.txt.new-" + endedId + "-0", kGkDefault);
+        const fs::path leftover = File("ziel.txt.new-" + endedId + "-1", "halb");
+        fs::last_write_time(input, twoMinutesAgo);
+        fs::last_write_time(leftover, twoMinutesAgo);
+        fs::remove(target);
+        int status = -1;
+        if (standardInput) {
+            const std::string command = Quote(program_.string()) + " gk2wgs -o " +
+                                        Quote(target.string()) + " <" + Quote(input.string());
+            status = std::system(command.c_str());
+            status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        } else {
+            const Result r = Run({"gk2wgs", "-o", target.string(), input.string()});
+            EXPECT_EQ(r.err, "");
+            status = r.status;
+        }
+        EXPECT_EQ(status, 0) << standardInput;
+        EXPECT_EQ(Testing::ReadBytes(target), kGkResult) << standardInput;
+        EXPECT_TRUE(fs::exists(input)) << standardInput;
+        EXPECT_FALSE(fs::exists(leftover)) << standardInput;
+    }
+}
+
 // An RFC 4180 record reader of its own, so that the test does not read with the program's rules.
 std::vector<std::string> CsvRecord(const std::string& line) {
     std::vector<std::string> fields(1);
@@ -1215,6 +1340,36 @@ TEST_F(Program, AFolderNamedLikeTheSettingsFileIsReportedAsUnreadable) {
     EXPECT_EQ(r.err, UnreadableWarning(ini, "Keine gewöhnliche Datei"));
     EXPECT_TRUE(Contains(r.out, "Herkunft:   Vorgabewerte (" + ini.string() + " nicht lesbar)\n"))
         << r.out;
+}
+
+// Notepad's "Unicode": UTF-16 with its byte-order mark, in either byte order. Its values are
+// in force, and --show-params names it; cut off, it is named unreadable with the defaults.
+TEST_F(Program, ASettingsFileInUtf16GivesItsValues) {
+    const fs::path ini = program_.parent_path() / "GPS.ini";
+    const std::string text =
+        "[GPS]\r\ndx=0\r\ndy=0\r\ndz=0\r\ndm=1.5\r\nrotx=0\r\nroty=0\r\nrotz=0\r\n";
+    for (const bool bigEndian : {false, true}) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char ch : text) {
+            bytes += bigEndian ? '\0' : ch;
+            bytes += bigEndian ? ch : '\0';
+        }
+        Testing::WriteBytes(ini, bytes);
+        const Result shown = Run({"--show-params"});
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_EQ(shown.err, "");
+        EXPECT_EQ(shown.out, "Datum-Shift-Parameter Bessel -> WGS84\nHerkunft:   " + ini.string() +
+                                 "\ndx [m]      0\ndy [m]      0\ndz [m]      0\ndm [ppm]    1.5\n"
+                                 "rotx [sek]  0\nroty [sek]  0\nrotz [sek]  0\n");
+
+        Testing::WriteBytes(ini, bytes.substr(0, bytes.size() - 1));
+        const Result cut = Run({"--show-params"});
+        EXPECT_EQ(cut.status, 0) << cut.err;
+        EXPECT_EQ(cut.err, UnreadableWarning(ini, "fehlerhaftes UTF-16"));
+        EXPECT_TRUE(Contains(cut.out, "Herkunft:   Vorgabewerte (" + ini.string() +
+                                          " nicht lesbar)\ndx [m]      591.28\n"))
+            << cut.out;
+    }
 }
 
 TEST_F(Program, APipeNamedLikeTheSettingsFileIsNotWaitedFor) {

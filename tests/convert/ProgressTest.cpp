@@ -1,10 +1,13 @@
 // The progress bar on the message channel: drawn and taken away with carriage returns and
 // blanks only, since the Windows console prints escape sequences as they are.
 
+#include <cstdint>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "TableRows.hpp"
 #include "TempFolder.hpp"
 
 #include "convert/Progress.hpp"
@@ -39,12 +42,22 @@ class Channel : public testing::Test {
 // figure depends on the clock.
 constexpr std::string_view kQuarterBar = "\r[#######.......................] 25 %  100 Punkte  ";
 
+// The summary of a run that got through with `points` converted.
+StreamSummary Done(std::uint64_t points) {
+    StreamSummary summary;
+    summary.lines = points;
+    summary.points = points;
+    return summary;
+}
+
 TEST_F(Channel, AFailureTakesTheBarAwayWithBlanksBeforeItsLine) {
     Messages messages(options_, 400);
     messages.Advance(100, 100);
     LineFailure failure{3, "Fehler 13: Typen unverträglich"};
     messages.Failure("punkte.txt", failure);
-    messages.Finish();  // nothing left to clear
+    StreamSummary summary = Done(100);
+    summary.fatal = "Schreiben fehlgeschlagen";  // no closing line; nothing left to clear
+    messages.Finish(summary);
     const std::string text = Written();
 
     EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
@@ -57,23 +70,70 @@ TEST_F(Channel, AFailureTakesTheBarAwayWithBlanksBeforeItsLine) {
     EXPECT_EQ(text.substr(end), '\r' + std::string(end - 1, ' ') + '\r' + line);
 }
 
-TEST_F(Channel, FinishLeavesAnEmptyLine) {
+// The console must not just go blank where the bar was: a line that stays takes its place.
+TEST_F(Channel, FinishPutsTheClosingLineWhereTheBarWas) {
     Messages messages(options_, 400);
     messages.Advance(100, 100);
-    messages.Finish();
+    messages.Finish(Done(1000000));
+    const std::string text = Written();
+    const std::size_t end = text.find(" Punkte/s") + 9;
+    ASSERT_NE(end, std::string::npos + 9) << text;
+    EXPECT_EQ(text.substr(end),
+              '\r' + std::string(end - 1, ' ') + '\r' + "1.000.000 Punkte umgerechnet\n");
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+}
+
+// A run that failed ends with its error, which main writes next: only the bar goes.
+TEST_F(Channel, AFailedRunHasNoClosingLine) {
+    Messages messages(options_, 400);
+    messages.Advance(100, 100);
+    StreamSummary summary = Done(100);
+    summary.fatal = "Schreiben fehlgeschlagen: Kein Platz mehr auf dem Datenträger";
+    messages.Finish(summary);
     const std::string text = Written();
     const std::size_t end = text.find(" Punkte/s") + 9;
     ASSERT_NE(end, std::string::npos + 9) << text;
     EXPECT_EQ(text.substr(end), '\r' + std::string(end - 1, ' ') + '\r');
-    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
 }
+
+struct CountCase {
+    const char* name;
+    std::uint64_t points;
+    const char* line;
+};
+
+void PrintTo(const CountCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ClosingLine : public Channel, public testing::WithParamInterface<CountCase> {};
+
+// Also when no bar was drawn (an empty input): the periods group the digits in threes.
+TEST_P(ClosingLine, CountsThePointsAsGermanWritesThem) {
+    Messages messages(options_, 0);
+    messages.Finish(Done(GetParam().points));
+    EXPECT_EQ(Written(), GetParam().line);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Counts, ClosingLine, testing::Values(
+    CountCase{"None",        0,                          "0 Punkte umgerechnet\n"},
+    CountCase{"One",         1,                          "1 Punkt umgerechnet\n"},
+    CountCase{"ThreeDigits", 999,                        "999 Punkte umgerechnet\n"},
+    CountCase{"Thousand",    1000,                       "1.000 Punkte umgerechnet\n"},
+    CountCase{"FiveDigits",  12345,                      "12.345 Punkte umgerechnet\n"},
+    CountCase{"SixDigits",   999999,                     "999.999 Punkte umgerechnet\n"},
+    CountCase{"Million",     1000000,                    "1.000.000 Punkte umgerechnet\n"},
+    CountCase{"Largest",     18446744073709551615u,      "18.446.744.073.709.551.615 Punkte umgerechnet\n"}),
+    Testing::RowName());
+// clang-format on
 
 TEST_F(Channel, WithoutTheBarAFailureIsItsLineAlone) {
     options_.progress = false;
     Messages messages(options_, 400);
     messages.Advance(100, 100);
     messages.Failure("-", LineFailure{1, "Zeile zu lang"});
-    messages.Finish();
+    messages.Finish(Done(1));
     EXPECT_EQ(Written(), "korvan-convert: -, Zeile 1: Zeile zu lang\n");
 }
 

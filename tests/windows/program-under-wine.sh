@@ -112,6 +112,19 @@ grep -q "P1,54.07" "$folder/Ergebnis ä.txt" || fail "second output: the first o
 leftovers=$(find "$folder" -name 'Ergebnis ä.txt.*' | wc -l)
 [ "$leftovers" -eq 0 ] || fail "second output: $leftovers temporary files left"
 
+# -o onto the file that standard input reads: refused, the file as it was.
+cp "$folder/Ergebnis ä.txt" "$work/before"
+input="$folder/Ergebnis ä.txt"
+run "output onto standard input" 2 gk2wgs -o "Ergebnis ä.txt"
+expect_text "output onto standard input" "ist die Datei der Standardeingabe" "$err"
+cmp -s "$folder/Ergebnis ä.txt" "$work/before" || fail "output onto standard input: it changed"
+
+# -o NUL is written into: no file and no temporary file named after it.
+input="$work/crlf"
+run "output into NUL" 0 gk2wgs -o NUL
+nul=$(find "$folder" -iname 'NUL*' | wc -l)
+[ "$nul" -eq 0 ] || fail "output into NUL: $nul files named after it"
+
 # Ctrl+C in the middle of a run (Wine turns SIGINT into the console's Ctrl+C event): the
 # target stays as it was and the new file beside it is removed. The input is a FIFO held
 # open, so the run is still reading when the signal comes.
