@@ -979,19 +979,25 @@ INSTANTIATE_TEST_SUITE_P(Rows, FileFaults, testing::Values(
     Testing::RowName());
 // clang-format on
 
+// Runs a shell command line and reads its standard output; its exit status, -1 if none.
+int ShellOutput(const std::string& command, std::string& out) {
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char buffer[256];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, got);
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST_F(Program, UtmRoundTripsThroughAPipeKeepTheirZones) {
     // Berlin lies in zone 33, Hamburg's 53.5° N 9.9° E in zone 32: neither is named.
     const std::string points = "Berlin 52.5163 13.3777 34\nHamburg 53.5 9.9 0\n";
     const fs::path in = File("punkte.txt", points);
     const std::string command = Quote(program_.string()) + " wgs2utm " + Quote(in.string()) +
                                 " | " + Quote(program_.string()) + " utm2wgs 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     std::string out;
-    char buffer[256];
-    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-        out.append(buffer, got);
-    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_EQ(ShellOutput(command, out), 0);
     const std::vector<std::string> lines = Lines(out);
     ASSERT_EQ(lines.size(), 2u) << out;
     const std::vector<std::array<double, 2>> expected{{52.5163, 13.3777}, {53.5, 9.9}};
@@ -1011,13 +1017,8 @@ TEST_F(Program, APipesFirstReadOfACommentLeavesTheDialectToTheData) {
         "{ printf '# Liste\\n'; sleep 0.3; "
         "printf 'P1;3564087,91;5993949,046;28,59\\n'; } | " +
         Quote(program_.string()) + " gk2wgs";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     std::string out;
-    char buffer[256];
-    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-        out.append(buffer, got);
-    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_EQ(ShellOutput(command, out), 0);
     EXPECT_EQ(out, "# Liste\n" + kExcelResult);
 }
 
