@@ -261,7 +261,7 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
                 in[i] =
                     ReadValue(fields[columns.values[i]], kinds[i], decimalComma, dialect.encoding);
             }
-            results = Core::ConvertPoint(conversion.point, in);
+            results = Core::ConvertPoint(conversion.point, in, scratch.grid);
             scratch.outsideDhdn = OutsideDhdn(conversion.point, in, results);
         } catch (const Geoid::RuntimeError& error) {
             failure = DescribeError(error);

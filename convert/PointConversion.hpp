@@ -132,8 +132,10 @@ struct Chunk {
 /// How many line numbers of points outside the DHDN area a warning names.
 inline constexpr std::size_t kOutsideLinesShown = 5;
 
-/// Reusable working storage of one thread.
+/// Reusable working storage of one thread, ended on that thread.
 struct Scratch {
+    /// The grid this thread converts through, opened with its first point.
+    Core::GridCache grid;
     std::vector<std::string_view> fields;
     std::string unquoted;  ///< quoted fields with their doubled quotes made single
     std::string text;      ///< a field in the output's encoding
