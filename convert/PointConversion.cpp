@@ -191,7 +191,7 @@ std::optional<std::string> ConvertFields(const std::vector<std::string_view>& fi
     try {
         for (; i < in.size(); ++i)
             in[i] = ReadValue(fields[columns.values[i]], kinds[i], decimalComma, dialect.encoding);
-        results = Core::ConvertPoint(conversion, in);
+        results = Core::ConvertPoint(conversion, in, scratch.grid);
     } catch (const Geoid::RuntimeError& error) {
         if (i == in.size()) return DescribeError(error);
         std::string field;

@@ -138,8 +138,10 @@ struct Chunk {
     std::vector<std::string> warnings;
 };
 
-/// Reusable working storage of one thread.
+/// Reusable working storage of one thread, ended on that thread.
 struct Scratch {
+    /// The grid this thread converts through, opened with its first point.
+    Core::GridCache grid;
     std::vector<std::string_view> fields;
     std::string unquoted;  ///< quoted fields with their doubled quotes made single
     std::string text;      ///< a field in the output's encoding

@@ -40,10 +40,15 @@ void Complain(std::string_view message) {
     Print(Platform::StandardError, std::string(kProgram) + ": " + std::string(message) + "\n");
 }
 
-// Removes a half-written output file when the user interrupts, then ends as the signal would.
-extern "C" void OnInterrupt(int signal) {
+// Removes a half-written output file (the target stays as it was); async-signal-safe.
+void RemovePendingFile() {
     const char* temporary = Dialog::PendingReplacementFile();
     if (temporary[0] != '\0') Platform::RemoveFile(temporary);
+}
+
+// Removes a half-written output file when the user interrupts, then ends as the signal would.
+extern "C" void OnInterrupt(int signal) {
+    RemovePendingFile();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -297,6 +302,11 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A crash on any thread leaves no half-written output file behind, and ends with a status
+    // other than 0 (see Platform::OnCrash).
+    Platform::OnCrash(RemovePendingFile,
+                      "korvan-convert: Programmfehler, der Lauf ist abgebrochen; eine "
+                      "Ausgabedatei (-o) bleibt, wie sie war");
     // A file-size limit then ends a write with an error that is reported and cleaned up.
     Platform::ReportOversizeWritesAsErrors();
     return Run(Platform::StartConsoleProgram(argc, argv));

@@ -56,16 +56,6 @@ struct Radians {
     double height;
 };
 
-// This thread's grid, opened at its first use; PROJ's objects must not cross threads.
-Grid::Transformer& GridOfThisThread(const std::string& path) {
-    thread_local std::unique_ptr<Grid::Transformer> transformer;
-    if (!transformer || transformer->Path() != path) {
-        transformer.reset();
-        transformer = std::make_unique<Grid::Transformer>(path);
-    }
-    return *transformer;
-}
-
 // --- The inputs -----------------------------------------------------------------------------
 
 void CheckGeographic(const Point& in) {
@@ -121,11 +111,11 @@ void CheckGaussKruegerReach(const Conversion& conversion, double longitude) {
 // --- The steps ------------------------------------------------------------------------------
 
 // Gauss-Krüger to WGS84/ETRS89 in radians: the way to UTM.
-Radians GaussKruegerToRadians(const Conversion& conversion, const Point& in) {
+Radians GaussKruegerToRadians(const Conversion& conversion, const Point& in, GridCache& grid) {
     const Method& method = conversion.method;
     if (method.UsesGrid()) {
         double latitude = 0, longitude = 0;
-        GridOfThisThread(method.gridPath).GK2ETRS(in[0], in[1], latitude, longitude);
+        grid.Of(method.gridPath).GK2ETRS(in[0], in[1], latitude, longitude);
         return {latitude * kRadiansPerDegree, longitude * kRadiansPerDegree, in[2]};
     }
     Radians out{};
@@ -135,12 +125,12 @@ Radians GaussKruegerToRadians(const Conversion& conversion, const Point& in) {
 }
 
 // WGS84/ETRS89 in degrees to Gauss-Krüger, as the window GPS2GK computes it.
-Point DegreesToGaussKrueger(const Conversion& conversion, const Point& in) {
+Point DegreesToGaussKrueger(const Conversion& conversion, const Point& in, GridCache& grid) {
     CheckGaussKruegerReach(conversion, in[1]);
     Point out{};
     const Method& method = conversion.method;
     if (method.UsesGrid()) {
-        GridOfThisThread(method.gridPath).ETRS2GK(in[0], in[1], conversion.gkZone, out[0], out[1]);
+        grid.Of(method.gridPath).ETRS2GK(in[0], in[1], conversion.gkZone, out[0], out[1]);
         out[2] = in[2];  // the grid is two-dimensional
     } else {
         Geoid::WGS2GK(in[0] / Geoid::RhoDeg, in[1] / Geoid::RhoDeg, in[2], method.parameters,
@@ -185,11 +175,12 @@ Radians UtmToRadians(const Conversion& conversion, const Point& in, int& zoneUse
     return out;
 }
 
-Point RadiansToGaussKrueger(const Conversion& conversion, const Radians& in) {
+Point RadiansToGaussKrueger(const Conversion& conversion, const Radians& in, GridCache& grid) {
     const Method& method = conversion.method;
     if (method.UsesGrid()) {
-        return DegreesToGaussKrueger(conversion, {in.latitude * kDegreesPerRadian,
-                                                  in.longitude * kDegreesPerRadian, in.height});
+        return DegreesToGaussKrueger(
+            conversion,
+            {in.latitude * kDegreesPerRadian, in.longitude * kDegreesPerRadian, in.height}, grid);
     }
     CheckGaussKruegerReach(conversion, in.longitude * kDegreesPerRadian);
     Point out{};
@@ -198,18 +189,19 @@ Point RadiansToGaussKrueger(const Conversion& conversion, const Radians& in) {
     return out;
 }
 
-Point Convert(const Conversion& conversion, const Point& in, int& utmZone) {
+Point Convert(const Conversion& conversion, const Point& in, GridCache& grid, int& utmZone) {
     const Method& method = conversion.method;
     switch (conversion.from) {
         case System::GaussKrueger:
             CheckGaussKrueger(in);
             if (conversion.to == System::Utm)
-                return RadiansToUtm(conversion, GaussKruegerToRadians(conversion, in), utmZone);
+                return RadiansToUtm(conversion, GaussKruegerToRadians(conversion, in, grid),
+                                    utmZone);
             if (conversion.to == System::Geographic) {
                 // As the window Korvan computes it: the seed's degrees, or PROJ's.
                 Point out{};
                 if (method.UsesGrid()) {
-                    GridOfThisThread(method.gridPath).GK2ETRS(in[0], in[1], out[0], out[1]);
+                    grid.Of(method.gridPath).GK2ETRS(in[0], in[1], out[0], out[1]);
                     out[2] = in[2];
                 } else {
                     Geoid::GK2WGS84(in[0], in[1], in[2], method.parameters, out[0], out[1], out[2]);
@@ -221,7 +213,8 @@ Point Convert(const Conversion& conversion, const Point& in, int& utmZone) {
             break;
         case System::Geographic:
             CheckGeographic(in);
-            if (conversion.to == System::GaussKrueger) return DegreesToGaussKrueger(conversion, in);
+            if (conversion.to == System::GaussKrueger)
+                return DegreesToGaussKrueger(conversion, in, grid);
             if (conversion.to == System::Utm) {
                 return RadiansToUtm(conversion,
                                     {in[0] * kRadiansPerDegree, in[1] * kRadiansPerDegree, in[2]},
@@ -230,7 +223,8 @@ Point Convert(const Conversion& conversion, const Point& in, int& utmZone) {
             break;
         case System::Utm: {
             if (conversion.to == System::GaussKrueger)
-                return RadiansToGaussKrueger(conversion, UtmToRadians(conversion, in, utmZone));
+                return RadiansToGaussKrueger(conversion, UtmToRadians(conversion, in, utmZone),
+                                             grid);
             if (conversion.to == System::Geographic) {
                 const Radians r = UtmToRadians(conversion, in, utmZone);
                 return {r.latitude * kDegreesPerRadian, r.longitude * kDegreesPerRadian, r.height};
@@ -259,16 +253,39 @@ bool UtmEastingWithoutZone(double easting) noexcept {
     return std::fabs(easting) < kUtmMetresPerZone;
 }
 
-Point ConvertPoint(const Conversion& conversion, const Point& in, int& utmZone) {
+GridCache::GridCache() = default;
+GridCache::~GridCache() = default;
+GridCache::GridCache(GridCache&&) noexcept = default;
+GridCache& GridCache::operator=(GridCache&&) noexcept = default;
+
+Grid::Transformer& GridCache::Of(const std::string& path) {
+    if (!transformer_ || transformer_->Path() != path) {
+        transformer_.reset();
+        transformer_ = std::make_unique<Grid::Transformer>(path);
+    }
+    return *transformer_;
+}
+
+Point ConvertPoint(const Conversion& conversion, const Point& in, GridCache& grid, int& utmZone) {
     utmZone = 0;
-    const Point out = Convert(conversion, in, utmZone);
+    const Point out = Convert(conversion, in, grid, utmZone);
     CheckResult(conversion.to, out);
     return out;
 }
 
-Point ConvertPoint(const Conversion& conversion, const Point& in) {
+Point ConvertPoint(const Conversion& conversion, const Point& in, GridCache& grid) {
     int utmZone = 0;
-    return ConvertPoint(conversion, in, utmZone);
+    return ConvertPoint(conversion, in, grid, utmZone);
+}
+
+Point ConvertPoint(const Conversion& conversion, const Point& in, int& utmZone) {
+    GridCache grid;
+    return ConvertPoint(conversion, in, grid, utmZone);
+}
+
+Point ConvertPoint(const Conversion& conversion, const Point& in) {
+    GridCache grid;
+    return ConvertPoint(conversion, in, grid);
 }
 
 const SystemInfo& Info(System system) {

@@ -11,11 +11,16 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "geoid/GaussKrueger.hpp"
 #include "geoid/ShiftParameters.hpp"
+
+namespace Grid {
+class Transformer;
+}
 
 namespace Core {
 
@@ -61,20 +66,50 @@ struct Conversion {
 /// A point: three values in the order of the system's columns.
 using Point = std::array<double, 3>;
 
+/// The grid that one thread converts through: opened by ConvertPoint at its first use and kept
+/// for the later calls with the same file. PROJ's objects must not be used by two threads at
+/// once, so a thread that converts many points holds a GridCache of its own (korvan-convert's
+/// workers in their Convert::Scratch), and it ends with the thread's work, on that thread.
+///
+/// It is an object of the caller's, never a thread_local: mingw-w64's GCC keeps thread_local
+/// objects in emulated TLS, and at the end of a std::thread winpthreads frees that storage
+/// before the objects' destructors run on it (GCC bug 80816), which crashed korvan-convert.exe
+/// at random when a worker that had opened the grid ended.
+class GridCache {
+  public:
+    GridCache();
+    ~GridCache();
+    GridCache(GridCache&&) noexcept;
+    GridCache& operator=(GridCache&&) noexcept;
+
+    /// The grid of the file at `path`, opened now unless it is the one held.
+    /// @throws Geoid::RuntimeError as Grid::Transformer's constructor.
+    [[nodiscard]] Grid::Transformer& Of(const std::string& path);
+
+  private:
+    std::unique_ptr<Grid::Transformer> transformer_;
+};
+
 /// Converts one point. Deterministic: the same bits on every system and thread.
 ///
-/// The grid, when the method names one, is opened on the calling thread at its first use and
-/// kept for that thread's later calls (PROJ's objects are not shared between threads).
+/// The grid, when the method names one, is taken from `grid`, which opens it at its first use.
 ///
 /// @throws Geoid::RuntimeError for input outside its system's domain (latitude beyond ±90°,
 ///         longitude beyond ±180°, an easting whose zone names no meridian, a northing the
 ///         projection cannot take, a point too far from a chosen zone), a point the method cannot
 ///         convert (outside the grid, a grid that cannot be read), a result outside its domain
 ///         or too large to be shown, and any floating-point fault.
-[[nodiscard]] Point ConvertPoint(const Conversion& conversion, const Point& in);
+[[nodiscard]] Point ConvertPoint(const Conversion& conversion, const Point& in, GridCache& grid);
 
 /// As ConvertPoint above, and sets `utmZone` to the UTM zone of the UTM input or result (the
 /// zone the point was found in when none was chosen), 0 when neither side is UTM.
+[[nodiscard]] Point ConvertPoint(const Conversion& conversion, const Point& in, GridCache& grid,
+                                 int& utmZone);
+
+/// As the two above for a single point, as the windows convert: a grid is opened for this one
+/// call and closed again (0.12 ms for BeTA2007 with the point, against 0.001 ms from a
+/// GridCache, on the 2-core machine).
+[[nodiscard]] Point ConvertPoint(const Conversion& conversion, const Point& in);
 [[nodiscard]] Point ConvertPoint(const Conversion& conversion, const Point& in, int& utmZone);
 
 /// The fixed-width text of one result column: places before the point and decimals, as the

@@ -213,7 +213,8 @@ enum class FileKind {
 /// Makes the latest renames in `folder` durable, where the file system allows it.
 void SyncFolder(const std::string& folder);
 
-/// Removes the file. Async-signal-safe. @return 0 or the errno.
+/// Removes the file. Async-signal-safe, and allocates nothing for a path of up to 4,095
+/// bytes. @return 0 or the errno.
 int RemoveFile(const char* path);
 
 // --- Processes ---
@@ -231,6 +232,18 @@ void ReportOversizeWritesAsErrors();
 /// Calls `handler` when the user or the system asks the process to end (interrupt,
 /// termination, hang-up).
 void OnTerminationRequest(void (*handler)(int));
+
+/// Calls `cleanup` when the process crashes on any thread: a fault (an access violation, an
+/// illegal instruction, an arithmetic fault) or abort() (std::terminate, an exception no one
+/// catches). Then `message` goes to standard error with the cause appended (" (Signal 11)",
+/// " (Ausnahme 0xC0000005)") and a line end, and the process ends as the crash ends it, never
+/// with status 0: by the signal on POSIX systems; on Windows with the exception code as the
+/// exit code (0xC0000005, -1073741819, for an access violation; Wine gives its lowest byte, 5,
+/// to Linux) or 3 after abort(), and without the system's or Wine's crash report, which Wine
+/// would write to standard output. `cleanup` runs in a signal handler or on a thread whose heap
+/// may be damaged: it must be async-signal-safe and allocate nothing. `message` must stay
+/// valid. Only one cleanup is kept; the latest call wins.
+void OnCrash(void (*cleanup)(), const char* message);
 
 // --- Shared libraries ---
 

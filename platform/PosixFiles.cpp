@@ -8,9 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/Files.hpp"
 
@@ -303,6 +306,73 @@ void OnTerminationRequest(void (*handler)(int)) {
     std::signal(SIGINT, handler);
     std::signal(SIGTERM, handler);
     std::signal(SIGHUP, handler);
+}
+
+namespace {
+
+// What OnCrash set up, read in the signal handler.
+constexpr std::array<int, 5> kCrashSignals{SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+std::atomic<void (*)()> crashCleanup{nullptr};
+std::atomic<const char*> crashMessage{nullptr};
+std::atomic<bool> crashing{false};
+std::array<struct sigaction, kCrashSignals.size()> formerActions{};
+
+void WriteRaw(const char* text, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(StandardError, text, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+// Writes the decimal digits of `number` just before `end`; returns where they start.
+char* Digits(unsigned number, char* end) {
+    do {
+        *--end = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    return end;
+}
+
+extern "C" void OnCrashSignal(int signal, siginfo_t* info, void*) {
+    if (crashing.exchange(true)) {
+        // Another thread crashes at the same time: the first one ends the process.
+        for (;;) ::pause();
+    }
+    if (void (*cleanup)() = crashCleanup.load(); cleanup != nullptr) cleanup();
+    if (const char* message = crashMessage.load(); message != nullptr) {
+        std::array<char, 16> number{};
+        const char* digits = Digits(static_cast<unsigned>(signal), number.data() + number.size());
+        WriteRaw(message, std::strlen(message));
+        WriteRaw(" (Signal ", 9);
+        WriteRaw(digits, static_cast<std::size_t>(number.data() + number.size() - digits));
+        WriteRaw(")\n", 2);
+    }
+    // The crash then ends the process as it would have without this handler, by the action
+    // found before (the default, or a sanitizer's report). A fault of the processor comes
+    // back when its instruction runs again after the return; a signal sent (abort(), kill)
+    // is sent once more.
+    for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
+        if (kCrashSignals[i] == signal) ::sigaction(signal, &formerActions[i], nullptr);
+    }
+    if (info == nullptr || info->si_code <= 0) ::raise(signal);
+}
+
+}  // namespace
+
+void OnCrash(void (*cleanup)(), const char* message) {
+    crashCleanup.store(cleanup);
+    crashMessage.store(message);
+    static std::atomic<bool> installed{false};
+    if (installed.exchange(true)) return;
+    struct sigaction action {};
+    action.sa_sigaction = OnCrashSignal;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kCrashSignals.size(); ++i)
+        ::sigaction(kCrashSignals[i], &action, &formerActions[i]);
 }
 
 void* OpenSharedLibrary(const std::string& file, std::string& reason) {

@@ -16,11 +16,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include "platform/Files.hpp"
 
@@ -443,7 +446,13 @@ void SyncFolder(const std::string&) {
 
 int RemoveFile(const char* path) {
     // Called from the console control thread: the main thread may still be writing to the
-    // file, which then goes away when it is closed.
+    // file, which then goes away when it is closed. Called after a crash too, when the heap
+    // may be damaged: an ordinary path is converted on the stack.
+    std::array<wchar_t, 4096> wide{};
+    if (::MultiByteToWideChar(CP_UTF8, 0, path, -1, wide.data(), static_cast<int>(wide.size())) >
+        0) {
+        return ::DeleteFileW(wide.data()) ? 0 : ErrnoOf(::GetLastError());
+    }
     return ::DeleteFileW(Wide(path).c_str()) ? 0 : ErrnoOf(::GetLastError());
 }
 
@@ -470,6 +479,66 @@ void OnTerminationRequest(void (*handler)(int)) {
     // Ctrl+C, Ctrl+Break, closing the console, logging off and shutting down.
     terminationHandler.store(handler);
     ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
+
+namespace {
+
+// What OnCrash set up, read on the thread that crashes.
+std::atomic<void (*)()> crashCleanup{nullptr};
+std::atomic<const char*> crashMessage{nullptr};
+std::atomic<bool> crashing{false};
+
+// Straight to the handle: the C runtime's descriptors take locks that the crashed thread
+// or another may hold.
+void WriteRaw(const char* text, std::size_t size) {
+    const HANDLE handle = ::GetStdHandle(STD_ERROR_HANDLE);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    ::WriteFile(handle, text, static_cast<DWORD>(size), &written, nullptr);
+}
+
+// Removes what must not stay, says so with `cause` and ends the process with `exitCode`, at
+// once: no atexit functions, no DLL detaching, no debugger.
+[[noreturn]] void EndCrashed(const char* cause, std::size_t causeSize, UINT exitCode) {
+    if (crashing.exchange(true)) {
+        // Another thread crashes at the same time: the first one ends the process.
+        for (;;) ::Sleep(INFINITE);
+    }
+    if (void (*cleanup)() = crashCleanup.load(); cleanup != nullptr) cleanup();
+    if (const char* message = crashMessage.load(); message != nullptr) {
+        WriteRaw(message, std::strlen(message));
+        WriteRaw(cause, causeSize);
+    }
+    ::TerminateProcess(::GetCurrentProcess(), exitCode);
+    for (;;) ::Sleep(INFINITE);
+}
+
+// A fault no one handles, on any thread: the exception code is the exit code, as Windows
+// gives it, but without its crash report (or Wine's debugger, which writes one to standard
+// output and may end the process with status 0).
+LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* exception) {
+    const DWORD code = exception->ExceptionRecord->ExceptionCode;
+    char cause[] = " (Ausnahme 0x00000000)\n";
+    constexpr std::size_t kFirstDigit = std::string_view(" (Ausnahme 0x").size();
+    constexpr std::string_view digits = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < 8; ++i)
+        cause[kFirstDigit + i] = digits[(code >> (28 - 4 * i)) & 15];
+    EndCrashed(cause, sizeof cause - 1, code);
+}
+
+// abort(), std::terminate among others: the C runtime ends with 3 after it.
+extern "C" void OnAbort(int) {
+    constexpr char cause[] = " (abort)\n";
+    EndCrashed(cause, sizeof cause - 1, 3);
+}
+
+}  // namespace
+
+void OnCrash(void (*cleanup)(), const char* message) {
+    crashCleanup.store(cleanup);
+    crashMessage.store(message);
+    ::SetUnhandledExceptionFilter(OnUnhandledException);
+    std::signal(SIGABRT, OnAbort);
 }
 
 void* OpenSharedLibrary(const std::string& file, std::string& reason) {

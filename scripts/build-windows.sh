@@ -300,6 +300,10 @@ convert/convert_tests"
     if ! sh "$root/tests/windows/program-under-wine.sh" "$program/korvan-convert.exe"; then
         failed="$failed korvan-convert"
     fi
+    log "korvan-convert.exe under Wine: the grid on several threads, many runs"
+    if ! sh "$root/tests/windows/grid-threads-under-wine.sh" "$program/korvan-convert.exe"; then
+        failed="$failed korvan-convert-grid-threads"
+    fi
     stop_wine
     if [ -n "$failed" ]; then
         echo "Failed under Wine:$failed" >&2

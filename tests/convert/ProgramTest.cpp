@@ -11,6 +11,7 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -1074,6 +1075,45 @@ TEST_F(Program, AFileSizeLimitIsAWriteErrorThatLeavesTheTargetAlone) {
     EXPECT_EQ(
         Testing::Entries(folder_.Path()),
         (std::vector<std::string>{"bin", "punkte.txt", "stderr", "stdin", "stdout", "ziel.txt"}));
+}
+
+// A crash half-way (a fault cannot be caused from outside; a SIGSEGV sent takes the same way
+// through Platform::OnCrash): the target stays, the new file beside it goes, and the run ends
+// by the signal. The input is a FIFO held open, so that the run is still reading.
+TEST_F(Program, ACrashHalfWayLeavesTheTargetAloneAndNoTemporaryFile) {
+    const fs::path target = File("ziel.txt", "alt\n");
+    File("punkt.txt", kGkDefault);
+    ASSERT_EQ(::mkfifo((folder_.Path() / "fifo").c_str(), 0600), 0);
+    const fs::path status = folder_.Path() / "status";
+    const std::string script = "cd " + Quote(folder_.Path().string()) + " || exit 1\n(exec " +
+                               Quote(program_.string()) +
+                               " gk2wgs -o ziel.txt <fifo >stdout 2>stderr) &\n"
+                               "run=$!\n"
+                               "exec 3>fifo\n"
+                               "cat punkt.txt >&3\n"
+                               "for i in $(seq 200); do\n"
+                               "    ls ziel.txt.new-* >/dev/null 2>&1 && break\n"
+                               "    sleep 0.05\n"
+                               "done\n"
+                               "kill -SEGV $run\n"
+                               "wait $run\n"
+                               "echo $? >status\n";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    const std::string said =
+        "korvan-convert: Programmfehler, der Lauf ist abgebrochen; eine Ausgabedatei (-o) "
+        "bleibt, wie sie war (Signal 11)\n";
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's handler, which the program found, reports the signal after it.
+    EXPECT_NE(Testing::ReadBytes(status), "0\n");
+    EXPECT_TRUE(Testing::ReadBytes(folder_.Path() / "stderr").starts_with(said));
+#else
+    EXPECT_EQ(Testing::ReadBytes(status), std::to_string(128 + SIGSEGV) + "\n");
+    EXPECT_EQ(Testing::ReadBytes(folder_.Path() / "stderr"), said);
+#endif
+    EXPECT_EQ(Testing::ReadBytes(target), "alt\n");
+    EXPECT_EQ(Testing::Entries(folder_.Path()),
+              (std::vector<std::string>{"bin", "fifo", "punkt.txt", "status", "stderr", "stdout",
+                                        "ziel.txt"}));
 }
 
 TEST_F(Program, LeftoversOfEndedRunsBesideTheTargetAreRemoved) {

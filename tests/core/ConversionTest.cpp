@@ -13,9 +13,11 @@
 //       +rz=1.458 +convention=coordinate_frame +step +inv +proj=cart +ellps=WGS84
 //       +step +proj=utm +zone=32 +ellps=GRS80
 
+#include <atomic>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -186,6 +188,40 @@ TEST(ConvertPoint, TheLineAfterAFailureConvertsAsIfAlone) {
     EXPECT_NEAR(out[0], 399340.601863, 1e-3);
     EXPECT_NEAR(out[1], 5928794.177992, 1e-3);
 }
+
+#if KORVAN_WITH_GRID
+// Threads that convert through the grid, each with its own GridCache, and end: korvan-convert's
+// workers. The thread_local grid that GridCache replaced crashed the Windows build at the end
+// of such threads (mingw-w64 freed it before its destructor ran), under Wine in most rounds.
+TEST(ConvertPoint, ThroughTheGridOnThreadsThatEnd) {
+    const Conversion conversion = WithGrid(Make(System::GaussKrueger, System::Geographic));
+    const Point in{2598417.333192, 5930677.980308, 10};
+    GridCache mine;
+    const Point expected = ConvertPoint(conversion, in, mine);
+    std::atomic<int> differing{0};
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; ++i) {
+            threads.emplace_back([&] {
+                GridCache grid;
+                for (int k = 0; k < 10; ++k) {
+                    if (ConvertPoint(conversion, in, grid) != expected) ++differing;
+                }
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+    }
+    EXPECT_EQ(differing.load(), 0);
+}
+
+TEST(GridCache, KeepsItsGridAndOpensAnotherFileWhenAsked) {
+    GridCache grid;
+    const Grid::Transformer* first = &grid.Of(kGrid);
+    EXPECT_EQ(&grid.Of(kGrid), first);
+    EXPECT_THROW((void)grid.Of("/nicht/da/BETA2007.gsb"), Geoid::RuntimeError);
+    EXPECT_NO_THROW((void)grid.Of(kGrid));
+}
+#endif
 
 TEST(Info, GivesEachSystemItsColumnsAndWidths) {
     EXPECT_STREQ(Info(System::GaussKrueger).columnNames[0], "Rechtswert");

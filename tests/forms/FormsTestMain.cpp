@@ -5,7 +5,11 @@
 
 #include <QApplication>
 
+#include "platform/Files.hpp"
+
 int main(int argc, char** argv) {
+    // A crash ends the suite with a status other than 0, under Wine too (see tests/main.cpp).
+    Platform::OnCrash(nullptr, "Testprogramm abgestürzt");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
