@@ -166,7 +166,13 @@ int CloseFile(int fd);
 struct FileIdentity {
     std::uint64_t volume = 0;
     std::uint64_t file = 0;
-    bool operator==(const FileIdentity&) const = default;
+    /// False where the system told the file but not its volume (under Wine, a standard input
+    /// redirected from a file); such an identity matches the file on any volume.
+    bool volumeKnown = true;
+
+    friend bool operator==(const FileIdentity& a, const FileIdentity& b) {
+        return a.file == b.file && (a.volume == b.volume || !a.volumeKnown || !b.volumeKnown);
+    }
 };
 
 /// The identity of the file at `path` (links followed); nothing when it cannot be seen.

@@ -349,12 +349,20 @@ HANDLE OpenToQuery(const std::string& path) {
 }
 
 std::optional<FileIdentity> IdentityOfHandle(HANDLE handle) {
+    if (::GetFileType(handle) != FILE_TYPE_DISK) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
-    if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info))
-        return std::nullopt;
-    return FileIdentity{
-        info.dwVolumeSerialNumber,
-        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    if (::GetFileInformationByHandle(handle, &info)) {
+        return FileIdentity{
+            info.dwVolumeSerialNumber,
+            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    }
+    // Wine refuses that for a standard input redirected from a file, but tells its file id,
+    // with a volume of 0 instead of the volume's serial number.
+    FILE_ID_INFO id{};
+    if (!::GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) return std::nullopt;
+    std::uint64_t file = 0;
+    std::memcpy(&file, id.FileId.Identifier, sizeof file);
+    return FileIdentity{id.VolumeSerialNumber, file, id.VolumeSerialNumber != 0};
 }
 
 }  // namespace
