@@ -94,8 +94,9 @@ ConversionWindow::ConversionWindow(const ConversionLayout& layout, QWidget* pare
     }
     Text1[0]->SetPasteHandler([this](const QString& text) { return PasteRow(text); });
 
-    MenuOtherWindow = AddWindowEntry(QString::fromUtf8(layout.otherWindow),
-                                     QKeySequence(Qt::CTRL | Qt::Key_G), layout.openOtherWindow);
+    MenuOtherWindow =
+        AddWindowEntry(QString::fromUtf8(layout.otherWindow), QKeySequence(Qt::CTRL | Qt::Key_G),
+                       [this] { layout_.openOtherWindow(*this); });
     MenuAbout = AddWindowKeys(*this, [this] { CopyAllResults(); });
     MenuConvertFile =
         AddWindowEntry(QStringLiteral("Datei umrechnen …"), QKeySequence(Qt::CTRL | Qt::Key_O),
@@ -146,6 +147,7 @@ void ConversionWindow::dropEvent(QDropEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.size() != 1 || !urls.front().isLocalFile()) return;
     event->acceptProposedAction();
+    KeepFileFolder(urls.front().toLocalFile());
     FileConversion::OpenFor(urls.front().toLocalFile(), FileDirection(), this);
 }
 
@@ -183,7 +185,7 @@ void ConversionWindow::CopyAllResults() {
 }
 
 void ConversionWindow::ShowResultOnMap() {
-    if (HasFreshResults() && mapPoint_) ShowOnMap((*mapPoint_)[0], (*mapPoint_)[1]);
+    if (HasFreshResults() && mapPoint_) ShowOnMap((*mapPoint_)[0], (*mapPoint_)[1], this);
 }
 
 bool ConversionWindow::Reads(std::size_t box, const QString& text) const {
@@ -194,6 +196,16 @@ bool ConversionWindow::Reads(std::size_t box, const QString& text) const {
     } catch (...) {
         return false;
     }
+}
+
+void ConversionWindow::RecomputeIfReadable() {
+    for (std::size_t k = 0; k < Text1.size(); ++k) {
+        if (!Reads(k, Text1[k]->text())) {
+            MarkResultsStale();
+            return;
+        }
+    }
+    Cmd_Click(4);
 }
 
 bool ConversionWindow::PasteRow(const QString& text) {
@@ -243,7 +255,8 @@ void ConversionWindow::NewSettingsInForce() {
 
 void ConversionWindow::AddCopyActions(ResultLabel* label, bool degrees) {
     auto* copy = new QAction(QStringLiteral("Kopieren"), label);
-    connect(copy, &QAction::triggered, label, [label] { CopyToClipboard(label->Number()); });
+    connect(copy, &QAction::triggered, label,
+            [label] { CopyToClipboard(SpreadsheetNumber(label->Number())); });
     label->addAction(copy);
     if (degrees) {
         auto* dms = new QAction(QStringLiteral("Kopieren (Grad Minuten Sekunden)"), label);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FormParts.hpp"
+#include "WindowTools.hpp"
 #include "convert/PointConversion.hpp"
 
 class QAction;
@@ -36,6 +37,8 @@ class ResultLabel;
 using NumberReader = double (*)(std::string_view text);
 
 /// The layout table of a conversion window. Places are in twips.
+class ConversionWindow;
+
 struct ConversionLayout {
     struct Input {
         const char* caption;
@@ -58,7 +61,7 @@ struct ConversionLayout {
     std::array<Input, 3> inputs;
     std::array<Result, 3> results;
     const char* otherWindow;  ///< the context-menu entry that opens the other window
-    void (*openOtherWindow)();
+    void (*openOtherWindow)(ConversionWindow& from);
 };
 
 /// A computation's results: the texts of the labels and what the window can tell about the
@@ -85,9 +88,9 @@ class ConversionWindow : public QWidget {
     /// Streifen 2").
     [[nodiscard]] QString TitleText() const;
 
-    /// "Alle kopieren" and Ctrl+Shift+C: the three results without their padding blanks,
-    /// tab-separated, in the order of the labels, ended by the system's line end (see
-    /// ResultRow); empty before the first computation.
+    /// "Alle kopieren" and Ctrl+Shift+C: the three results without their padding blanks, with
+    /// the user's decimal separator, tab-separated, in the order of the labels, ended by the
+    /// system's line end (see ResultRow); empty before the first computation.
     [[nodiscard]] QString AllResults() const;
 
     /// Whether the labels show results of the inputs and method in force: computed and not
@@ -151,6 +154,11 @@ class ConversionWindow : public QWidget {
     /// What the title says after the caption; nothing by default.
     [[nodiscard]] virtual QStringList TitleNotes() const;
 
+    /// A choice that changes the results was made: computes at once when all three boxes read
+    /// as numbers, as Enter would (reporting an error of the computation itself); otherwise
+    /// greys the results until the input is corrected.
+    void RecomputeIfReadable();
+
     /// Called after a computation has put its results into the labels; nothing by default.
     virtual void ResultsShown() {}
 
@@ -182,9 +190,10 @@ class ConversionWindow : public QWidget {
 
 /// Opens the one window of the kind W: an open one comes to the front as it is (restored when
 /// the window manager had minimized it); otherwise a new one is loaded (its Form_Load reloads
-/// the parameters) and shown, and deletes itself when it is closed.
+/// the parameters) and shown beside `from`, the window it is opened from (see MoveBeside), and
+/// deletes itself when it is closed.
 template <class W>
-W* OpenConversionWindow() {
+W* OpenConversionWindow(const QWidget* from) {
     W* window = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* candidate = qobject_cast<W*>(widget);
@@ -196,6 +205,7 @@ W* OpenConversionWindow() {
     if (window == nullptr) {
         window = new W();
         window->setAttribute(Qt::WA_DeleteOnClose);
+        if (from != nullptr) MoveBeside(*window, *from);
     }
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "GridMethod.hpp"
+#include "WindowTools.hpp"
 #include "convert/ChunkReader.hpp"
 #include "convert/Dialect.hpp"
 #include "convert/GpxReader.hpp"
@@ -203,8 +204,9 @@ QString FileConversion::DefaultOutput(const QString& inputPath, Core::System to,
 
 void FileConversion::ChooseAndOpen(Convert::Direction direction, QWidget* parent) {
     const QString path = QFileDialog::getOpenFileName(
-        parent, QStringLiteral("Datei umrechnen"), QString(),
+        parent, QStringLiteral("Datei umrechnen"), FileChooserFolder(),
         QStringLiteral("Punktdateien (*.txt *.csv *.gpx);;Alle Dateien (*)"));
+    KeepFileFolder(path);
     if (!path.isEmpty()) OpenFor(path, direction, parent);
 }
 

@@ -6,12 +6,14 @@
 
 #include "GridMethod.hpp"
 #include "Korvan.hpp"
+#include "NumberBox.hpp"
 #include "ResultLabel.hpp"
 #include "UtmWindow.hpp"
 #include "WindowTools.hpp"
 #include "geoid/RuntimeError.hpp"
 #include "settings/AngleText.hpp"
 #include "settings/NumberText.hpp"
+#include "settings/Settings.hpp"
 
 namespace Forms {
 
@@ -40,7 +42,7 @@ const ConversionLayout kLayout{
         {"X-GK (m)",        {1470, 1657, 675, 255}, {2250, 1590, 1845, 285}, false},
         {"Z       (m)",     {1470, 1965, 675, 255}, {2250, 1920, 1845, 285}, false},
     }},
-    "GK → WGS84 …", [] { Korvan::Open(); },
+    "GK → WGS84 …", [](ConversionWindow& from) { Korvan::Open(&from); },
 };
 
 // The zones of the menu: Germany lies in zones 2 to 5 (central meridians 6° to 15° east).
@@ -53,27 +55,57 @@ const std::array<ZoneItem, 5> kZoneItems{{
 }};
 // clang-format on
 
+// GPS.ini keeps the zone last picked: section "GPS2GK", key "zone", "2" to "5" or "auto".
+constexpr std::string_view kZoneSection = "GPS2GK";
+constexpr std::string_view kZoneKey = "zone";
+
+// A file without the key, or with a value of no zone of the menu, keeps zone 3.
+std::optional<int> SavedZone() {
+    const std::optional<std::string> text = Dialog::LoadWindowSetting(kZoneSection, kZoneKey);
+    if (!text) return 3;
+    if (*text == "auto") return std::nullopt;
+    for (const ZoneItem& item : kZoneItems) {
+        if (item.zone && std::to_string(*item.zone) == *text) return item.zone;
+    }
+    return 3;
+}
+
 }  // namespace
 
 GPS2GK::GPS2GK(QWidget* parent) : ConversionWindow(kLayout, parent) {
-    MenuZone = MakeZoneMenu(QStringLiteral("Meridianstreifen"), kZoneItems, MenuZoneItem, *this,
-                            [this](std::optional<int> zone) { SetZone(zone); });
+    MenuZone = MakeZoneMenu(
+        QStringLiteral("Meridianstreifen"), kZoneItems, MenuZoneItem, *this,
+        [this](std::optional<int> zone) {
+            SetZone(zone);
+            // The window works on without it; the next one starts in 3.
+            static_cast<void>(Dialog::SaveWindowSetting(
+                kZoneSection, kZoneKey, zone ? std::to_string(*zone) : std::string("auto")));
+        });
     addAction(MakeSeparator(*this));
     addAction(MenuZone->menuAction());
     // The result, when there is a fresh one: the UTM window converts it.
     MenuUtmWindow =
         AddWindowEntry(QStringLiteral("GK → UTM …"), QKeySequence(Qt::CTRL | Qt::Key_U), [this] {
             if (!HasFreshResults()) {
-                UtmWindow::Open();
+                UtmWindow::Open(this);
                 return;
             }
-            UtmWindow::OpenWith({Lb[0]->Number(), Lb[1]->Number(), Lb[2]->Number()});
+            UtmWindow::OpenWith({Lb[0]->Number(), Lb[1]->Number(), Lb[2]->Number()}, this);
         });
-    SetZone(3);
+    SetZone(SavedZone());
 }
 
-GPS2GK* GPS2GK::Open() {
-    return OpenConversionWindow<GPS2GK>();
+GPS2GK* GPS2GK::Open(const QWidget* from) {
+    return OpenConversionWindow<GPS2GK>(from);
+}
+
+GPS2GK* GPS2GK::OpenWithResultOf(const ConversionWindow& from) {
+    GPS2GK* window = Open(&from);
+    if (!from.HasFreshResults()) return window;
+    for (std::size_t k = 0; k < window->Text1.size(); ++k)
+        window->Text1[k]->setText(from.Lb[k]->Number());
+    window->Cmd_Click(4);
+    return window;
 }
 
 void GPS2GK::SetZone(std::optional<int> zone) {

@@ -18,19 +18,23 @@ class GPS2GK final : public ConversionWindow {
 
   public:
     /// Builds the window from its layout and loads it (Form_Load); the caller shows it. It
-    /// starts in zone 3.
+    /// starts in the zone last picked in its menu, as GPS.ini keeps it, or else in zone 3.
     explicit GPS2GK(QWidget* parent = nullptr);
 
     /// Opens the window GPS2GK, or brings the open one to the front (see
     /// OpenConversionWindow).
-    static GPS2GK* Open();
+    static GPS2GK* Open(const QWidget* from = nullptr);
+
+    /// Opens the window beside `from` (see Open) with `from`'s fresh result (latitude,
+    /// longitude, height) in its boxes, converted at once; without a fresh result, as Open does.
+    static GPS2GK* OpenWithResultOf(const ConversionWindow& from);
 
     /// The zone of the results: 2 to 5, or std::nullopt for the zone whose central meridian
     /// lies nearest to each point's Bessel longitude.
     [[nodiscard]] std::optional<int> Zone() const { return zone_; }
 
     /// Picks the zone: ticks it in the menu, names it in the title when it is not 3, and
-    /// greys results computed in another zone.
+    /// greys results computed in another zone. The menu also keeps the zone in GPS.ini.
     void SetZone(std::optional<int> zone);
 
     QMenu* MenuZone{};                       ///< "Meridianstreifen" in the window's context menu

@@ -26,7 +26,7 @@ const ConversionLayout kLayout{
         {"Länge (grad)",    {645, 1500, 1035, 195}, {1785, 1455, 1845, 285}, true},
         {"Höhe (m)",        {645, 1845, 795, 195},  {1785, 1785, 1845, 285}, false},
     }},
-    "WGS84 → GK …", [] { GPS2GK::Open(); },
+    "WGS84 → GK …", [](ConversionWindow& from) { GPS2GK::OpenWithResultOf(from); },
 };
 // clang-format on
 
@@ -36,12 +36,12 @@ Korvan::Korvan(QWidget* parent) : ConversionWindow(kLayout, parent) {
     // The point typed, as it stands: the UTM window reads and converts it.
     MenuUtmWindow =
         AddWindowEntry(QStringLiteral("GK → UTM …"), QKeySequence(Qt::CTRL | Qt::Key_U), [this] {
-            UtmWindow::OpenWith({Text1[0]->text(), Text1[1]->text(), Text1[2]->text()});
+            UtmWindow::OpenWith({Text1[0]->text(), Text1[1]->text(), Text1[2]->text()}, this);
         });
 }
 
-Korvan* Korvan::Open() {
-    return OpenConversionWindow<Korvan>();
+Korvan* Korvan::Open(const QWidget* from) {
+    return OpenConversionWindow<Korvan>(from);
 }
 
 ComputedPoint Korvan::ComputePoint(const std::array<double, 3>& inputs) const {

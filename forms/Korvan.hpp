@@ -16,7 +16,7 @@ class Korvan final : public ConversionWindow {
 
     /// Opens the window Korvan, or brings the open one to the front (see
     /// OpenConversionWindow).
-    static Korvan* Open();
+    static Korvan* Open(const QWidget* from = nullptr);
 
     QAction* MenuUtmWindow{};  ///< context menu and Ctrl+U: the UTM window with this point
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "FormParts.hpp"
+#include "WindowTools.hpp"
 
 namespace Forms {
 
@@ -59,7 +60,7 @@ void ResultLabel::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const QString copied = hasSelectedText() ? selectedText().trimmed() : Number();
-    if (!copied.isEmpty()) QGuiApplication::clipboard()->setText(copied);
+    if (!copied.isEmpty()) QGuiApplication::clipboard()->setText(SpreadsheetNumber(copied));
     event->accept();
 }
 

@@ -9,7 +9,8 @@ namespace Forms {
 /// A result label: a single-line border, a fixed-pitch font so that the right-aligned
 /// fixed-width texts line up on their decimal points, and a text the user can select and copy.
 /// It takes the focus by a click only, not by the Tab key. Copies never carry the padding
-/// blanks of the fixed-width text; a double-click selects the whole number.
+/// blanks of the fixed-width text and have the user's decimal separator (SpreadsheetNumber); a
+/// double-click selects the whole number.
 class ResultLabel : public QLabel {
     Q_OBJECT
 

@@ -35,7 +35,7 @@ const ConversionLayout kLayout{
         {"Nordwert (m)",    {540, 1500, 1170, 195}, {1785, 1455, 1845, 285}, false},
         {"Höhe (m)",        {540, 1845, 1170, 195}, {1785, 1785, 1845, 285}, false},
     }},
-    "GK → WGS84 …", [] { Korvan::Open(); },
+    "GK → WGS84 …", [](ConversionWindow& from) { Korvan::Open(&from); },
 };
 
 const std::array<const char*, 3> kGaussKruegerCaptions{"Y-GK (m)", "X-GK (m)", "Z-GK (m)"};
@@ -76,12 +76,12 @@ UtmWindow::UtmWindow(QWidget* parent) : ConversionWindow(kLayout, parent) {
     UpdateTitle();
 }
 
-UtmWindow* UtmWindow::Open() {
-    return OpenConversionWindow<UtmWindow>();
+UtmWindow* UtmWindow::Open(const QWidget* from) {
+    return OpenConversionWindow<UtmWindow>(from);
 }
 
-UtmWindow* UtmWindow::OpenWith(const std::array<QString, 3>& point) {
-    UtmWindow* window = Open();
+UtmWindow* UtmWindow::OpenWith(const std::array<QString, 3>& point, const QWidget* from) {
+    UtmWindow* window = Open(from);
     window->SetFromUtm(false);
     for (std::size_t k = 0; k < point.size(); ++k) window->Text1[k]->setText(point[k]);
     window->Cmd_Click(4);
@@ -110,18 +110,19 @@ void UtmWindow::SetFromUtm(bool fromUtm) {
 
 void UtmWindow::SetUtmZone(std::optional<int> zone) {
     TickZone(kZoneItems, MenuZoneItem, zone);
-    if (zone != zone_) {
-        MarkResultsStale();
-        lastZone_ = 0;
-    }
+    if (zone == zone_) return;
     zone_ = zone;
+    lastZone_ = 0;
+    RecomputeIfReadable();
     UpdateTitle();
 }
 
 void UtmWindow::SetZonePrefix(bool prefix) {
-    MenuZonePrefix->setChecked(prefix);
-    if (prefix != prefix_ && !fromUtm_) MarkResultsStale();
+    if (prefix == prefix_) return;
     prefix_ = prefix;
+    MenuZonePrefix->setChecked(prefix);
+    // UTM input reads an easting with or without the zone alike.
+    if (!fromUtm_) RecomputeIfReadable();
 }
 
 void UtmWindow::ShowCaptions() {

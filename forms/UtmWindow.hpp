@@ -23,11 +23,11 @@ class UtmWindow final : public ConversionWindow {
     explicit UtmWindow(QWidget* parent = nullptr);
 
     /// Opens the window UTM, or brings the open one to the front (see OpenConversionWindow).
-    static UtmWindow* Open();
+    static UtmWindow* Open(const QWidget* from = nullptr);
 
     /// Opens the window in the direction Gauss-Krüger → UTM with `point` (easting, northing,
     /// height as typed or shown) in its boxes and converts it at once.
-    static UtmWindow* OpenWith(const std::array<QString, 3>& point);
+    static UtmWindow* OpenWith(const std::array<QString, 3>& point, const QWidget* from = nullptr);
 
     /// Whether the window converts UTM to Gauss-Krüger.
     [[nodiscard]] bool FromUtm() const { return fromUtm_; }
@@ -39,10 +39,12 @@ class UtmWindow final : public ConversionWindow {
     /// The UTM zone: 32 or 33, or std::nullopt for the zone of each point's longitude (and 32
     /// for UTM input whose easting carries no zone number).
     [[nodiscard]] std::optional<int> UtmZone() const { return zone_; }
+    /// Picks the zone and converts the point in the boxes at once (see RecomputeIfReadable).
     void SetUtmZone(std::optional<int> zone);
 
     /// Whether UTM eastings are written with the zone number in front (32 400000 → 32400000).
     [[nodiscard]] bool ZonePrefix() const { return prefix_; }
+    /// Writes UTM eastings with or without the zone, converting the point in the boxes at once.
     void SetZonePrefix(bool prefix);
 
     std::array<QAction*, 2> MenuDirection{};  ///< "GK → UTM", "UTM → GK"

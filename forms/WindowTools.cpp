@@ -3,16 +3,26 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeySequence>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
+#include <utility>
 
 #include "GridMethod.hpp"
 #include "KorvanVersion.hpp"
@@ -52,9 +62,16 @@ QString MethodLines() {
 
 }  // namespace
 
+QString SpreadsheetNumber(const QString& number) {
+    QString text = number;
+    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
 QString ResultRow(const QStringList& numbers) {
     if (numbers.join(QString()).isEmpty()) return {};
-    return numbers.join(QLatin1Char('\t')) + QString::fromLatin1(Platform::TextLineEnd());
+    QStringList texts;
+    for (const QString& number : numbers) texts += SpreadsheetNumber(number);
+    return texts.join(QLatin1Char('\t')) + QString::fromLatin1(Platform::TextLineEnd());
 }
 
 QStringList SplitPastedRow(const QString& text) {
@@ -74,8 +91,36 @@ QUrl MapUrl(double latitude, double longitude) {
                     .arg(lat, lon));
 }
 
-void ShowOnMap(double latitude, double longitude) {
-    QDesktopServices::openUrl(MapUrl(latitude, longitude));
+namespace {
+
+UrlOpener& Opener() {
+    static UrlOpener opener;
+    return opener;
+}
+
+}  // namespace
+
+UrlOpener SetUrlOpener(UrlOpener opener) {
+    return std::exchange(Opener(), std::move(opener));
+}
+
+void ShowOnMap(double latitude, double longitude, QWidget* owner) {
+    const QUrl url = MapUrl(latitude, longitude);
+    const bool opened = Opener() ? Opener()(url) : QDesktopServices::openUrl(url);
+    if (opened) return;
+    // Without a word the user would wait for a browser that never comes.
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Korvan"),
+                    QStringLiteral("Es konnte kein Webbrowser gestartet werden, um den Punkt auf "
+                                   "der Karte zu zeigen. Die Adresse der Karte:\n\n") +
+                        url.toString(),
+                    QMessageBox::NoButton, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPushButton* copy = box.addButton(QStringLiteral("Link kopieren"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Close);
+    box.setDefaultButton(copy);
+    box.exec();
+    if (box.clickedButton() == copy) QGuiApplication::clipboard()->setText(url.toString());
 }
 
 QString PlausibilityHint(Core::Plausibility plausibility, bool typed) {
@@ -120,13 +165,27 @@ void ShowAbout(QWidget* owner) {
     box.exec();
 }
 
+bool AnotherWindowOpen(const QWidget& window) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        // Windows of their own; dialogs belong to their owner and end with it.
+        if (widget != &window && widget->parentWidget() == nullptr && widget->isVisible() &&
+            widget->windowType() == Qt::Window) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QAction* AddWindowKeys(QWidget& window, std::function<void()> copyAll) {
     QWidget* w = &window;
-    for (const QKeySequence& key :
-         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
-        auto* close = new QShortcut(key, w);
-        QObject::connect(close, &QShortcut::activated, w, [w] { w->close(); });
-    }
+    // Escape is pressed once too often after a message box; it must not end the program and
+    // lose what was typed.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), w);
+    QObject::connect(escape, &QShortcut::activated, w, [w] {
+        if (AnotherWindowOpen(*w)) w->close();
+    });
+    auto* close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), w);
+    QObject::connect(close, &QShortcut::activated, w, [w] { w->close(); });
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), w);
     QObject::connect(quit, &QShortcut::activated, w, [] { QApplication::closeAllWindows(); });
     auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), w);
@@ -160,6 +219,53 @@ void TickZone(std::span<const ZoneItem> items, std::span<QAction* const> entries
     for (std::size_t k = 0; k < items.size(); ++k) {
         if (items[k].zone == zone) entries[k]->setChecked(true);
     }
+}
+
+QPoint PlaceBeside(const QRect& from, const QSize& size, const QRect& screen) {
+    constexpr int kGap = 8;
+    constexpr int kShift = 32;  // about a title bar
+    const int top = std::clamp(from.top(), screen.top(),
+                               std::max(screen.top(), screen.bottom() + 1 - size.height()));
+    if (from.right() + kGap + size.width() <= screen.right() + 1) {
+        return {from.right() + 1 + kGap, top};
+    }
+    if (from.left() - kGap - size.width() >= screen.left()) {
+        return {from.left() - kGap - size.width(), top};
+    }
+    QPoint place = from.topLeft() + QPoint(kShift, kShift);
+    place.setX(std::max(screen.left(), std::min(place.x(), screen.right() + 1 - size.width())));
+    place.setY(std::max(screen.top(), std::min(place.y(), screen.bottom() + 1 - size.height())));
+    // A screen too small for both: at least not exactly on top of the other window.
+    if (place == from.topLeft()) place += QPoint(kShift, kShift);
+    return place;
+}
+
+void MoveBeside(QWidget& window, const QWidget& from) {
+    // The new window has no frame yet: it will get one like that of `from`.
+    const QSize frame = from.frameGeometry().size() - from.geometry().size();
+    const QScreen* screen = from.screen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : from.frameGeometry();
+    window.move(PlaceBeside(from.frameGeometry(), window.size() + frame, area));
+}
+
+namespace {
+
+QString& LastFileFolder() {
+    static QString folder;
+    return folder;
+}
+
+}  // namespace
+
+QString FileChooserFolder() {
+    if (!LastFileFolder().isEmpty() && QDir(LastFileFolder()).exists()) return LastFileFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists()) return documents;
+    return QDir::homePath();
+}
+
+void KeepFileFolder(const QString& file) {
+    if (!file.isEmpty()) LastFileFolder() = QFileInfo(file).absolutePath();
 }
 
 QAction* MakeSeparator(QWidget& owner) {

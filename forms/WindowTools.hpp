@@ -4,6 +4,9 @@
 // row of results for the clipboard, a pasted row split into its numbers, the map in the
 // browser, the plausibility hint, the About box, the keys that close or end, and the zone menus.
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -19,9 +22,15 @@ class QWidget;
 
 namespace Forms {
 
-/// "Alle kopieren": the numbers tab-separated and ended by the system's line end (see
-/// Platform::TextLineEnd), so that rows pasted one after the other stand one under the other;
-/// empty when every number is empty.
+/// A result as the user's spreadsheet reads it: the point made the decimal separator of the
+/// locale in force (QLocale(), which is the system's locale, as the program sets no other), so a
+/// comma under a German locale; the digits, the sign and the decimals stay as they are, with no
+/// grouping. The windows themselves keep showing the point.
+[[nodiscard]] QString SpreadsheetNumber(const QString& number);
+
+/// "Alle kopieren": the numbers as SpreadsheetNumber writes them, tab-separated and ended by
+/// the system's line end (see Platform::TextLineEnd), so that rows pasted one after the other
+/// stand one under the other; empty when every number is empty.
 [[nodiscard]] QString ResultRow(const QStringList& numbers);
 
 /// The numbers of a row pasted into a window (a row of "Alle kopieren", a spreadsheet or a
@@ -34,8 +43,16 @@ namespace Forms {
 /// 7 decimals, locale-free, as marker and as map centre at zoom 17.
 [[nodiscard]] QUrl MapUrl(double latitude, double longitude);
 
-/// Opens MapUrl in the user's web browser.
-void ShowOnMap(double latitude, double longitude);
+/// Opens an address in the user's web browser; false when no browser could be started.
+using UrlOpener = std::function<bool(const QUrl& url)>;
+
+/// Replaces the opener of ShowOnMap (QDesktopServices::openUrl), so that tests can have no
+/// browser; an empty function brings back the standard one. Returns the one in force before.
+UrlOpener SetUrlOpener(UrlOpener opener);
+
+/// Opens MapUrl in the user's web browser. When no browser could be started, a message box
+/// over `owner` says so, shows the address and offers to copy it ("Link kopieren").
+void ShowOnMap(double latitude, double longitude, QWidget* owner);
 
 /// The hint that a window shows on its results for a Gauss-Krüger point outside the DHDN
 /// area; empty for a point within it. `typed` tells whether the user typed the Gauss-Krüger
@@ -49,7 +66,12 @@ void ShowOnMap(double latitude, double longitude);
 /// Shows AboutText in a message box over `owner`.
 void ShowAbout(QWidget* owner);
 
-/// The keys of a conversion window: Escape and Ctrl+W close it, Ctrl+Q closes every window
+/// Whether a window of its own (no dialog, which ends with its owner) other than `window` is
+/// open, so that closing `window` does not end the program.
+[[nodiscard]] bool AnotherWindowOpen(const QWidget& window);
+
+/// The keys of a conversion window: Escape closes it unless it is the last window open (see
+/// AnotherWindowOpen), Ctrl+W closes it, Ctrl+Q closes every window
 /// (which ends the program), Ctrl+Shift+C runs `copyAll`, and F1 shows the About box. Returns
 /// the context-menu entry "Über Korvan" (with F1), added to `window`'s actions.
 QAction* AddWindowKeys(QWidget& window, std::function<void()> copyAll);
@@ -70,6 +92,24 @@ QMenu* MakeZoneMenu(const QString& title, std::span<const ZoneItem> items,
 /// Ticks the entry of `zone` in a menu of MakeZoneMenu.
 void TickZone(std::span<const ZoneItem> items, std::span<QAction* const> entries,
               std::optional<int> zone);
+
+/// Where a new window whose frame has `size` goes beside the window whose frame is `from`, on
+/// the screen's free area `screen`: to the right of it, else to its left, else down and to the
+/// right of it by a title bar's height; always on the screen as far as it fits, never exactly on
+/// top of `from`.
+[[nodiscard]] QPoint PlaceBeside(const QRect& from, const QSize& size, const QRect& screen);
+
+/// Moves the new, not yet shown `window` beside `from` (see PlaceBeside), on `from`'s screen.
+void MoveBeside(QWidget& window, const QWidget& from);
+
+/// The folder the file chooser (Ctrl+O) starts in: that of the last file chosen or dropped on a
+/// window in this session, or else the user's documents folder (the home folder when there is
+/// none).
+[[nodiscard]] QString FileChooserFolder();
+
+/// Keeps the folder of `file` for FileChooserFolder; nothing for an empty path (a chooser left
+/// with Abbrechen).
+void KeepFileFolder(const QString& file);
 
 /// A separator line for `owner`'s context menu.
 QAction* MakeSeparator(QWidget& owner);

@@ -26,8 +26,8 @@ bool unsavedInForce = false;
 // The settings file that GridName came from, for a relative grid path.
 std::string gridSource;
 
-// A grid name typed into the file by hand may carry blanks or a CR that an editor left; no
-// file name ends with them.
+// A value typed into the file by hand may carry blanks or a CR that an editor left; no grid
+// file name nor any other value ends with them.
 std::string_view TrimGridName(std::string_view text) {
     while (!text.empty() && (IsBlank(text.front()) || text.front() == '\r')) text.remove_prefix(1);
     while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
@@ -152,6 +152,41 @@ std::optional<SaveFailure> SaveShiftParameters() {
     unsavedInForce = failure.has_value();
     if (!failure) gridSource = IniPath;
     return failure;
+}
+
+std::optional<std::string> LoadWindowSetting(std::string_view section, std::string_view key) {
+    const SettingsPlace place = SettingsFileInForce(ProgramFolder(), UserSettingsFile());
+    std::string text;
+    if (Platform::ReadWholeFile(place.readFrom, text) != 0) return std::nullopt;
+    std::string reason;
+    const std::optional<std::string> decoded = DecodeProfileText(text, reason);
+    if (!decoded) return std::nullopt;
+    std::optional<std::string> value = FindProfileValue(*decoded, section, key);
+    if (value) value = std::string(TrimGridName(*value));
+    return value;
+}
+
+std::optional<SaveFailure> SaveWindowSetting(std::string_view section, std::string_view key,
+                                             std::string_view value) {
+    const SettingsPlace place = SettingsFileInForce(ProgramFolder(), UserSettingsFile());
+    const std::string& path = place.file;
+    if (path == UserSettingsFile()) {
+        if (const int error = Platform::MakeFolders(Platform::ParentFolder(path)); error != 0) {
+            return SaveFailure{WriteFailureReason(path, "Ordner anlegen", error)};
+        }
+    }
+    // The user's own file starts from the values in force: with the window setting alone, the
+    // parameters of the file they came from would be lost.
+    if (place.readFrom != path) {
+        if (auto failure = WriteShiftParameters(path, Geoid::ShiftParameters, GridName)) {
+            return failure;
+        }
+    }
+    const std::pair<std::string_view, std::string_view> entry{key, value};
+    if (auto failure = WriteProfileStrings(section, std::span(&entry, 1), path)) {
+        return SaveFailure{std::move(*failure)};
+    }
+    return std::nullopt;
 }
 
 bool UnsavedParametersInForce() {

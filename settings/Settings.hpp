@@ -77,6 +77,18 @@ LoadedSettings LoadShiftParameters();
 /// unsaved, until the process ends or a later save succeeds.
 [[nodiscard]] std::optional<SaveFailure> SaveShiftParameters();
 
+/// A setting of one window, such as GPS2GK's zone: the value of `key` in `section` of the
+/// settings file the values come from (see LoadShiftParameters), cut of blanks; nothing when
+/// the file, the section or the key is missing or the file cannot be read.
+[[nodiscard]] std::optional<std::string> LoadWindowSetting(std::string_view section,
+                                                           std::string_view key);
+
+/// Writes one window setting into the settings file in force (making the user's configuration
+/// folder first, as SaveShiftParameters does), leaving every other value as it is.
+[[nodiscard]] std::optional<SaveFailure> SaveWindowSetting(std::string_view section,
+                                                           std::string_view key,
+                                                           std::string_view value);
+
 /// Whether the parameters in force were accepted but could not be saved.
 [[nodiscard]] bool UnsavedParametersInForce();
 

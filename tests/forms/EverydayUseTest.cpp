@@ -23,6 +23,9 @@
 #include <QTest>
 #include <QTranslator>
 #include <array>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "WindowTesting.hpp"
@@ -36,6 +39,15 @@ namespace FormsTesting {
 namespace {
 
 using Texts = std::array<QString, 3>;
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
 
 QStringList MenuTexts(QWidget* widget) {
     QStringList texts;
@@ -170,6 +182,100 @@ INSTANTIATE_TEST_SUITE_P(
                                "28.590",
                                QStringList{"Kopieren", "Alle kopieren", "Auf Karte zeigen"}}),
     [](const auto& info) { return KindName(info.param.kind); });
+
+// ---- Copies as the user's spreadsheet reads them ------------------------------------------
+
+struct SpreadsheetCase {
+    WindowKind kind;
+    std::string locale;
+    QString all;     // "Alle kopieren" and Ctrl+Shift+C
+    QString height;  // "Kopieren" and Ctrl+C on the third label
+};
+
+void PrintTo(const SpreadsheetCase& c, std::ostream* os) {
+    *os << KindName(c.kind) << " " << c.locale;
+}
+
+class SpreadsheetCopyTest : public WindowTest,
+                            public ::testing::WithParamInterface<SpreadsheetCase> {};
+
+TEST_P(SpreadsheetCopyTest, EveryCopyHasTheLocalesDecimalSeparatorTheLabelsKeepThePoint) {
+    const SpreadsheetCase& c = GetParam();
+    ScopedLocale locale(c.locale);
+    const auto w = MakeWindow(c.kind);
+    ShowAndActivate(*w);
+    w->Cmd_Click(4);
+    EXPECT_EQ(Results(*w), StartResults(c.kind));
+
+    QGuiApplication::clipboard()->clear();
+    MenuEntry(w->Lb[1], QStringLiteral("Alle kopieren"))->trigger();
+    EXPECT_EQ(ClipboardText(), c.all) << "Alle kopieren";
+
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(w->Text1[0], Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ClipboardText(), c.all) << "Ctrl+Shift+C";
+
+    QGuiApplication::clipboard()->clear();
+    MenuEntry(w->Lb[2], QStringLiteral("Kopieren"))->trigger();
+    EXPECT_EQ(ClipboardText(), c.height) << "Kopieren";
+
+    QGuiApplication::clipboard()->clear();
+    w->Lb[2]->setFocus();
+    w->Lb[2]->setSelection(0, static_cast<int>(w->Lb[2]->text().size()));
+    QTest::keyClick(w->Lb[2], Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ClipboardText(), c.height) << "Ctrl+C";
+}
+
+// Korvan's row pasted into GPS2GK gives back Korvan's start point, to the millimetre.
+using SpreadsheetRowPasteTest = SpreadsheetCopyTest;
+
+TEST_P(SpreadsheetRowPasteTest, KorvansRowPastedIntoGPS2GKFillsAllThreeBoxes) {
+    const SpreadsheetCase& c = GetParam();
+    ScopedLocale locale(c.locale);
+    Forms::Korvan korvan;
+    korvan.Cmd_Click(4);
+    korvan.CopyAllResults();
+    Forms::GPS2GK gps2gk;
+    ShowAndActivate(gps2gk);
+    gps2gk.Text1[0]->setFocus();
+    gps2gk.Text1[0]->selectAll();
+    MessageRecorder messages;
+
+    QTest::keyClick(gps2gk.Text1[0], Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(gps2gk.Text1[2], Qt::Key_Return);
+
+    const QStringList fields = c.all.trimmed().split(QLatin1Char('\t'));
+    ASSERT_EQ(fields.size(), 3);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(gps2gk.Text1[k]->text(), fields[k]) << "box " << k;
+    EXPECT_TRUE(messages.Messages().empty());
+    // As if the row had been typed with points.
+    Forms::GPS2GK typed;
+    for (int k = 0; k < 3; ++k)
+        typed.Text1[k]->setText(QString(fields[k]).replace(QLatin1Char(','), QLatin1Char('.')));
+    typed.Cmd_Click(4);
+    EXPECT_TRUE(gps2gk.HasFreshResults());
+    EXPECT_EQ(Results(gps2gk), Results(typed));
+    // Back in Gauss-Krüger, Korvan's start point within the centimetre the way back keeps.
+    EXPECT_TRUE(ResultsAreNear(gps2gk, {{3564087.91, 5993949.046, 28.59}, 0.01, 0.01}));
+}
+
+const std::array<SpreadsheetCase, 4> kSpreadsheetCases{{
+    {WindowKind::Korvan, "de_DE.UTF-8", "54,0721596162\t9,9778817089\t65,773" + kLineEnd, "65,773"},
+    {WindowKind::Korvan, "C", "54.0721596162\t9.9778817089\t65.773" + kLineEnd, "65.773"},
+    {WindowKind::GPS2GK, "de_DE.UTF-8", "3564087,910\t5993949,046\t28,590" + kLineEnd, "28,590"},
+    {WindowKind::GPS2GK, "C", "3564087.910\t5993949.046\t28.590" + kLineEnd, "28.590"},
+}};
+
+std::string SpreadsheetCaseName(const ::testing::TestParamInfo<SpreadsheetCase>& info) {
+    return KindName(info.param.kind) + (info.param.locale == "C" ? "_C" : "_German");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, SpreadsheetCopyTest, ::testing::ValuesIn(kSpreadsheetCases),
+                         SpreadsheetCaseName);
+// Korvan's rows only: GPS2GK's are no WGS84 points.
+INSTANTIATE_TEST_SUITE_P(Locales, SpreadsheetRowPasteTest,
+                         ::testing::Values(kSpreadsheetCases[0], kSpreadsheetCases[1]),
+                         SpreadsheetCaseName);
 
 using DmsCopyTest = WindowTest;
 
@@ -472,6 +578,56 @@ TEST_F(ZoneMenuTest, TheWindowsMenuOffersTheZonesOneTickedAtATime) {
     EXPECT_EQ(gps2gk.Zone(), 5);
     for (int k = 0; k < 5; ++k) EXPECT_EQ(gps2gk.MenuZoneItem[k]->isChecked(), k == 3) << k;
     EXPECT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK – Streifen 5"));
+}
+
+// ---- The zone kept in GPS.ini --------------------------------------------------------------
+
+struct SavedZoneCase {
+    std::string name;
+    std::string file;  // GPS.ini before the window opens; empty: none
+    std::optional<int> zone;
+};
+
+void PrintTo(const SavedZoneCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SavedZoneTest : public WindowTest, public ::testing::WithParamInterface<SavedZoneCase> {};
+
+TEST_P(SavedZoneTest, ANewWindowStartsInTheZoneTheFileKeeps) {
+    if (!GetParam().file.empty()) WriteFile(SettingsFilePath(), GetParam().file);
+    Forms::GPS2GK gps2gk;
+    EXPECT_EQ(gps2gk.Zone(), GetParam().zone);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Files, SavedZoneTest, ::testing::Values(
+    SavedZoneCase{"NoFile",        "",                                          3},
+    SavedZoneCase{"OlderFile",     "[GPS]\ndx=591.28\n",                        3},
+    SavedZoneCase{"Zone5",         "[GPS]\ndx=591.28\n\n[GPS2GK]\nzone=5\n",     5},
+    SavedZoneCase{"Automatic",     "[gps2gk]\r\n Zone = auto \r\n",             std::nullopt},
+    SavedZoneCase{"NoZoneOfMenu",  "[GPS2GK]\nzone=7\n",                        3},
+    SavedZoneCase{"NoNumber",      "[GPS2GK]\nzone=zwei\n",                     3}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+TEST_F(SavedZoneTest, TheMenuKeepsTheZoneForTheNextWindowAndLeavesTheParametersAlone) {
+    const std::string before = "[GPS]\ndx=1\n";
+    WriteFile(SettingsFilePath(), before);
+    {
+        Forms::GPS2GK gps2gk;
+        gps2gk.MenuZoneItem[2]->trigger();  // 4
+    }
+    EXPECT_EQ(ReadFile(SettingsFilePath()), before + "[GPS2GK]\nzone=4\n");
+    {
+        Forms::GPS2GK gps2gk;
+        EXPECT_EQ(gps2gk.Zone(), 4);
+        EXPECT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK – Streifen 4"));
+        gps2gk.MenuZoneItem[4]->trigger();  // automatic
+    }
+    Forms::GPS2GK gps2gk;
+    EXPECT_EQ(gps2gk.Zone(), std::nullopt);
+    EXPECT_EQ(Geoid::ShiftParameters.dx, 1.0);
 }
 
 // ---- Greyed results -----------------------------------------------------------------------

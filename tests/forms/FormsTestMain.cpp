@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLocale>
 
 #include "platform/Files.hpp"
 
@@ -13,5 +14,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
+    // Copied results follow the locale; the tests name theirs (ScopedLocale), whatever LANG is.
+    QLocale::setDefault(QLocale::c());
     return RUN_ALL_TESTS();
 }

@@ -7,15 +7,21 @@
 // cct's figures within a tolerance. The chains are those of tests/geoid/PipelinesTest.cpp, the
 // zone named beside each point (lon_0 = 3·zone, x_0 = zone·1000000 + 500000).
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QColor>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
 #include <array>
@@ -441,6 +447,85 @@ TEST_F(WindowTest, TheUtmWindowShowsItsPointOnTheMapInBothDirections) {
         "https://www.openstreetmap.org/?mlat=54.0721596&mlon=9.9778817#map=17/54.0721596/"
         "9.9778817");
     EXPECT_EQ(catcher.urls, (std::vector<QString>{url, url}));
+}
+
+// No browser could be started: the user is told and may copy the link.
+class NoBrowserTest : public WindowTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        previous_ = Forms::SetUrlOpener([](const QUrl& /*url*/) { return false; });
+    }
+    void TearDown() override {
+        Forms::SetUrlOpener(std::move(previous_));
+        WindowTest::TearDown();
+    }
+
+  private:
+    Forms::UrlOpener previous_;
+};
+
+TEST_P(NoBrowserTest, AMessageOffersTheLinkForTheClipboard) {
+    const bool copy = GetParam();
+    Forms::Korvan korvan;
+    korvan.Cmd_Click(4);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    const QString url = QStringLiteral(
+        "https://www.openstreetmap.org/?mlat=54.0721596&mlon=9.9778817#map=17/54.0721596/"
+        "9.9778817");
+    QString shown;
+    const bool answered = AnswerModal<QMessageBox>(
+        [&](QMessageBox& box) {
+            shown = box.text();
+            QAbstractButton* button = nullptr;
+            for (QAbstractButton* b : box.buttons()) {
+                const bool wanted = copy ? b->text() == QStringLiteral("Link kopieren")
+                                         : box.buttonRole(b) == QMessageBox::RejectRole;
+                if (wanted) button = b;
+            }
+            ASSERT_NE(button, nullptr);
+            button->click();
+        },
+        [&] { MenuEntry(korvan.Lb[0], QStringLiteral("Auf Karte zeigen"))->trigger(); });
+
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Es konnte kein Webbrowser gestartet werden")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(url)) << shown.toStdString();
+    EXPECT_EQ(ClipboardText(), copy ? url : QStringLiteral("before"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, NoBrowserTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Copy" : "Close"; });
+
+// ---- The file chooser's folder ------------------------------------------------------------
+
+TEST(FileChooserFolderTest, TheLastFolderUsedElseTheDocumentsFolder) {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString byDefault = QDir(documents).exists() ? documents : QDir::homePath();
+    const QString folder = QFileInfo(QDir::tempPath()).absoluteFilePath();
+
+    Forms::KeepFileFolder(folder + QStringLiteral("/gibt-es-nicht/punkte.txt"));
+    EXPECT_EQ(Forms::FileChooserFolder(), byDefault) << "a folder that is gone";
+    Forms::KeepFileFolder(folder + QStringLiteral("/punkte.txt"));
+    EXPECT_EQ(Forms::FileChooserFolder(), folder);
+    Forms::KeepFileFolder(QString());  // the chooser left with Abbrechen
+    EXPECT_EQ(Forms::FileChooserFolder(), folder);
+}
+
+TEST_F(WindowTest, CtrlOStartsTheChooserInTheLastFolderUsed) {
+    Forms::Korvan korvan;
+    ShowAndActivate(korvan);
+    Forms::KeepFileFolder(QDir::tempPath() + QStringLiteral("/punkte.txt"));
+    QString shown;
+    const bool answered = AnswerModal<QFileDialog>(
+        [&](QFileDialog& chooser) {
+            shown = chooser.directory().absolutePath();
+            chooser.reject();
+        },
+        [&] { QTest::keyClick(korvan.Text1[0], Qt::Key_O, Qt::ControlModifier); });
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(shown, QDir(QDir::tempPath()).absolutePath());
 }
 
 TEST(MapUrlTest, SouthAndWestAreNegativeAndRoundedToSevenDecimals) {

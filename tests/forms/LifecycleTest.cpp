@@ -3,8 +3,10 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
 #include <QTest>
 #include <QTimer>
 
@@ -13,6 +15,7 @@
 #include "WriteSetting.hpp"
 #include "forms/GPS2GK.hpp"
 #include "forms/Korvan.hpp"
+#include "forms/WindowTools.hpp"
 #include "geoid/ShiftParameters.hpp"
 #include "settings/PrivateProfile.hpp"
 #include "settings/Settings.hpp"
@@ -82,6 +85,29 @@ TEST_F(WayIntoGPS2GKTest, KorvanOffersGPS2GKInItsContextMenuAndByCtrlG) {
     EXPECT_EQ(window->Text1[0]->text(), QStringLiteral("54.0721596"));
     window->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); })) << "closing unloads it";
+}
+
+// Korvan's result goes back to Gauss-Krüger: its start point, to the millimetre.
+TEST_F(WayIntoGPS2GKTest, CtrlGCarriesKorvansComputedPointToGPS2GKBesideKorvan) {
+    Forms::Korvan korvan;
+    ShowAndActivate(korvan);
+    korvan.Cmd_Click(4);
+    MessageRecorder messages;
+
+    QTest::keyClick(korvan.Text1[0], Qt::Key_G, Qt::ControlModifier);
+
+    QPointer<Forms::GPS2GK> window(OpenGPS2GK());
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(window->Text1[0]->text(), QStringLiteral("54.0721596162"));
+    EXPECT_EQ(window->Text1[1]->text(), QStringLiteral("9.9778817089"));
+    EXPECT_EQ(window->Text1[2]->text(), QStringLiteral("65.773"));
+    EXPECT_TRUE(window->HasFreshResults());
+    // Back in Gauss-Krüger: Korvan's start point within the centimetre the way back keeps.
+    EXPECT_TRUE(ResultsAreNear(*window, {{3564087.91, 5993949.046, 28.59}, 0.01, 0.01}));
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_FALSE(window->frameGeometry().intersects(korvan.frameGeometry()))
+        << "beside Korvan, not on top of it";
+    window->close();
 }
 
 TEST_F(WayIntoGPS2GKTest, OpeningAnOpenWindowBringsThatOneToTheFront) {
@@ -162,8 +188,71 @@ TEST_P(EndTest, WhileGPS2GKIsOpenTheProgramEndsOnlyWithIt) {
     EXPECT_TRUE(gps2gk.isNull());
 }
 
+// Escape is pressed once too often after a message box: the second one reaches Korvan.
+TEST_F(WindowTest, EscapeTwiceAfterAnErrorBoxLeavesTheLastWindowOpen) {
+    Forms::Korvan korvan;
+    ShowAndActivate(korvan);
+    QPointer<Forms::GPS2GK> gps2gk(Forms::GPS2GK::Open());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gps2gk));
+    QTest::keyClick(gps2gk->Text1[0], Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gps2gk.isNull(); })) << "Escape closes GPS2GK";
+
+    korvan.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&korvan));
+    korvan.Text1[1]->setText(QStringLiteral("5993949,04x"));
+    bool lastWindowClosed = false;
+    const QMetaObject::Connection watch = QObject::connect(qApp, &QGuiApplication::lastWindowClosed,
+                                                           [&] { lastWindowClosed = true; });
+
+    ASSERT_TRUE(
+        AnswerModal<QMessageBox>([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); },
+                                 [&] { QTest::keyClick(korvan.Text1[1], Qt::Key_Return); }));
+    // The offscreen platform gives the focus back only when asked.
+    korvan.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&korvan));
+    QTest::keyClick(korvan.Text1[1], Qt::Key_Escape);
+    QCoreApplication::processEvents();
+
+    QObject::disconnect(watch);
+    EXPECT_TRUE(korvan.isVisible());
+    EXPECT_FALSE(lastWindowClosed) << "the program would end";
+    EXPECT_EQ(korvan.Text1[1]->text(), QStringLiteral("5993949,04x")) << "what was typed";
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, EndTest, ::testing::Values(Closing::CloseButton, Closing::CloseBox),
                          ::testing::PrintToStringParamName());
+
+// ---- Where a new window opens -------------------------------------------------------------
+
+struct PlaceCase {
+    std::string name;
+    QRect from;
+    QPoint place;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PlaceBesideTest : public ::testing::TestWithParam<PlaceCase> {};
+
+// A window of 400 × 300 on a screen of 1280 × 1000 whose free area starts below a panel.
+TEST_P(PlaceBesideTest, BesideTheWindowItCameFromOnTheScreen) {
+    const QRect screen(0, 24, 1280, 1000);
+    const QPoint place = Forms::PlaceBeside(GetParam().from, QSize(400, 300), screen);
+    EXPECT_EQ(place, GetParam().place);
+    EXPECT_TRUE(screen.contains(QRect(place, QSize(400, 300))));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Places, PlaceBesideTest, ::testing::Values(
+    PlaceCase{"Right",                 {100, 100, 380, 250},  {488, 100}},
+    PlaceCase{"LeftAtTheRightEdge",    {800, 100, 380, 250},  {392, 100}},
+    PlaceCase{"RightAndUpFromBottom",  {100, 900, 380, 120},  {488, 724}},
+    PlaceCase{"ShiftedWhenNeitherFits",{300, 100, 700, 250},  {332, 132}},
+    PlaceCase{"ShiftedKeptOnScreen",   {0, 24, 1280, 1000},   {32, 56}}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
 
 }  // namespace
 }  // namespace FormsTesting

@@ -61,24 +61,38 @@ TEST_F(UtmWindowTest, EnterConvertsGaussKruegerToUtmInTheZoneOfTheLongitude) {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("UTM – GK → UTM – Zone 32"));
 }
 
-TEST_F(UtmWindowTest, TheZoneMenuForcesAZoneAndThePrefixShowsIt) {
+TEST_F(UtmWindowTest, TheZoneMenuForcesAZoneAndThePrefixShowsItConvertingAtOnce) {
     UtmWindow w;
     MessageRecorder messages;
     w.MenuZoneItem[1]->trigger();  // 33
-    w.Cmd_Click(4);
     EXPECT_EQ(Results(w)[0], QStringLiteral("   171503.227"));
     EXPECT_EQ(Results(w)[1], QStringLiteral("  6003220.770"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("UTM – GK → UTM – Zone 33"));
 
     w.MenuZoneItem[0]->trigger();  // 32
+    EXPECT_EQ(Results(w), kZone32);
     w.MenuZonePrefix->trigger();
-    EXPECT_TRUE(w.Lb[0]->IsStale());
-    w.Cmd_Click(4);
+    EXPECT_FALSE(w.Lb[0]->IsStale());
     EXPECT_EQ(Results(w)[0], QStringLiteral(" 32563987.828"));
     const QString all = w.AllResults();
     EXPECT_TRUE(all == QStringLiteral("32563987.828\t5991992.408\t65.773\n") ||
                 all == QStringLiteral("32563987.828\t5991992.408\t65.773\r\n"))
         << all.toStdString();
     EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(UtmWindowTest, AnotherZoneOrPrefixOnlyGreysWhileABoxCannotBeRead) {
+    UtmWindow w;
+    w.Cmd_Click(4);
+    w.Text1[1]->setText(QStringLiteral("5993949.04x"));
+    MessageRecorder messages;
+
+    w.MenuZoneItem[1]->trigger();  // 33
+    EXPECT_TRUE(w.Lb[0]->IsStale());
+    EXPECT_EQ(Results(w), kZone32) << "the former results, greyed";
+    w.MenuZonePrefix->trigger();
+    EXPECT_TRUE(w.Lb[0]->IsStale());
+    EXPECT_TRUE(messages.Messages().empty()) << "no message for a choice in the menu";
 }
 
 TEST_F(UtmWindowTest, SwitchingTheDirectionKeepsThePointAndConvertsItBack) {
