@@ -109,6 +109,12 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
         InputChunk first;
         const bool any = reader.Next(first);
         conversion.output = StyleFor(options.format, any ? first.chunk.dialect : Dialect{});
+        if (options.decimalComma && conversion.output.format == Format::Delimited) {
+            conversion.output.decimalComma = *options.decimalComma;
+            // A comma cannot both separate the fields and mark the decimals.
+            if (conversion.output.decimalComma && conversion.output.separator == ',')
+                conversion.output.separator = ';';
+        }
         const OutputStyle& style = conversion.output;
         if (style.IsXml()) {
             WriteAll(outputFd, XmlStart(style.format));
