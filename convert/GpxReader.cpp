@@ -189,6 +189,42 @@ std::array<int, 256> Windows1252Map() {
 // The limit of a text or a tag, as of a line of the other point files.
 constexpr std::string_view kLimitText = "1 MiB";
 
+// Why expat stopped, in German: its own texts are English.
+std::string XmlErrorText(XML_Error error) {
+    switch (error) {
+        case XML_ERROR_SYNTAX:
+            return "Syntaxfehler";
+        case XML_ERROR_NO_ELEMENTS:
+            return "kein Element";
+        case XML_ERROR_INVALID_TOKEN:
+            return "kein g\u00FCltiges XML (falsches Zeichen)";
+        case XML_ERROR_UNCLOSED_TOKEN:
+            return "unvollst\u00E4ndiges Tag";
+        case XML_ERROR_PARTIAL_CHAR:
+            return "unvollst\u00E4ndiges Zeichen";
+        case XML_ERROR_TAG_MISMATCH:
+            return "schlie\u00DFendes Tag passt nicht zum offenen Element";
+        case XML_ERROR_DUPLICATE_ATTRIBUTE:
+            return "Attribut doppelt";
+        case XML_ERROR_JUNK_AFTER_DOC_ELEMENT:
+            return "Text nach dem Ende des Dokuments";
+        case XML_ERROR_UNDEFINED_ENTITY:
+            return "unbekannte Entit\u00E4t";
+        case XML_ERROR_BAD_CHAR_REF:
+            return "ung\u00FCltige Zeichennummer";
+        case XML_ERROR_MISPLACED_XML_PI:
+            return "XML-Deklaration nicht am Anfang";
+        case XML_ERROR_UNCLOSED_CDATA_SECTION:
+            return "CDATA-Abschnitt nicht geschlossen";
+        case XML_ERROR_UNBOUND_PREFIX:
+            return "Namensraum-Pr\u00E4fix ohne Deklaration";
+        case XML_ERROR_INCORRECT_ENCODING:
+            return "Zeichenkodierung passt nicht zur Deklaration";
+        default:
+            return "XML-Fehler " + std::to_string(static_cast<int>(error));
+    }
+}
+
 }  // namespace
 
 struct GpxReader::State {
@@ -430,7 +466,7 @@ std::optional<std::string> GpxReader::Read(std::string_view bytes, bool last, st
                        "\u201C wird nicht gelesen; gelesen werden UTF-8, ISO-8859-1 und "
                        "Windows-1252";
             }
-            return "kein lesbares GPX: " + state.LineText() + ": " + XML_ErrorString(error);
+            return "kein lesbares GPX: " + state.LineText() + ": " + XmlErrorText(error);
         }
         rest.remove_prefix(size);
         fed += size;

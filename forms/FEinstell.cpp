@@ -191,7 +191,11 @@ void FEinstell::Cmd_Click(int index) {
             }
         }
     } catch (...) {
-        ReportError("ini", this);
+        std::optional<FailedInput> input;
+        for (std::size_t k = 0; k < Text1.size(); ++k) {
+            if (Text1[k] == reading) input = InputOf(*Label1[k], *reading);
+        }
+        ReportError("ini", this, input);
         if (reading != nullptr) {
             // Under the grid the boxes are off; the one to correct comes back on with them.
             if (!reading->isEnabled()) {

@@ -92,7 +92,9 @@ TEST(GpxInput, BrokenXmlIsNamedWithItsLine) {
     const auto failure =
         reader.Read("<gpx>\n<wpt lat=\"1\" lon=\"2\">\n</gpx>\n", true, lines, failures);
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->rfind("kein lesbares GPX: Zeile 3: ", 0), 0u) << *failure;
+    // In German: expat's own reasons are English.
+    EXPECT_EQ(*failure,
+              "kein lesbares GPX: Zeile 3: schlie\u00DFendes Tag passt nicht zum offenen Element");
 }
 
 std::string Gpx(std::string_view points) {

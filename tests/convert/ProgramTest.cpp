@@ -353,7 +353,7 @@ TEST_F(Program, GpxAndKmlComeOutAndGpxGoesIn) {
               ";3564087.910;5993949.046;28.590\n");
     const Result wrong = Run({"gk2wgs", file.string()});
     EXPECT_EQ(wrong.status, 2);
-    EXPECT_TRUE(Contains(wrong.err, "nur von wgs2gk und wgs2utm")) << wrong.err;
+    EXPECT_TRUE(Contains(wrong.err, "nur von WGS84 nach Gauß-Krüger oder UTM")) << wrong.err;
 }
 
 // A GPX file of one point at the place of the windows' worked example, around `name`.

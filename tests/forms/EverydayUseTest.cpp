@@ -330,13 +330,16 @@ INSTANTIATE_TEST_SUITE_P(Boxes, UnreadableTest, ::testing::Values(
     // Read, but no latitude or longitude on earth: the box they came from is the one to mend.
     UnreadableCase{"GPS2GKLatitude91",          WindowKind::GPS2GK, 0, "91",
         "Folgender Fehler erfolgte:\r\nDie Breite liegt nicht zwischen -90° und 90° (91°)"
-        "\r\n Errornummer:1005\r\nin: Tov"},
+        "\r\n Errornummer:1005\r\nin: Tov\r\n\r\n"
+        "Breite: Die Breite liegt nicht zwischen -90° und 90° (91°)."},
     UnreadableCase{"GPS2GKLatitudeMinus91",     WindowKind::GPS2GK, 0, "-91,0",
         "Folgender Fehler erfolgte:\r\nDie Breite liegt nicht zwischen -90° und 90° (-91°)"
-        "\r\n Errornummer:1005\r\nin: Tov"},
+        "\r\n Errornummer:1005\r\nin: Tov\r\n\r\n"
+        "Breite: Die Breite liegt nicht zwischen -90° und 90° (-91°)."},
     UnreadableCase{"GPS2GKLongitude200",        WindowKind::GPS2GK, 1, "200",
         "Folgender Fehler erfolgte:\r\nDie Länge liegt nicht zwischen -180° und 180° (200°)"
-        "\r\n Errornummer:1006\r\nin: Tov"}),
+        "\r\n Errornummer:1006\r\nin: Tov\r\n\r\n"
+        "Länge: Die Länge liegt nicht zwischen -180° und 180° (200°)."}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
 

@@ -247,6 +247,7 @@ struct NotANumberCase {
     std::string name;
     int box;
     QString text;
+    QString reason;  // the plain line below the message
 };
 
 void PrintTo(const NotANumberCase& c, std::ostream* os) {
@@ -272,20 +273,25 @@ TEST_P(StrictAcceptTest, ABoxWithoutANumberIsReportedAndNothingIsStoredOrSaved) 
     EXPECT_EQ(messages.Messages()[0].owner, &dialog);
     EXPECT_EQ(messages.Messages()[0].text,
               QStringLiteral("Folgender Fehler erfolgte:\r\nTypen unverträglich\r\n"
-                             " Errornummer:13\r\nin: ini"));
+                             " Errornummer:13\r\nin: ini\r\n\r\n") +
+                  c.reason);
     EXPECT_EQ(Geoid::ShiftParameters, before);
     EXPECT_FALSE(SettingsFileExists());
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.Text1[c.box]->text(), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StrictAcceptTest,
-                         ::testing::Values(NotANumberCase{"CommaInDx", 0, QStringLiteral("591,28")},
-                                           NotANumberCase{"EmptyDx", 0, QString()},
-                                           NotANumberCase{"LettersInDm", 3, QStringLiteral("abc")},
-                                           NotANumberCase{"UnitAfterRotz", 6,
-                                                          QStringLiteral("1.458 sek")}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StrictAcceptTest,
+    ::testing::Values(NotANumberCase{"TwoCommasInDx", 0, QStringLiteral("591,28,5"),
+                                     QStringLiteral("dx: „591,28,5“ ist keine Zahl.")},
+                      NotANumberCase{"EmptyDx", 0, QString(),
+                                     QStringLiteral("dx: Das Feld ist leer.")},
+                      NotANumberCase{"LettersInDm", 3, QStringLiteral("abc"),
+                                     QStringLiteral("dm: „abc“ ist keine Zahl.")},
+                      NotANumberCase{"UnitAfterRotz", 6, QStringLiteral("1.458 sek"),
+                                     QStringLiteral("rotz: „1.458 sek“ ist keine Zahl.")}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(FEinstellTest, AFailedSaveIsReportedWithPathAndReasonAndTheValuesStayInForce) {
     Dialog::IniPath = "/nonexistent-korvan-folder/GPS.ini";
