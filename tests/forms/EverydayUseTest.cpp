@@ -363,7 +363,7 @@ TEST_F(FocusAfterErrorTest, TheParameterDialogFocusesTheBoxItCouldNotRead) {
     korvan.show();
     Forms::FEinstell dialog(&korvan);
     ShowAndActivate(dialog);
-    dialog.Text1[3]->setText(QStringLiteral("9,822"));
+    dialog.Text1[3]->setText(QStringLiteral("9,822,1"));
     MessageRecorder messages;
 
     dialog.cmd[0]->click();
@@ -371,7 +371,7 @@ TEST_F(FocusAfterErrorTest, TheParameterDialogFocusesTheBoxItCouldNotRead) {
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(QApplication::focusWidget(), dialog.Text1[3]);
-    EXPECT_EQ(dialog.Text1[3]->selectedText(), QStringLiteral("9,822"));
+    EXPECT_EQ(dialog.Text1[3]->selectedText(), QStringLiteral("9,822,1"));
 }
 
 // ---- Degrees, minutes and seconds in GPS2GK -----------------------------------------------
