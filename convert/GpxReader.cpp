@@ -243,9 +243,11 @@ struct GpxReader::State {
     std::string longitude;
     std::string name;
     std::string height;
+    std::string time;
     std::string* text = nullptr;  // the point's child whose text is being read
     bool hasName = false;
     bool hasHeight = false;
+    bool hasTime = false;
     std::optional<std::string> pointFailure;  // the first reason the open point cannot be read
 
     void Refuse(std::string reason) {
@@ -280,7 +282,8 @@ struct GpxReader::State {
 
     // Whether the point's texts, as a line, would pass the limit of a line.
     bool TooLong(std::size_t more) const {
-        return latitude.size() + longitude.size() + name.size() + height.size() + more >
+        return latitude.size() + longitude.size() + name.size() + height.size() + time.size() +
+                   more >
                kLongestLine;
     }
 
@@ -302,8 +305,10 @@ struct GpxReader::State {
             longitude.clear();
             name.clear();
             height.clear();
+            time.clear();
             hasName = false;
             hasHeight = false;
+            hasTime = false;
             pointFailure.reset();
             CheckReferences();
             for (const XML_Char** a = attributes; *a != nullptr; a += 2) {
@@ -320,6 +325,9 @@ struct GpxReader::State {
             } else if (local == "ele") {
                 text = &height;
                 seen = &hasHeight;
+            } else if (local == "time") {
+                text = &time;
+                seen = &hasTime;
             }
             if (seen != nullptr) {
                 if (*seen) FailPoint("mehr als ein <" + std::string(local) + "> im Punkt");
@@ -334,6 +342,7 @@ struct GpxReader::State {
         longitude.clear();
         name.clear();
         height.clear();
+        time.clear();
     }
 
     void Characters(const XML_Char* data, int length) {
@@ -373,6 +382,10 @@ struct GpxReader::State {
         *lines += ';';
         AppendField(*lines, hasHeight ? std::string(Dialog::TrimBlanks(height)) : "0",
                     Quoting::Delimited, ';');
+        if (hasTime) {
+            *lines += ';';
+            AppendField(*lines, Dialog::TrimBlanks(time), Quoting::Delimited, ';');
+        }
         *lines += '\n';
     }
 

@@ -34,8 +34,9 @@ const std::string kAachenZone3 = "Aachen   3294402.891   5630704.660       -46.8
 const std::string kPointInUtm33WithPrefix = "P1  33171503.227   6003220.770        65.773\n";
 // The GPX point by `korvan-convert wgs2gk --keep-input`, with decimal commas.
 const std::string kGpxList =
-    "Punkt;Breite;Länge;Höhe;Rechtswert;Hochwert;Höhe\n"
-    "P1 Mühle;54,0721596162;9,9778817089;65,773;3564087,917;5993949,047;28,583\n";
+    "Punkt;Breite;Länge;Höhe;Rechtswert;Hochwert;Höhe;Zeit\n"
+    "P1 Mühle;54,0721596162;9,9778817089;65,773;3564087,917;5993949,047;28,583\n"
+    ";54,0721596162;9,9778817089;65,773;3564087,917;5993949,047;28,583;2024-05-01T10:00:00Z\n";
 
 // Runs the event loop until the dialog's run has ended (at most 30 s).
 bool WaitForTheEnd(FileConversion& dialog) {
@@ -452,13 +453,17 @@ TEST_F(FileConversionTest, AColumnCannotBeChosenTwice) {
     EXPECT_FALSE(std::filesystem::exists(folder_.File("liste-wgs84.csv")));
 }
 
-// A GPX file's points become a ".csv" list in the user's spreadsheet dialect; its names stay.
+// A GPX file's points become a ".csv" list in the user's spreadsheet dialect; its names and
+// its track points' times stay.
 TEST_F(FileConversionTest, AGpxFileBecomesAListASpreadsheetReads) {
     const std::string input = folder_.File("weg.gpx");
     Testing::WriteBytes(input,
                         "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"Test\">"
                         "<wpt lat=\"54.0721596162\" lon=\"9.9778817089\"><ele>65.773</ele>"
-                        "<name>P1 Mühle</name></wpt></gpx>\n");
+                        "<name>P1 Mühle</name></wpt>"
+                        "<trk><trkseg><trkpt lat=\"54.0721596162\" lon=\"9.9778817089\">"
+                        "<ele>65.773</ele><time>2024-05-01T10:00:00Z</time></trkpt></trkseg></trk>"
+                        "</gpx>\n");
     FileConversion dialog(QString::fromStdString(input), Convert::Direction::WgsToGk,
                           window_.get());
     EXPECT_EQ(dialog.OutputEdit->text(), QString::fromStdString(folder_.File("weg-gk.csv")));
