@@ -1,6 +1,7 @@
 #include "Streaming.hpp"
 
 #include <array>
+#include <new>
 #include <string_view>
 
 #include "ChunkReader.hpp"
@@ -136,6 +137,9 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
                 return [&conversion, scratch = Scratch{}](InputChunk& job) mutable {
                     try {
                         ConvertChunk(job.chunk, conversion, scratch);
+                    } catch (const std::bad_alloc&) {
+                        // The library's own text is English.
+                        throw IoError("Umrechnung abgebrochen: zu wenig Arbeitsspeicher");
                     } catch (const std::exception& error) {
                         throw IoError(std::string("Umrechnung abgebrochen: ") + error.what());
                     }

@@ -168,6 +168,13 @@ FileConversion::FileConversion(const QString& inputPath, Convert::Direction dire
     DirectionBox = new QComboBox(this);
     for (const Convert::DirectionRow& row : Convert::kDirections)
         DirectionBox->addItem(QString::fromUtf8(DirectionText(row.direction)));
+    // GPX holds latitude and longitude: from Gauss-Krüger or UTM it could only fail.
+    if (IsGpxName(inputPath) && Convert::Row(direction).from != Core::System::Geographic) {
+        direction = Convert::Row(direction).to == Core::System::Utm ||
+                            Convert::Row(direction).from == Core::System::Utm
+                        ? Convert::Direction::WgsToUtm
+                        : Convert::Direction::WgsToGk;
+    }
     DirectionBox->setCurrentIndex(static_cast<int>(direction));
     form->addRow(QStringLiteral("Richtung:"), DirectionBox);
     // The zones start as the window converts.

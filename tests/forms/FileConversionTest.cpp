@@ -464,8 +464,10 @@ TEST_F(FileConversionTest, AGpxFileBecomesAListASpreadsheetReads) {
                         "<trk><trkseg><trkpt lat=\"54.0721596162\" lon=\"9.9778817089\">"
                         "<ele>65.773</ele><time>2024-05-01T10:00:00Z</time></trkpt></trkseg></trk>"
                         "</gpx>\n");
-    FileConversion dialog(QString::fromStdString(input), Convert::Direction::WgsToGk,
+    // Dropped on Korvan: a GPX file is read from WGS84 whatever the window's direction.
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
                           window_.get());
+    EXPECT_EQ(dialog.DirectionBox->currentIndex(), static_cast<int>(Convert::Direction::WgsToGk));
     EXPECT_EQ(dialog.OutputEdit->text(), QString::fromStdString(folder_.File("weg-gk.csv")));
     for (const bool comma : {true, false}) {
         SCOPED_TRACE(comma ? "German" : "English");
