@@ -109,8 +109,8 @@ void ChunkReader::Inspect(std::string& text) {
     if (start.gpx) {
         if (from_ != Core::System::Geographic) {
             throw IoError(name +
-                          " ist eine XML-Datei; GPX (Breite und Länge) wird nur von wgs2gk "
-                          "und wgs2utm gelesen");
+                          " ist eine XML-Datei; GPX enth\u00E4lt Breite und L\u00E4nge und wird "
+                          "nur von WGS84 nach Gau\u00DF-Kr\u00FCger oder UTM umgerechnet");
         }
         gpx_ = std::make_unique<GpxReader>();
     }

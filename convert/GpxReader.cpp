@@ -189,6 +189,42 @@ std::array<int, 256> Windows1252Map() {
 // The limit of a text or a tag, as of a line of the other point files.
 constexpr std::string_view kLimitText = "1 MiB";
 
+// Why expat stopped, in German: its own texts are English.
+std::string XmlErrorText(XML_Error error) {
+    switch (error) {
+        case XML_ERROR_SYNTAX:
+            return "Syntaxfehler";
+        case XML_ERROR_NO_ELEMENTS:
+            return "kein Element";
+        case XML_ERROR_INVALID_TOKEN:
+            return "kein g\u00FCltiges XML (falsches Zeichen)";
+        case XML_ERROR_UNCLOSED_TOKEN:
+            return "unvollst\u00E4ndiges Tag";
+        case XML_ERROR_PARTIAL_CHAR:
+            return "unvollst\u00E4ndiges Zeichen";
+        case XML_ERROR_TAG_MISMATCH:
+            return "schlie\u00DFendes Tag passt nicht zum offenen Element";
+        case XML_ERROR_DUPLICATE_ATTRIBUTE:
+            return "Attribut doppelt";
+        case XML_ERROR_JUNK_AFTER_DOC_ELEMENT:
+            return "Text nach dem Ende des Dokuments";
+        case XML_ERROR_UNDEFINED_ENTITY:
+            return "unbekannte Entit\u00E4t";
+        case XML_ERROR_BAD_CHAR_REF:
+            return "ung\u00FCltige Zeichennummer";
+        case XML_ERROR_MISPLACED_XML_PI:
+            return "XML-Deklaration nicht am Anfang";
+        case XML_ERROR_UNCLOSED_CDATA_SECTION:
+            return "CDATA-Abschnitt nicht geschlossen";
+        case XML_ERROR_UNBOUND_PREFIX:
+            return "Namensraum-Pr\u00E4fix ohne Deklaration";
+        case XML_ERROR_INCORRECT_ENCODING:
+            return "Zeichenkodierung passt nicht zur Deklaration";
+        default:
+            return "XML-Fehler " + std::to_string(static_cast<int>(error));
+    }
+}
+
 }  // namespace
 
 struct GpxReader::State {
@@ -207,9 +243,11 @@ struct GpxReader::State {
     std::string longitude;
     std::string name;
     std::string height;
+    std::string time;
     std::string* text = nullptr;  // the point's child whose text is being read
     bool hasName = false;
     bool hasHeight = false;
+    bool hasTime = false;
     std::optional<std::string> pointFailure;  // the first reason the open point cannot be read
 
     void Refuse(std::string reason) {
@@ -244,7 +282,8 @@ struct GpxReader::State {
 
     // Whether the point's texts, as a line, would pass the limit of a line.
     bool TooLong(std::size_t more) const {
-        return latitude.size() + longitude.size() + name.size() + height.size() + more >
+        return latitude.size() + longitude.size() + name.size() + height.size() + time.size() +
+                   more >
                kLongestLine;
     }
 
@@ -266,8 +305,10 @@ struct GpxReader::State {
             longitude.clear();
             name.clear();
             height.clear();
+            time.clear();
             hasName = false;
             hasHeight = false;
+            hasTime = false;
             pointFailure.reset();
             CheckReferences();
             for (const XML_Char** a = attributes; *a != nullptr; a += 2) {
@@ -284,6 +325,9 @@ struct GpxReader::State {
             } else if (local == "ele") {
                 text = &height;
                 seen = &hasHeight;
+            } else if (local == "time") {
+                text = &time;
+                seen = &hasTime;
             }
             if (seen != nullptr) {
                 if (*seen) FailPoint("mehr als ein <" + std::string(local) + "> im Punkt");
@@ -298,6 +342,7 @@ struct GpxReader::State {
         longitude.clear();
         name.clear();
         height.clear();
+        time.clear();
     }
 
     void Characters(const XML_Char* data, int length) {
@@ -337,6 +382,10 @@ struct GpxReader::State {
         *lines += ';';
         AppendField(*lines, hasHeight ? std::string(Dialog::TrimBlanks(height)) : "0",
                     Quoting::Delimited, ';');
+        if (hasTime) {
+            *lines += ';';
+            AppendField(*lines, Dialog::TrimBlanks(time), Quoting::Delimited, ';');
+        }
         *lines += '\n';
     }
 
@@ -430,7 +479,7 @@ std::optional<std::string> GpxReader::Read(std::string_view bytes, bool last, st
                        "\u201C wird nicht gelesen; gelesen werden UTF-8, ISO-8859-1 und "
                        "Windows-1252";
             }
-            return "kein lesbares GPX: " + state.LineText() + ": " + XML_ErrorString(error);
+            return "kein lesbares GPX: " + state.LineText() + ": " + XmlErrorText(error);
         }
         rest.remove_prefix(size);
         fed += size;

@@ -1,8 +1,8 @@
 #pragma once
 
 // GPX 1.1 input: the waypoints, route points and track points of a GPS receiver's file, read
-// with expat and handed on as lines "name;latitude;longitude;height" that the point lines'
-// reader takes like any other file.
+// with expat and handed on as lines "name;latitude;longitude;height" (and ";time" for a point
+// that has one, as a track's points do) that the point lines' reader takes like any other file.
 
 #include <cstdint>
 #include <memory>
@@ -17,8 +17,9 @@ namespace Convert {
 /// document: an XML declaration, a comment or document type declaration, or an element.
 [[nodiscard]] bool LooksLikeXml(std::string_view start);
 
-/// The line that a GPX input begins with, naming its columns.
-inline constexpr std::string_view kGpxHeader = "Punkt;Breite;L\u00E4nge;H\u00F6he\n";
+/// The line that a GPX input begins with, naming its columns; a point's time, when it has one,
+/// follows its height.
+inline constexpr std::string_view kGpxHeader = "Punkt;Breite;L\u00E4nge;H\u00F6he;Zeit\n";
 
 /// A point that could not be read: where its line, left empty, begins in the lines appended,
 /// and why (German).

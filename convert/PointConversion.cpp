@@ -196,8 +196,12 @@ std::optional<std::string> ConvertFields(const std::vector<std::string_view>& fi
         if (i == in.size()) return DescribeError(error);
         std::string field;
         AppendRecoded(field, fields[columns.values[i]], dialect.encoding, Encoding::Utf8);
-        return "Feld " + std::to_string(columns.values[i] + 1) + " \u201E" + field +
-               "\u201C: " + DescribeError(error);
+        const std::string place = "Feld " + std::to_string(columns.values[i] + 1);
+        // An empty field is a value left out, not a mistyped one.
+        if (Dialog::TrimBlanks(field).empty()) {
+            return place + " (" + Core::Info(conversion.from).columnNames[i] + ") ist leer";
+        }
+        return place + " \u201E" + field + "\u201C: " + DescribeError(error);
     }
     auto& noted = scratch.noted;
     noted[static_cast<std::size_t>(Note::OutsideDhdn)] = OutsideDhdn(conversion, in, results);
@@ -272,9 +276,22 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
     const std::optional<Columns>& chosen =
         conversion.columns ? conversion.columns : dialect.namedColumns;
     Columns columns = chosen.value_or(Columns::Found(fields.size()));
-    // A line one field short of the columns chosen is a point without its name.
-    if (chosen && columns.name && fields.size() + 1 == columns.Needed())
-        columns = columns.WithoutName();
+    // A line one field short of the columns chosen is a point without its name, unless its
+    // name is there: then a value is missing, most often the height.
+    std::optional<std::string> missing;
+    if (chosen && columns.name && fields.size() + 1 == columns.Needed()) {
+        if (*columns.name < fields.size() && !fields[*columns.name].empty() &&
+            !readable(fields[*columns.name], 0)) {
+            const auto& names = Core::Info(conversion.point.from).columnNames;
+            for (std::size_t i = 0; i < columns.values.size(); ++i) {
+                if (columns.values[i] < fields.size()) continue;
+                missing = std::string(names[i]) + " fehlt (Spalte " +
+                          std::to_string(columns.values[i] + 1) + ")";
+                break;
+            }
+        }
+        if (!missing) columns = columns.WithoutName();
+    }
     // Without a choice, a line of fewer than three fields is a header by the fields it has.
     const std::size_t headerColumns =
         chosen ? columns.values.size() : std::min(fields.size(), columns.values.size());
@@ -294,12 +311,12 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
     if (fields.size() >= columns.Needed()) {
         failure = ConvertFields(fields, columns, dialect, conversion.point, scratch, results);
     } else if (conversion.keepInput) {
-        failure = DescribeFieldCount(fields.size());
+        failure = missing ? *missing : DescribeFieldCount(fields.size());
     } else {
         // Without the input columns in the output its values would be lost: the line as it
         // came.
         if (!style.IsXml()) passThrough();
-        return DescribeFieldCount(fields.size());
+        return missing ? *missing : DescribeFieldCount(fields.size());
     }
     if (style.IsXml()) {
         if (failure) return failure;
@@ -314,8 +331,21 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
         out += separator;
     }
     if (conversion.keepInput) {
-        for (std::size_t k : columns.values) {
-            if (k < fields.size()) AppendInputField(out, fields[k], dialect, conversion, scratch);
+        for (std::size_t i = 0; i < columns.values.size(); ++i) {
+            const std::size_t k = columns.values[i];
+            if (k < fields.size()) {
+                // Input values beside results written with a decimal comma take it too, or a
+                // spreadsheet reads half of the line as text.
+                if (style.format == Format::Delimited && style.decimalComma &&
+                    fields[k].find('.') != std::string_view::npos &&
+                    HoldsValue(fields[k], kinds[i], false, dialect.encoding)) {
+                    std::string value(fields[k]);
+                    std::replace(value.begin(), value.end(), '.', ',');
+                    AppendInputField(out, value, dialect, conversion, scratch);
+                } else {
+                    AppendInputField(out, fields[k], dialect, conversion, scratch);
+                }
+            }
             out += separator;
         }
     }

@@ -1,6 +1,7 @@
 #include "Streaming.hpp"
 
 #include <array>
+#include <new>
 #include <string_view>
 
 #include "ChunkReader.hpp"
@@ -109,6 +110,12 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
         InputChunk first;
         const bool any = reader.Next(first);
         conversion.output = StyleFor(options.format, any ? first.chunk.dialect : Dialect{});
+        if (options.decimalComma && conversion.output.format == Format::Delimited) {
+            conversion.output.decimalComma = *options.decimalComma;
+            // A comma cannot both separate the fields and mark the decimals.
+            if (conversion.output.decimalComma && conversion.output.separator == ',')
+                conversion.output.separator = ';';
+        }
         const OutputStyle& style = conversion.output;
         if (style.IsXml()) {
             WriteAll(outputFd, XmlStart(style.format));
@@ -130,6 +137,9 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
                 return [&conversion, scratch = Scratch{}](InputChunk& job) mutable {
                     try {
                         ConvertChunk(job.chunk, conversion, scratch);
+                    } catch (const std::bad_alloc&) {
+                        // The library's own text is English.
+                        throw IoError("Umrechnung abgebrochen: zu wenig Arbeitsspeicher");
                     } catch (const std::exception& error) {
                         throw IoError(std::string("Umrechnung abgebrochen: ") + error.what());
                     }

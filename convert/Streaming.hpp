@@ -26,6 +26,9 @@ struct StreamOptions {
     std::string programName = "korvan-convert";
     /// The output format; without one, the first input's dialect (see StyleFor).
     std::optional<Format> format;
+    /// The decimal mark of delimited output (true: the comma), when the caller chooses it;
+    /// else the first input's.
+    std::optional<bool> decimalComma;
     /// The separator of every input, when the user named it; else each file's is found.
     std::optional<char> separator;
     /// Called on the writing thread after each written chunk with the input bytes and points

@@ -315,7 +315,6 @@ void ConversionWindow::Cmd_Click(int index) {
                 break;
         }
     } catch (...) {
-        ReportError("Tov", this);
         if (reading == nullptr) {
             try {
                 throw;
@@ -324,6 +323,11 @@ void ConversionWindow::Cmd_Click(int index) {
             } catch (...) {
             }
         }
+        std::optional<FailedInput> input;
+        for (std::size_t k = 0; k < Text1.size(); ++k) {
+            if (Text1[k] == reading) input = InputOf(*TextCaption[k], *reading);
+        }
+        ReportError("Tov", this, input);
         if (reading != nullptr) reading->SelectForCorrection();
     }
 }

@@ -1,7 +1,10 @@
 #include "FEinstell.hpp"
 
+#include <QApplication>
 #include <QColor>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,6 +47,27 @@ QString NumberText(double value) {
     return QString::fromStdString(Dialog::NumberToText(value));
 }
 
+// The seven boxes' units, after the boxes.
+const std::array<const char*, 7> kUnits{"m", "m", "m", "ppm", "\"", "\"", "\""};
+
+// The value of a box as the acceptance reads it: a decimal comma as in the windows.
+double BoxValue(const NumberBox& box) {
+    return Dialog::StrictTextToNumber(Dialog::DecimalCommaAsPoint(box.Text()));
+}
+
+// The owner's box the focus goes back to: the one it was in, else the first in Tab order.
+QWidget* InputToReturnTo(QWidget* owner) {
+    if (owner == nullptr) return nullptr;
+    QWidget* focus = owner->focusWidget();
+    if (qobject_cast<QLineEdit*>(focus) != nullptr) return focus;
+    for (QWidget* w = owner->nextInFocusChain(); w != nullptr && w != owner;
+         w = w->nextInFocusChain()) {
+        if (qobject_cast<QLineEdit*>(w) != nullptr && w->isEnabled() && owner->isAncestorOf(w))
+            return w;
+    }
+    return focus;
+}
+
 QString GridCaption(const std::string& gridName) {
     return QStringLiteral("Gitter ") + QString::fromStdString(Grid::GridTitle(gridName)) +
            QStringLiteral(" (ETRS89)");
@@ -56,7 +80,7 @@ void FitToText(QRadioButton& option) {
 
 }  // namespace
 
-FEinstell::FEinstell(QWidget* owner) : QDialog(owner) {
+FEinstell::FEinstell(QWidget* owner) : QDialog(owner), returnFocus_(InputToReturnTo(owner)) {
     setWindowTitle(QStringLiteral("Datum-Shift-Parameter Bessel -> WGS84"));
     setWindowIcon(PictureIcon(Picture::Settings));
     // The parameters and presets take 4950 × 3180; the method choice adds a strip below.
@@ -83,6 +107,15 @@ FEinstell::FEinstell(QWidget* owner) : QDialog(owner) {
                                TwipsRect(4065, 1350, 705, 765));
     cmd[0] = MakePictureButton(this, Picture::Door, QStringLiteral("neue Werte übernehmen"),
                                TwipsRect(4065, 2250, 705, 765));
+    // Enter accepts, wherever the focus is; Escape closes without storing.
+    cmd[0]->setDefault(true);
+    cmd[5] = MakeButton(this, QStringLiteral("Vorgabe"), TwipsRect(2490, 1980, 1275, 345));
+    cmd[5]->setToolTip(QStringLiteral("die Werte, mit denen das Programm ausgeliefert wird"));
+    for (int preset : {1, 2, 3, 4, 5}) {
+        cmd[preset]->setAutoDefault(false);
+        cmd[preset]->setCheckable(true);
+    }
+    cmd[9]->setAutoDefault(false);
 
     const std::array<QString, 7> captions{
         QStringLiteral("dx [m]"),    QStringLiteral("dy [m]"),     QStringLiteral("dz [m]"),
@@ -92,7 +125,11 @@ FEinstell::FEinstell(QWidget* owner) : QDialog(owner) {
     for (int k = 0; k < 7; ++k) {
         Label1[k] =
             MakeLabel(this, captions[k], TwipsRect(360, 570 + 330 * k, captionWidths[k], 195));
-        Text1[k] = MakeNumberBox(this, QString(), TwipsRect(1395, 555 + 330 * k, 750, 285));
+        // A little narrower than they were, for the unit between them and the presets.
+        Text1[k] = MakeNumberBox(this, QString(), TwipsRect(1395, 555 + 330 * k, 675, 285));
+        UnitLabel[k] = MakeLabel(this, QString::fromUtf8(kUnits[static_cast<std::size_t>(k)]),
+                                 TwipsRect(2100, 570 + 330 * k, 375, 195));
+        connect(Text1[k], &QLineEdit::textChanged, this, [this] { MarkPreset(); });
     }
 
     Label3 = MakeLabel(this, QStringLiteral("Methode"), TwipsRect(360, 3240, 900, 285));
@@ -118,11 +155,12 @@ FEinstell::FEinstell(QWidget* owner) : QDialog(owner) {
     setTabOrder(cmd[4], cmd[3]);
     setTabOrder(cmd[3], cmd[1]);
     setTabOrder(cmd[1], cmd[2]);
-    setTabOrder(cmd[2], Option1[0]);
+    setTabOrder(cmd[2], cmd[5]);
+    setTabOrder(cmd[5], Option1[0]);
     setTabOrder(Option1[0], Option1[1]);
     cmd[9]->setFocus();
 
-    for (int index : {0, 1, 2, 3, 4, 9}) {
+    for (int index : {0, 1, 2, 3, 4, 5, 9}) {
         connect(cmd[index], &QPushButton::clicked, this, [this, index] { Cmd_Click(index); });
     }
     for (int index : {0, 1}) {
@@ -131,6 +169,49 @@ FEinstell::FEinstell(QWidget* owner) : QDialog(owner) {
     }
 
     Form_Load();
+}
+
+void FEinstell::done(int result) {
+    QDialog::done(result);
+    if (returnFocus_) returnFocus_->setFocus(Qt::OtherFocusReason);
+}
+
+void FEinstell::MarkPreset() {
+    Geoid::ShiftParameterSet shown;
+    bool numbers = true;
+    for (std::size_t k = 0; k < Dialog::ShiftParameterKeys.size() && numbers; ++k) {
+        try {
+            shown.*Field(k) = BoxValue(*Text1[k]);
+        } catch (...) {
+            numbers = false;
+        }
+    }
+    // Equal as the boxes write them, so that "9.82" is the preset's 9.82.
+    const auto same = [&](const auto& valueOf) {
+        if (!numbers) return false;
+        for (std::size_t k = 0; k < Dialog::ShiftParameterKeys.size(); ++k) {
+            if (NumberText(shown.*Field(k)) != valueOf(k)) return false;
+        }
+        return true;
+    };
+    for (std::size_t row = 0; row < kPresetButtons.size(); ++row) {
+        const Geoid::ShiftParameterSet& preset = Dialog::Presets[row].parameters;
+        cmd[kPresetButtons[row]]->setChecked(
+            same([&](std::size_t k) { return NumberText(preset.*Field(k)); }));
+    }
+    cmd[5]->setChecked(same([](std::size_t k) {
+        return NumberText(Dialog::StrictTextToNumber(Dialog::ShiftParameterKeys[k].defaultText));
+    }));
+}
+
+void FEinstell::FitTitle() {
+    // A fixed frame cut to its controls would cut the title: the frame takes its width. Title
+    // bars often write bold, beside an icon and three buttons.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int needed = metrics.horizontalAdvance(windowTitle()) + 8 * metrics.height();
+    if (width() < needed) setFixedWidth(needed);
 }
 
 void FEinstell::Form_Load() {
@@ -152,10 +233,12 @@ void FEinstell::Option1_Click(int index) {
         Text1[k]->setEnabled(parameters);
     }
     for (int preset : kPresetButtons) cmd[preset]->setEnabled(parameters);
+    cmd[5]->setEnabled(parameters);
     setWindowTitle(parameters ? QStringLiteral("Datum-Shift-Parameter Bessel -> WGS84")
                               : QStringLiteral("Datum-Shift-Parameter DHDN -> ETRS89 (") +
                                     QString::fromStdString(Grid::GridTitle(gridName_)) +
                                     QStringLiteral(")"));
+    FitTitle();
 }
 
 void FEinstell::Cmd_Click(int index) {
@@ -167,7 +250,7 @@ void FEinstell::Cmd_Click(int index) {
             Geoid::ShiftParameterSet accepted;
             for (std::size_t k = 0; k < Dialog::ShiftParameterKeys.size(); ++k) {
                 reading = Text1[k];
-                accepted.*Field(k) = Dialog::StrictTextToNumber(Text1[k]->Text());
+                accepted.*Field(k) = BoxValue(*Text1[k]);
             }
             reading = nullptr;
             // The seven values are kept with the grid too, for a later return to them.
@@ -180,6 +263,13 @@ void FEinstell::Cmd_Click(int index) {
             accept();
         } else if (index == 9) {
             reject();
+        } else if (index == 5) {
+            for (std::size_t k = 0; k < Dialog::ShiftParameterKeys.size(); ++k) {
+                const std::string_view text = Dialog::ShiftParameterKeys[k].defaultText;
+                Text1[k]->setText(
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+            }
+            MarkPreset();
         } else {
             // A preset refills the boxes only; nothing is stored until the acceptance.
             for (std::size_t row = 0; row < kPresetButtons.size(); ++row) {
@@ -189,9 +279,15 @@ void FEinstell::Cmd_Click(int index) {
                     Text1[k]->setText(NumberText(preset.*Field(k)));
                 }
             }
+            // A click toggles a checkable button; the mark follows the boxes alone.
+            MarkPreset();
         }
     } catch (...) {
-        ReportError("ini", this);
+        std::optional<FailedInput> input;
+        for (std::size_t k = 0; k < Text1.size(); ++k) {
+            if (Text1[k] == reading) input = InputOf(*Label1[k], *reading);
+        }
+        ReportError("ini", this, input);
         if (reading != nullptr) {
             // Under the grid the boxes are off; the one to correct comes back on with them.
             if (!reading->isEnabled()) {

@@ -5,6 +5,7 @@
 // the parameters and the method in force and saves them.
 
 #include <QDialog>
+#include <QPointer>
 #include <array>
 #include <string>
 
@@ -30,18 +31,22 @@ class FEinstell : public QDialog {
     void Form_Load();
 
     // The controls, indexed as in the layout.
-    std::array<QPushButton*, 10> cmd{};      ///< 0 accept, 1–4 presets, 9 cancel; 5–8 unused
+    /// 0 accept (the default button), 1–4 presets, 5 the program's defaults, 9 cancel; 6–8
+    /// unused. The preset whose seven values the boxes hold is shown pressed.
+    std::array<QPushButton*, 10> cmd{};
     std::array<NumberBox*, 7> Text1{};       ///< dx, dy, dz, dm, rotx, roty, rotz
     std::array<QLabel*, 7> Label1{};         ///< captions of Text1
+    std::array<QLabel*, 7> UnitLabel{};      ///< the unit after each of Text1
     QLabel* Label2{};                        ///< the heading "Gebiet" of the presets
     QLabel* Label3{};                        ///< the heading "Methode" of the method choice
     std::array<QRadioButton*, 2> Option1{};  ///< the method: 0 seven parameters, 1 the grid
 
   public slots:
-    /// The buttons: 0 reads all seven boxes, puts them in force, saves them and closes (a box
-    /// that holds no number is reported, gets the focus with its text selected, and nothing
-    /// is stored); 1 to 4 fill the boxes from a preset; 9 closes without storing. An error is
-    /// reported with the location "ini".
+    /// The buttons: 0 reads all seven boxes (a decimal comma as in the windows), puts them in
+    /// force, saves them and closes (a box that holds no number is reported, gets the focus
+    /// with its text selected, and nothing is stored); 1 to 4 fill the boxes from a preset, 5
+    /// from the program's defaults; 9 closes without storing. An error is reported with the
+    /// location "ini".
     void Cmd_Click(int index);
 
     /// The method choice: the grid (1) disables the seven boxes and the presets, the seven
@@ -49,8 +54,16 @@ class FEinstell : public QDialog {
     /// the acceptance.
     void Option1_Click(int index);
 
+    /// Closes the dialog and gives the focus back to the owner's input box it came from, so
+    /// that Enter computes again.
+    void done(int result) override;
+
   private:
+    void MarkPreset();
+    void FitTitle();
+
     std::string gridName_;  ///< the grid the option 1 stands for
+    QPointer<QWidget> returnFocus_;
 };
 
 }  // namespace Forms

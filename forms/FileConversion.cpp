@@ -6,13 +6,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -23,7 +26,9 @@
 #include <utility>
 #include <vector>
 
+#include "GPS2GK.hpp"
 #include "GridMethod.hpp"
+#include "UtmWindow.hpp"
 #include "WindowTools.hpp"
 #include "convert/ChunkReader.hpp"
 #include "convert/Dialect.hpp"
@@ -80,6 +85,42 @@ std::string FirstBytes(const std::string& path) {
     return text;
 }
 
+// The zone boxes' entries: Germany's Gauss-Krüger zones and its two UTM zones, then none.
+constexpr std::array<int, 4> kGkZones{2, 3, 4, 5};
+constexpr std::array<int, 2> kUtmZones{32, 33};
+
+template <std::size_t N>
+void FillZoneBox(QComboBox& box, const std::array<int, N>& zones, std::optional<int> chosen) {
+    for (int zone : zones) box.addItem(QString::number(zone), zone);
+    box.addItem(QStringLiteral("automatisch"));
+    const int at = chosen ? box.findData(*chosen) : box.count() - 1;
+    // A zone outside the list, set elsewhere, is offered as it is.
+    if (at < 0) {
+        box.insertItem(box.count() - 1, QString::number(*chosen), *chosen);
+        box.setCurrentIndex(box.count() - 2);
+    } else {
+        box.setCurrentIndex(at);
+    }
+}
+
+std::optional<int> ZoneIn(const QComboBox& box) {
+    const QVariant zone = box.currentData();
+    return zone.isValid() ? std::optional<int>(zone.toInt()) : std::nullopt;
+}
+
+// A file named this way is GPX.
+bool IsGpxName(const QString& path) {
+    return QFileInfo(path).suffix().compare(QStringLiteral("gpx"), Qt::CaseInsensitive) == 0;
+}
+
+// The text with a chance to break a line after each folder of a path: a label wraps only
+// between words, and a long path is one word.
+QString Breakable(QString text) {
+    text.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\u200B"));
+    return text;
+}
+
 // The message for an output file that could not be written.
 QString NotWritten(const std::string& path, const Dialog::ReplacementFile::Failure& failure) {
     return Text(Dialog::NotWrittenText(path, failure));
@@ -112,19 +153,45 @@ FileConversion::FileConversion(const QString& inputPath, Convert::Direction dire
     Preview->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(Preview, 1);
     auto* roles = new QHBoxLayout;
-    for (QComboBox*& box : ColumnBoxes) {
+    for (std::size_t k = 0; k < ColumnBoxes.size(); ++k) {
+        QComboBox*& box = ColumnBoxes[k];
         box = new QComboBox(this);
         roles->addWidget(box);
-        connect(box, &QComboBox::activated, this, [this] { UpdateHeaders(); });
+        connect(box, &QComboBox::activated, this, [this, k](int index) { ChooseColumn(k, index); });
     }
     layout->addLayout(roles);
+    ColumnHint = new QLabel(this);
+    ColumnHint->setWordWrap(true);
+    ColumnHint->setVisible(false);
+    layout->addWidget(ColumnHint);
 
     auto* form = new QFormLayout;
     DirectionBox = new QComboBox(this);
     for (const Convert::DirectionRow& row : Convert::kDirections)
         DirectionBox->addItem(QString::fromUtf8(DirectionText(row.direction)));
+    // GPX holds latitude and longitude: from Gauss-Krüger or UTM it could only fail.
+    if (IsGpxName(inputPath) && Convert::Row(direction).from != Core::System::Geographic) {
+        direction = Convert::Row(direction).to == Core::System::Utm ||
+                            Convert::Row(direction).from == Core::System::Utm
+                        ? Convert::Direction::WgsToUtm
+                        : Convert::Direction::WgsToGk;
+    }
     DirectionBox->setCurrentIndex(static_cast<int>(direction));
     form->addRow(QStringLiteral("Richtung:"), DirectionBox);
+    // The zones start as the window converts.
+    const Zones zones = ZonesOf(parent);
+    GkZoneBox = new QComboBox(this);
+    FillZoneBox(*GkZoneBox, kGkZones, zones.gk);
+    form->addRow(QStringLiteral("Gauß-Krüger-Streifen:"), GkZoneBox);
+    auto* utm = new QHBoxLayout;
+    UtmZoneBox = new QComboBox(this);
+    FillZoneBox(*UtmZoneBox, kUtmZones, zones.utm);
+    ZonePrefixBox = new QCheckBox(QStringLiteral("Ostwert mit Zonenkennung"), this);
+    ZonePrefixBox->setChecked(zones.utmPrefix);
+    utm->addWidget(UtmZoneBox);
+    utm->addWidget(ZonePrefixBox);
+    utm->addStretch();
+    form->addRow(QStringLiteral("UTM-Zone:"), utm);
     MethodLabel = new QLabel(this);
     form->addRow(QStringLiteral("Verfahren:"), MethodLabel);
     FormatBox = new QComboBox(this);
@@ -143,6 +210,9 @@ FileConversion::FileConversion(const QString& inputPath, Convert::Direction dire
     Progress->setVisible(false);
     layout->addWidget(Progress);
     Summary = new QLabel(this);
+    // Long paths and messages wrap instead of widening the dialog beyond the screen.
+    Summary->setWordWrap(true);
+    Summary->setTextFormat(Qt::PlainText);
     Summary->setVisible(false);
     layout->addWidget(Summary);
 
@@ -165,6 +235,7 @@ FileConversion::FileConversion(const QString& inputPath, Convert::Direction dire
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(DirectionBox, &QComboBox::currentIndexChanged, this, [this] {
         UpdateFormats();
+        UpdateZones();
         ShowPreview();
     });
     connect(FormatBox, &QComboBox::currentIndexChanged, this, [this] { UpdateFormats(); });
@@ -173,10 +244,51 @@ FileConversion::FileConversion(const QString& inputPath, Convert::Direction dire
     const QString method = MethodTitlePart();
     MethodLabel->setText(method.isEmpty() ? QStringLiteral("sieben Datum-Shift-Parameter")
                                           : QStringLiteral("Gitter ") + method);
+    gpxInput_ = IsGpxName(inputPath);
+    ListDecimalComma = QLocale::system().decimalPoint() == QLatin1Char(',');
     UpdateFormats();
+    UpdateZones();
     ShowPreview();
-    resize(720, 520);
+    // A long file name or path must not push the buttons off the screen.
+    const QScreen* screen = parent != nullptr && parent->screen() != nullptr
+                                ? parent->screen()
+                                : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        const QRect room = screen->availableGeometry();
+        setMaximumWidth(room.width());
+        resize(std::min(720, room.width()), std::min(520, room.height()));
+    } else {
+        resize(720, 520);
+    }
     ConvertButton->setFocus();
+}
+
+FileConversion::Zones FileConversion::ZonesOf(const QWidget* window) {
+    Zones zones;
+    if (const auto* gk = qobject_cast<const GPS2GK*>(window)) zones.gk = gk->Zone();
+    if (const auto* utm = qobject_cast<const UtmWindow*>(window)) {
+        // Its Gauss-Krüger results lie in the zone nearest to each point.
+        zones.gk = std::nullopt;
+        zones.utm = utm->UtmZone();
+        zones.utmPrefix = utm->ZonePrefix();
+    }
+    return zones;
+}
+
+void FileConversion::UpdateZones() {
+    const Convert::DirectionRow& row = Convert::Row(ChosenDirection());
+    // Gauss-Krüger input carries its zone in the easting.
+    GkZoneBox->setEnabled(row.to == Core::System::GaussKrueger);
+    UtmZoneBox->setEnabled(row.from == Core::System::Utm || row.to == Core::System::Utm);
+    ZonePrefixBox->setEnabled(row.to == Core::System::Utm);
+}
+
+FileConversion::Zones FileConversion::ChosenZones() const {
+    Zones zones;
+    zones.gk = ZoneIn(*GkZoneBox);
+    zones.utm = ZoneIn(*UtmZoneBox);
+    zones.utmPrefix = ZonePrefixBox->isEnabled() && ZonePrefixBox->isChecked();
+    return zones;
 }
 
 FileConversion::~FileConversion() {
@@ -191,6 +303,8 @@ QString FileConversion::DefaultOutput(const QString& inputPath, Core::System to,
                                       Convert::Format format) {
     const QFileInfo info(inputPath);
     QString suffix = info.suffix().isEmpty() ? QStringLiteral("txt") : info.suffix();
+    // A GPX file's points come out as a list a spreadsheet opens.
+    if (IsGpxName(inputPath)) suffix = QStringLiteral("csv");
     if (format == Convert::Format::Gpx) suffix = QStringLiteral("gpx");
     if (format == Convert::Format::Kml) suffix = QStringLiteral("kml");
     const char* tag = to == Core::System::Geographic     ? "wgs84"
@@ -265,6 +379,7 @@ void FileConversion::ShowPreview() {
                         QLatin1Char('.')});
         text.clear();
     } else if (start.gpx) {
+        gpxInput_ = true;
         Convert::GpxReader reader;
         std::string lines;
         std::vector<Convert::GpxPointFailure> failures;
@@ -313,7 +428,9 @@ void FileConversion::ShowPreview() {
         }
         const std::optional<std::size_t> column = k == 0 ? found_.name : found_.values[k - 1];
         box->setCurrentIndex(column ? static_cast<int>(*column) + (k == 0 ? 1 : 0) : 0);
+        shownColumns_[k] = box->currentIndex();
     }
+    ColumnHint->setVisible(false);
     UpdateHeaders();
     Preview->resizeColumnsToContents();
 }
@@ -326,6 +443,58 @@ Convert::Columns FileConversion::ChosenColumns() const {
         columns.values[k] =
             static_cast<std::size_t>(std::max(0, ColumnBoxes[k + 1]->currentIndex()));
     return columns;
+}
+
+namespace {
+
+// The column of entry `index` of the column box `k`; none for the name box's "–".
+std::optional<std::size_t> ColumnOfEntry(std::size_t k, int index) {
+    if (k == 0) {
+        if (index <= 0) return std::nullopt;
+        return static_cast<std::size_t>(index - 1);
+    }
+    return static_cast<std::size_t>(std::max(0, index));
+}
+
+int EntryOfColumn(std::size_t k, std::optional<std::size_t> column) {
+    if (!column) return 0;
+    return static_cast<int>(*column) + (k == 0 ? 1 : 0);
+}
+
+QString RoleName(const QComboBox& box) {
+    return box.currentText().section(QLatin1Char(':'), 0, 0);
+}
+
+}  // namespace
+
+void FileConversion::ChooseColumn(std::size_t k, int index) {
+    QComboBox* box = ColumnBoxes[k];
+    if (box->currentIndex() != index) box->setCurrentIndex(index);
+    const std::optional<std::size_t> column = ColumnOfEntry(k, index);
+    const std::optional<std::size_t> former = ColumnOfEntry(k, shownColumns_[k]);
+    QString hint;
+    for (std::size_t j = 0; j < ColumnBoxes.size() && column; ++j) {
+        if (j == k || ColumnOfEntry(j, ColumnBoxes[j]->currentIndex()) != column) continue;
+        QComboBox* other = ColumnBoxes[j];
+        const QString columnText = QStringLiteral("Spalte ") + QString::number(*column + 1);
+        if (!former) {
+            // A value needs a column: the name cannot hand it "–".
+            box->setCurrentIndex(shownColumns_[k]);
+            hint = columnText + QStringLiteral(" ist schon ") + RoleName(*other) +
+                   QStringLiteral("; eine Spalte hat nur eine Bedeutung.");
+            break;
+        }
+        other->setCurrentIndex(EntryOfColumn(j, former));
+        shownColumns_[j] = other->currentIndex();
+        hint = columnText + QStringLiteral(" war ") + RoleName(*other) + QStringLiteral("; ") +
+               RoleName(*other) + QStringLiteral(" ist nun Spalte ") +
+               QString::number(*former + 1) + QLatin1Char('.');
+        break;
+    }
+    shownColumns_[k] = box->currentIndex();
+    ColumnHint->setText(hint);
+    ColumnHint->setVisible(!hint.isEmpty());
+    UpdateHeaders();
 }
 
 void FileConversion::UpdateHeaders() {
@@ -357,6 +526,17 @@ void FileConversion::Start() {
             QStringLiteral("Die Ausgabedatei ist die Eingabedatei; die Ergebnisse "
                            "würden sie ersetzen. Bitte eine andere wählen."));
     }
+    const Convert::Columns chosen = ChosenColumns();
+    for (std::size_t i = 0; i < chosen.values.size(); ++i) {
+        for (std::size_t j = 0; j < chosen.values.size(); ++j) {
+            if ((i != j && chosen.values[i] == chosen.values[j]) ||
+                chosen.name == chosen.values[i]) {
+                return refuse(QStringLiteral("Spalte ") + QString::number(chosen.values[i] + 1) +
+                              QStringLiteral(" hat zwei Bedeutungen. Bitte jeder Angabe eine "
+                                             "eigene Spalte zuordnen."));
+            }
+        }
+    }
     const Convert::DirectionRow& row = Convert::Row(ChosenDirection());
     Convert::Conversion conversion;
     try {
@@ -364,10 +544,28 @@ void FileConversion::Start() {
     } catch (const Geoid::RuntimeError& error) {
         return refuse(Text(Convert::DescribeError(error)));
     }
+    const Zones zones = ChosenZones();
+    conversion.point.gkZone = zones.gk;
+    conversion.point.utmZone = zones.utm;
+    conversion.point.utmZonePrefix = zones.utmPrefix;
+    if (QFileInfo::exists(QString::fromStdString(output))) {
+        QMessageBox ask(QMessageBox::Question, windowTitle(),
+                        QStringLiteral("Datei „") + Text(output) +
+                            QStringLiteral("“ besteht schon. Datei „") +
+                            QFileInfo(Text(output)).fileName() + QStringLiteral("“ ersetzen?"),
+                        QMessageBox::NoButton, this);
+        ask.setTextFormat(Qt::PlainText);
+        QPushButton* yes = ask.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
+        QPushButton* no = ask.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
+        // A reflexive Enter keeps the old file.
+        ask.setDefaultButton(no);
+        ask.setEscapeButton(no);
+        ask.exec();
+        if (ask.clickedButton() != yes) return;
+    }
     conversion.keepInput = KeepInputBox->isChecked();
     // Without a choice of the user, each line's field count decides, as in korvan-convert.
-    if (const Convert::Columns chosen = ChosenColumns(); chosen != found_)
-        conversion.columns = chosen;
+    if (chosen != found_) conversion.columns = chosen;
 
     auto run = std::make_unique<Run>();
     run->output = output;
@@ -383,6 +581,11 @@ void FileConversion::Start() {
     options.threads = std::max(1u, std::thread::hardware_concurrency());
     options.messageFd = -1;
     options.format = ChosenFormat();
+    if (gpxInput_ && !options.format) {
+        // A list of a GPX file's points in the dialect a spreadsheet of the user's reads.
+        options.format = Convert::Format::Delimited;
+        options.decimalComma = ListDecimalComma;
+    }
     Run* state = run.get();
     options.progressed = [state](std::uint64_t bytes, std::uint64_t points) {
         state->bytes = bytes;
@@ -455,6 +658,7 @@ void FileConversion::Done() {
     CancelButton->setVisible(false);
     ConvertButton->setEnabled(true);
     ConvertButton->setDefault(true);
+    text = Breakable(text);
     Summary->setText(text);
     Summary->setVisible(true);
     auto* box = new QMessageBox(summary.fatal ? QMessageBox::Warning : QMessageBox::Information,

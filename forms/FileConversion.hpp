@@ -33,12 +33,24 @@ class FileConversion : public QDialog {
     Q_OBJECT
 
   public:
-    /// The dialog for `inputPath`, its direction preset to `direction`.
+    /// The zones a window converts in, which its file conversion starts from.
+    struct Zones {
+        std::optional<int> gk = 3;  ///< none: "automatisch"
+        std::optional<int> utm;     ///< none: "automatisch"
+        bool utmPrefix = false;
+    };
+
+    /// The zones of the window `window` (GPS2GK's zone, the UTM window's zone and prefix);
+    /// the conversions' own for any other window.
+    [[nodiscard]] static Zones ZonesOf(const QWidget* window);
+
+    /// The dialog for `inputPath`, its direction preset to `direction`, its zones to those of
+    /// the window `parent`.
     FileConversion(const QString& inputPath, Convert::Direction direction, QWidget* parent);
     ~FileConversion() override;
 
     /// The output file beside the input: "<name>-wgs84.<ext>", "<name>-gk.<ext>",
-    /// "<name>-utm.<ext>" (".gpx", ".kml" for those formats).
+    /// "<name>-utm.<ext>" (".gpx", ".kml" for those formats; ".csv" for a list from a GPX).
     [[nodiscard]] static QString DefaultOutput(const QString& inputPath, Core::System to,
                                                Convert::Format format);
 
@@ -55,7 +67,12 @@ class FileConversion : public QDialog {
     /// The columns' roles: the name ("–" for none) and the three values, each a column of
     /// the preview; preset from the file.
     std::array<QComboBox*, 4> ColumnBoxes{};
+    /// A column given two roles is refused here, with the reason.
+    QLabel* ColumnHint{};
     QComboBox* DirectionBox{};
+    QComboBox* GkZoneBox{};   ///< zones 2 to 5, "automatisch"
+    QComboBox* UtmZoneBox{};  ///< zones 32, 33, "automatisch"
+    QCheckBox* ZonePrefixBox{};
     QLabel* MethodLabel{};
     QComboBox* FormatBox{};
     QLineEdit* OutputEdit{};
@@ -64,6 +81,9 @@ class FileConversion : public QDialog {
     QPushButton* CancelButton{};
     QProgressBar* Progress{};
     QLabel* Summary{};  ///< the last run's summary, as the message box shows it
+    /// Whether a list written from a GPX file takes the decimal comma (with ";" between the
+    /// fields): the user's locale decides, as a spreadsheet of theirs reads it.
+    bool ListDecimalComma = false;
 
   signals:
     /// A run has ended (its summary is in Summary).
@@ -75,8 +95,15 @@ class FileConversion : public QDialog {
     /// "Abbrechen": stops the run; the output file stays as it was.
     void Cancel();
 
+    /// The user picks entry `index` of the column box `k`: a column another role has already
+    /// takes this box's former column (the two swap); a value that would go to no column is
+    /// refused. ColumnHint tells what happened.
+    void ChooseColumn(std::size_t k, int index);
+
   private:
     void ShowPreview();
+    void UpdateZones();
+    [[nodiscard]] Zones ChosenZones() const;
     void UpdateHeaders();
     [[nodiscard]] Convert::Columns ChosenColumns() const;
     void UpdateFormats();
@@ -88,6 +115,8 @@ class FileConversion : public QDialog {
 
     QString input_;
     Convert::Columns found_;
+    bool gpxInput_ = false;
+    std::array<int, 4> shownColumns_{};  // the boxes' entries before the user's last choice
     struct Run;
     std::unique_ptr<Run> run_;
     QTimer* timer_{};

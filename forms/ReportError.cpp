@@ -1,6 +1,8 @@
 #include "ReportError.hpp"
 
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QString>
 #include <new>
@@ -41,7 +43,21 @@ MessageBoxFunction SetMessageBoxFunction(MessageBoxFunction function) {
     return std::exchange(CurrentMessageBox(), std::move(function));
 }
 
+FailedInput InputOf(const QLabel& caption, const QLineEdit& box) {
+    QString name = caption.text();
+    // The unit after the name, as "Z-GK (m)" and "dx [m]" have it.
+    for (const QString& unit : {QStringLiteral(" ("), QStringLiteral(" [")}) {
+        if (const qsizetype at = name.indexOf(unit); at > 0) name.truncate(at);
+    }
+    return {name.trimmed(), box.text()};
+}
+
 void ReportError(std::string_view location, QWidget* owner) {
+    ReportError(location, owner, std::nullopt);
+}
+
+void ReportError(std::string_view location, QWidget* owner,
+                 const std::optional<FailedInput>& input) {
     std::int32_t number = 0;
     std::string description;
     try {
@@ -56,12 +72,18 @@ void ReportError(std::string_view location, QWidget* owner) {
         number = static_cast<std::int32_t>(Geoid::ErrorNumber::Internal);
         description = Geoid::ErrorDescription(Geoid::ErrorNumber::Internal);
     }
-    ReportError(number, description, location, owner);
+    ReportError(number, description, location, owner, input);
 }
 
 void ReportError(std::int32_t number, std::string_view description, std::string_view location,
-                 QWidget* owner) {
-    const std::string text = Dialog::ErrorMessageText(number, description, location);
+                 QWidget* owner, const std::optional<FailedInput>& input) {
+    std::string text = Dialog::ErrorMessageText(number, description, location);
+    if (input) {
+        // The message above stays as it always was; this line says it plainly.
+        text += "\r\n\r\n";
+        text += Dialog::InputReasonText(input->name.toStdString(), input->text.toStdString(),
+                                        number, description);
+    }
     // A copy: the box may be replaced while it is open.
     const MessageBoxFunction show = CurrentMessageBox();
     show(owner, FromUtf8(Dialog::ApplicationTitle), FromUtf8(text));

@@ -2,11 +2,14 @@
 
 // The one place where the program tells the user about a failure: the error message box.
 
+#include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
-class QString;
+class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace Dialog {
@@ -35,9 +38,24 @@ MessageBoxFunction SetMessageBoxFunction(MessageBoxFunction function);
 /// other exception 51.
 void ReportError(std::string_view location, QWidget* owner = nullptr);
 
+/// The box whose text ended an action: its name as its caption shows it, without the unit
+/// ("Z-GK" for "Z-GK (m)", "dx" for "dx [m]"), and its text.
+struct FailedInput {
+    QString name;
+    QString text;
+};
+
+/// The box `box` with the caption `caption`.
+[[nodiscard]] FailedInput InputOf(const QLabel& caption, const QLineEdit& box);
+
+/// ReportError as above; when `input` is given, a plain line below the message names it and
+/// what is wrong with it ("Z-GK: „28,59 m“ ist keine Zahl.").
+void ReportError(std::string_view location, QWidget* owner,
+                 const std::optional<FailedInput>& input);
+
 /// ReportError for an error given by its number and description.
 void ReportError(std::int32_t number, std::string_view description, std::string_view location,
-                 QWidget* owner = nullptr);
+                 QWidget* owner = nullptr, const std::optional<FailedInput>& input = {});
 
 /// Reports a save of the settings file that failed: error Geoid::ErrorNumber::FileAccess, with
 /// the path of the settings file and the reason in the description.

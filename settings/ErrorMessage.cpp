@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "geoid/RuntimeError.hpp"
 #include "platform/Files.hpp"
 
 namespace Dialog {
@@ -36,6 +37,24 @@ std::string ErrorMessageText(std::int32_t number, std::string_view description,
     text += "\r\nin: ";
     text += location;
     return text;
+}
+
+std::string InputReasonText(std::string_view input, std::string_view text, std::int32_t number,
+                            std::string_view description) {
+    std::string line(input);
+    line += ": ";
+    const auto quoted = [&] { return "\u201E" + std::string(text) + "\u201C"; };
+    if (number == static_cast<std::int32_t>(Geoid::ErrorNumber::TypeMismatch)) {
+        line += text.find_first_not_of(" \t") == std::string_view::npos
+                    ? std::string("Das Feld ist leer.")
+                    : quoted() + " ist keine Zahl.";
+    } else if (number == static_cast<std::int32_t>(Geoid::ErrorNumber::Overflow)) {
+        line += quoted() + " ist zu gro\u00DF.";
+    } else {
+        line += description;
+        if (line.empty() || line.back() != '.') line += '.';
+    }
+    return line;
 }
 
 }  // namespace Dialog

@@ -20,4 +20,10 @@ inline constexpr std::string_view ApplicationTitle = "Korvan";
 [[nodiscard]] std::string ErrorMessageText(std::int32_t number, std::string_view description,
                                            std::string_view location);
 
+/// The plain line below the error message that names the input and what is wrong with it:
+/// "Z-GK: „28,59 m“ ist keine Zahl." for error 13, "… ist leer." for an empty text, "… ist zu
+/// groß." for error 6, and the description for any other error ("Breite: Die Breite liegt …").
+[[nodiscard]] std::string InputReasonText(std::string_view input, std::string_view text,
+                                          std::int32_t number, std::string_view description);
+
 }  // namespace Dialog

@@ -80,7 +80,7 @@ TEST(GpxInput, PointsOfWaypointsRoutesAndTracksBecomeLines) {
     EXPECT_EQ(lines,
               "\"Kirche & Turm; \"\"Nord\"\"\";54.0721596;9.9778816;65.78\n"
               "M\xC3\xBChle;53.5;10.0;0\n"
-              ";53.6;10.1;12.5\n");
+              ";53.6;10.1;12.5;2024-05-01T10:00:00Z\n");  // a track point keeps its time
     EXPECT_TRUE(failures.empty());
     EXPECT_EQ(reader.Points(), 3u);
 }
@@ -92,7 +92,9 @@ TEST(GpxInput, BrokenXmlIsNamedWithItsLine) {
     const auto failure =
         reader.Read("<gpx>\n<wpt lat=\"1\" lon=\"2\">\n</gpx>\n", true, lines, failures);
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->rfind("kein lesbares GPX: Zeile 3: ", 0), 0u) << *failure;
+    // In German: expat's own reasons are English.
+    EXPECT_EQ(*failure,
+              "kein lesbares GPX: Zeile 3: schlie\u00DFendes Tag passt nicht zum offenen Element");
 }
 
 std::string Gpx(std::string_view points) {

@@ -202,6 +202,38 @@ TEST(ChosenColumns, NameValuesAndRemarksWhereverTheyStand) {
               "P3;;;28,59;;;\r\n");  // the height it has, in its place
 }
 
+// A line one field short whose name is there lacks a value: the message says which, not that
+// the name is no number; an empty field is named as empty.
+TEST(ChosenColumns, AMissingOrEmptyHeightIsReportedAsSuch) {
+    Conversion conversion = Make(GK, KEEP, kExcel, true);
+    conversion.columns = Columns{0, {1, 2, 3}};
+    Scratch scratch;
+    std::string out;
+    bool converted = false;
+    EXPECT_EQ(ConvertLine("P1;3564087,91;5993949,046", false, kExcel, conversion, scratch, out,
+                          converted),
+              "H\u00F6he fehlt (Spalte 4)");
+    EXPECT_EQ(ConvertLine("P2;3564087,91;5993949,046;", false, kExcel, conversion, scratch, out,
+                          converted),
+              "Feld 4 (H\u00F6he) ist leer");
+    // Without its name the line is still a point.
+    EXPECT_FALSE(ConvertLine("3564087,91;5993949,046;28,59", false, kExcel, conversion, scratch,
+                             out, converted));
+    EXPECT_TRUE(converted);
+}
+
+// Input values beside results written with a decimal comma take the comma too.
+TEST(ChosenColumns, KeptValuesTakeTheOutputsDecimalComma) {
+    Conversion conversion = Make(WGS, KEEP, kSemicolons, true);
+    conversion.output.decimalComma = true;
+    Scratch scratch;
+    std::string out;
+    bool converted = false;
+    EXPECT_FALSE(ConvertLine("P1 M.;54.0721596;9.9778816;65.78", false, kSemicolons, conversion,
+                             scratch, out, converted));
+    EXPECT_EQ(out, "P1 M.;54,0721596;9,9778816;65,78;3564087,910;5993949,046;28,590\n");
+}
+
 struct ShortestCase {
     const char* name;
     double value;

@@ -349,12 +349,12 @@ TEST_F(Program, GpxAndKmlComeOutAndGpxGoesIn) {
     const Result back = Run({"wgs2gk", file.string()});
     EXPECT_EQ(back.status, 0) << back.err;
     EXPECT_EQ(back.out,
-              "Punkt;Rechtswert;Hochwert;Höhe\n"
+              "Punkt;Rechtswert;Hochwert;Höhe;Zeit\n"
               "Kirche & Turm;3564087.910;5993949.046;28.590\n"
               ";3564087.910;5993949.046;28.590\n");
     const Result wrong = Run({"gk2wgs", file.string()});
     EXPECT_EQ(wrong.status, 2);
-    EXPECT_TRUE(Contains(wrong.err, "nur von wgs2gk und wgs2utm")) << wrong.err;
+    EXPECT_TRUE(Contains(wrong.err, "nur von WGS84 nach Gauß-Krüger oder UTM")) << wrong.err;
 }
 
 // A GPX file of one point at the place of the windows' worked example, around `name`.
@@ -366,7 +366,8 @@ std::string OnePoint(const std::string& declaration, const std::string& name) {
 }
 
 const std::string kUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-const std::string kListHeader = "Punkt;Rechtswert;Hochwert;Höhe\n";
+// The header of a list from a GPX file: the points' times, where they have them, come last.
+const std::string kListHeader = "Punkt;Rechtswert;Hochwert;Höhe;Zeit\n";
 const std::string kListPoint = "3564087.910;5993949.046;28.590\n";
 
 struct GpxRun {

@@ -211,6 +211,11 @@ const QString kOutsideRange = QStringLiteral(
     "Folgender Fehler erfolgte:\r\nDer Punkt liegt außerhalb des berechenbaren Bereichs\r\n"
     " Errornummer:1001\r\nin: Tov");
 
+// A message with the plain line below it that names the box and the reason.
+QString WithReason(const QString& message, const QString& reason) {
+    return message + QStringLiteral("\r\n\r\n") + reason;
+}
+
 void PrintTo(const ErrorCase& c, std::ostream* os) {
     *os << c.name;
 }
@@ -241,21 +246,26 @@ TEST_P(ErrorTest, ShowsTheMessageWithLocationTovAndLeavesEveryResultAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Boxes, ErrorTest,
     ::testing::Values(
-        ErrorCase{"KorvanEmptyEasting", WindowKind::Korvan, 0, QString(), kTypeMismatch},
+        ErrorCase{"KorvanEmptyEasting", WindowKind::Korvan, 0, QString(),
+                  WithReason(kTypeMismatch, QStringLiteral("Y-GK: Das Feld ist leer."))},
         // A comma is the decimal separator only alone, without a point.
-        ErrorCase{"KorvanCommasAndPointInEasting", WindowKind::Korvan, 0,
-                  QStringLiteral("3,564,087.91"), kTypeMismatch},
-        ErrorCase{"KorvanTwoCommasInNorthing", WindowKind::Korvan, 1,
-                  QStringLiteral("5993949,04,6"), kTypeMismatch},
+        ErrorCase{
+            "KorvanCommasAndPointInEasting", WindowKind::Korvan, 0, QStringLiteral("3,564,087.91"),
+            WithReason(kTypeMismatch, QStringLiteral("Y-GK: „3,564,087.91“ ist keine Zahl."))},
+        ErrorCase{
+            "KorvanTwoCommasInNorthing", WindowKind::Korvan, 1, QStringLiteral("5993949,04,6"),
+            WithReason(kTypeMismatch, QStringLiteral("X-GK: „5993949,04,6“ ist keine Zahl."))},
         ErrorCase{"KorvanUnitAfterHeight", WindowKind::Korvan, 2, QStringLiteral("28.59 m"),
-                  kTypeMismatch},
+                  WithReason(kTypeMismatch, QStringLiteral("Z-GK: „28.59 m“ ist keine Zahl."))},
         ErrorCase{"KorvanEastingBeyondDoubles", WindowKind::Korvan, 0, QStringLiteral("1E999"),
-                  kOverflow},
-        ErrorCase{"GPS2GKEmptyLatitude", WindowKind::GPS2GK, 0, QString(), kTypeMismatch},
+                  WithReason(kOverflow, QStringLiteral("Y-GK: „1E999“ ist zu groß."))},
+        ErrorCase{"GPS2GKEmptyLatitude", WindowKind::GPS2GK, 0, QString(),
+                  WithReason(kTypeMismatch, QStringLiteral("Breite: Das Feld ist leer."))},
         ErrorCase{"GPS2GKCommaAndPointInLongitude", WindowKind::GPS2GK, 1,
-                  QStringLiteral("9,977.8816"), kTypeMismatch},
+                  QStringLiteral("9,977.8816"),
+                  WithReason(kTypeMismatch, QStringLiteral("Länge: „9,977.8816“ ist keine Zahl."))},
         ErrorCase{"GPS2GKBlanksOnlyHeight", WindowKind::GPS2GK, 2, QStringLiteral("   "),
-                  kTypeMismatch},
+                  WithReason(kTypeMismatch, QStringLiteral("Höhe: Das Feld ist leer."))},
         // Numbers that the conversion itself cannot take.
         ErrorCase{"KorvanNorthingBeyondTheProjection", WindowKind::Korvan, 1,
                   QStringLiteral("1E300"), kOutsideRange},

@@ -436,13 +436,16 @@ INSTANTIATE_TEST_SUITE_P(Boxes, UnreadableTest, ::testing::Values(
     // Read, but no latitude or longitude on earth: the box they came from is the one to mend.
     UnreadableCase{"GPS2GKLatitude91",          WindowKind::GPS2GK, 0, "91",
         "Folgender Fehler erfolgte:\r\nDie Breite liegt nicht zwischen -90° und 90° (91°)"
-        "\r\n Errornummer:1005\r\nin: Tov"},
+        "\r\n Errornummer:1005\r\nin: Tov\r\n\r\n"
+        "Breite: Die Breite liegt nicht zwischen -90° und 90° (91°)."},
     UnreadableCase{"GPS2GKLatitudeMinus91",     WindowKind::GPS2GK, 0, "-91,0",
         "Folgender Fehler erfolgte:\r\nDie Breite liegt nicht zwischen -90° und 90° (-91°)"
-        "\r\n Errornummer:1005\r\nin: Tov"},
+        "\r\n Errornummer:1005\r\nin: Tov\r\n\r\n"
+        "Breite: Die Breite liegt nicht zwischen -90° und 90° (-91°)."},
     UnreadableCase{"GPS2GKLongitude200",        WindowKind::GPS2GK, 1, "200",
         "Folgender Fehler erfolgte:\r\nDie Länge liegt nicht zwischen -180° und 180° (200°)"
-        "\r\n Errornummer:1006\r\nin: Tov"}),
+        "\r\n Errornummer:1006\r\nin: Tov\r\n\r\n"
+        "Länge: Die Länge liegt nicht zwischen -180° und 180° (200°)."}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
 
@@ -466,7 +469,7 @@ TEST_F(FocusAfterErrorTest, TheParameterDialogFocusesTheBoxItCouldNotRead) {
     korvan.show();
     Forms::FEinstell dialog(&korvan);
     ShowAndActivate(dialog);
-    dialog.Text1[3]->setText(QStringLiteral("9,822"));
+    dialog.Text1[3]->setText(QStringLiteral("9,822,1"));
     MessageRecorder messages;
 
     dialog.cmd[0]->click();
@@ -474,7 +477,7 @@ TEST_F(FocusAfterErrorTest, TheParameterDialogFocusesTheBoxItCouldNotRead) {
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(QApplication::focusWidget(), dialog.Text1[3]);
-    EXPECT_EQ(dialog.Text1[3]->selectedText(), QStringLiteral("9,822"));
+    EXPECT_EQ(dialog.Text1[3]->selectedText(), QStringLiteral("9,822,1"));
 }
 
 // ---- Degrees, minutes and seconds in GPS2GK -----------------------------------------------

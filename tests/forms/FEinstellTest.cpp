@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <array>
 #include <charconv>
 #include <string>
@@ -16,6 +17,8 @@
 #include "WindowTesting.hpp"
 #include "forms/FEinstell.hpp"
 #include "forms/Korvan.hpp"
+#include "forms/NumberBox.hpp"
+#include "forms/ResultLabel.hpp"
 #include "geoid/ShiftParameters.hpp"
 #include "settings/PrivateProfile.hpp"
 #include "settings/Settings.hpp"
@@ -65,8 +68,10 @@ TEST_F(FEinstellTest, HasTheLayoutOfTheParameterDialog) {
     ShowAndActivate(dialog);
 
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Datum-Shift-Parameter Bessel -> WGS84"));
-    // 4950 × 3180 twips (330 × 212) for the parameters and presets, the method choice below.
-    EXPECT_EQ(dialog.size(), QSize(330, 268));
+    // 4950 × 3180 twips (330 × 212) for the parameters and presets, the method choice below;
+    // wider where the title needs it.
+    EXPECT_GE(dialog.width(), 330);
+    EXPECT_EQ(dialog.height(), 268);
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
@@ -84,7 +89,12 @@ TEST_F(FEinstellTest, HasTheLayoutOfTheParameterDialog) {
     for (int k = 0; k < 7; ++k) {
         EXPECT_EQ(dialog.Label1[k]->text(), captions[k]);
         EXPECT_EQ(dialog.Text1[k]->geometry().topLeft(), QPoint(93, 37 + 22 * k));
+        // Each box shows its unit after it.
+        EXPECT_GT(dialog.UnitLabel[k]->x(), dialog.Text1[k]->geometry().right());
+        EXPECT_LE(dialog.UnitLabel[k]->geometry().right(), dialog.cmd[2]->x());
     }
+    const std::array<QString, 7> units{"m", "m", "m", "ppm", "\"", "\"", "\""};
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(dialog.UnitLabel[k]->text(), units[k]);
     EXPECT_EQ(dialog.Label3->text(), QStringLiteral("Methode"));
     EXPECT_EQ(dialog.Option1[0]->text(), QStringLiteral("7 Parameter (WGS84)"));
     EXPECT_GE(dialog.Option1[0]->y(), 212) << "below the parameters and presets";
@@ -105,16 +115,20 @@ TEST_F(FEinstellTest, HasTheLayoutOfTheParameterDialog) {
     }
     EXPECT_EQ(dialog.cmd[9]->toolTip(), QStringLiteral("Abbruch (alte Werte)"));
     EXPECT_EQ(dialog.cmd[0]->toolTip(), QStringLiteral("neue Werte übernehmen"));
-    for (int index : {0, 1, 2, 3, 4, 9}) {
+    // Enter accepts, as the door does, wherever the focus is.
+    EXPECT_TRUE(dialog.cmd[0]->isDefault());
+    for (int index : {1, 2, 3, 4, 5, 9}) {
         EXPECT_FALSE(dialog.cmd[index]->isDefault());
         EXPECT_FALSE(dialog.cmd[index]->autoDefault());
     }
+    EXPECT_EQ(dialog.cmd[5]->text(), QStringLiteral("Vorgabe"));
+    EXPECT_GT(dialog.cmd[5]->y(), dialog.cmd[3]->y()) << "below the presets";
 
     EXPECT_EQ(QApplication::focusWidget(), dialog.cmd[9]);
     std::vector<QWidget*> expected{
-        dialog.cmd[9],   dialog.cmd[0],   dialog.Text1[0], dialog.Text1[1],  dialog.Text1[2],
-        dialog.Text1[3], dialog.Text1[4], dialog.Text1[5], dialog.Text1[6],  dialog.cmd[4],
-        dialog.cmd[3],   dialog.cmd[1],   dialog.cmd[2],   dialog.Option1[0]};
+        dialog.cmd[9],   dialog.cmd[0],   dialog.Text1[0], dialog.Text1[1], dialog.Text1[2],
+        dialog.Text1[3], dialog.Text1[4], dialog.Text1[5], dialog.Text1[6], dialog.cmd[4],
+        dialog.cmd[3],   dialog.cmd[1],   dialog.cmd[2],   dialog.cmd[5],   dialog.Option1[0]};
 #if KORVAN_WITH_GRID
     expected.push_back(dialog.Option1[1]);  // disabled in a build without PROJ
 #endif
@@ -247,6 +261,7 @@ struct NotANumberCase {
     std::string name;
     int box;
     QString text;
+    QString reason;  // the plain line below the message
 };
 
 void PrintTo(const NotANumberCase& c, std::ostream* os) {
@@ -272,20 +287,72 @@ TEST_P(StrictAcceptTest, ABoxWithoutANumberIsReportedAndNothingIsStoredOrSaved) 
     EXPECT_EQ(messages.Messages()[0].owner, &dialog);
     EXPECT_EQ(messages.Messages()[0].text,
               QStringLiteral("Folgender Fehler erfolgte:\r\nTypen unverträglich\r\n"
-                             " Errornummer:13\r\nin: ini"));
+                             " Errornummer:13\r\nin: ini\r\n\r\n") +
+                  c.reason);
     EXPECT_EQ(Geoid::ShiftParameters, before);
     EXPECT_FALSE(SettingsFileExists());
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.Text1[c.box]->text(), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StrictAcceptTest,
-                         ::testing::Values(NotANumberCase{"CommaInDx", 0, QStringLiteral("591,28")},
-                                           NotANumberCase{"EmptyDx", 0, QString()},
-                                           NotANumberCase{"LettersInDm", 3, QStringLiteral("abc")},
-                                           NotANumberCase{"UnitAfterRotz", 6,
-                                                          QStringLiteral("1.458 sek")}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StrictAcceptTest,
+    ::testing::Values(NotANumberCase{"TwoCommasInDx", 0, QStringLiteral("591,28,5"),
+                                     QStringLiteral("dx: „591,28,5“ ist keine Zahl.")},
+                      NotANumberCase{"EmptyDx", 0, QString(),
+                                     QStringLiteral("dx: Das Feld ist leer.")},
+                      NotANumberCase{"LettersInDm", 3, QStringLiteral("abc"),
+                                     QStringLiteral("dm: „abc“ ist keine Zahl.")},
+                      NotANumberCase{"UnitAfterRotz", 6, QStringLiteral("1.458 sek"),
+                                     QStringLiteral("rotz: „1.458 sek“ ist keine Zahl.")}),
+    [](const auto& info) { return info.param.name; });
+
+// The boxes take the decimal comma the conversion windows take.
+TEST_F(FEinstellTest, AcceptReadsADecimalComma) {
+    Forms::FEinstell dialog(owner_.get());
+    dialog.show();
+    TypeTexts(dialog, kSomeSetTexts);
+    dialog.Text1[0]->setText(QStringLiteral("591,5"));
+    dialog.Text1[6]->setText(QStringLiteral("-0,25"));
+    MessageRecorder messages;
+
+    dialog.cmd[0]->click();
+
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(Geoid::ShiftParameters.dx, 591.5);
+    EXPECT_EQ(Geoid::ShiftParameters.rotz, -0.25);
+    EXPECT_EQ(SavedText("dx"), "591.5");
+    EXPECT_EQ(SavedText("rotz"), "-0.25");
+}
+
+// The preset whose seven values the boxes hold is pressed; "Vorgabe" is the program's own.
+TEST_F(FEinstellTest, TheActivePresetIsMarkedAndVorgabeRestoresTheDefaults) {
+    const Geoid::ShiftParameterSet before = Geoid::ShiftParameters;
+    Forms::FEinstell dialog(owner_.get());
+    dialog.show();
+    const auto pressed = [&] {
+        std::vector<int> indices;
+        for (int index : {1, 2, 3, 4, 5}) {
+            if (dialog.cmd[index]->isChecked()) indices.push_back(index);
+        }
+        return indices;
+    };
+    EXPECT_EQ(pressed(), std::vector<int>{5}) << "no settings file: the defaults";
+    dialog.cmd[4]->click();  // "BRD gesamt"
+    EXPECT_EQ(pressed(), std::vector<int>{4});
+    dialog.cmd[4]->click();  // again: still the one in the boxes
+    EXPECT_EQ(pressed(), std::vector<int>{4});
+    dialog.Text1[3]->setText(QStringLiteral("8,30"));  // the same number, typed otherwise
+    EXPECT_EQ(pressed(), std::vector<int>{4});
+    dialog.Text1[3]->setText(QStringLiteral("8.31"));
+    EXPECT_EQ(pressed(), std::vector<int>{});
+    dialog.cmd[1]->click();  // "BRD gesamt 2": dm 9.82, not the default 9.822
+    EXPECT_EQ(pressed(), std::vector<int>{1});
+    dialog.cmd[5]->click();
+    EXPECT_EQ(BoxTexts(dialog), kDefaultTexts);
+    EXPECT_EQ(pressed(), std::vector<int>{5});
+    EXPECT_EQ(Geoid::ShiftParameters, before) << "nothing stored yet";
+}
 
 TEST_F(FEinstellTest, AFailedSaveIsReportedWithPathAndReasonAndTheValuesStayInForce) {
     Dialog::IniPath = "/nonexistent-korvan-folder/GPS.ini";
@@ -330,6 +397,27 @@ TEST_P(FromWindowTest, SettingsButtonOpensTheDialogModallyCentredOverTheWindow) 
         },
         [&] { w->Cmd_Click(0); });
     EXPECT_TRUE(answered);
+}
+
+// Enter accepts the dialog, and Enter right after it computes: the focus is back in the
+// window's box, not on the settings button that opened the dialog.
+TEST_P(FromWindowTest, EnterAcceptsAndTheNextEnterComputes) {
+    const auto w = MakeWindow(GetParam());
+    ShowAndActivate(*w);
+    w->Cmd[0]->setFocus();  // as a click on it leaves it
+    for (Forms::ResultLabel* label : w->Lb) label->clear();
+    const bool answered = AnswerModal<Forms::FEinstell>(
+        [&](Forms::FEinstell& dialog) { QTest::keyClick(&dialog, Qt::Key_Return); },
+        [&] { w->Cmd[0]->click(); });
+    ASSERT_TRUE(answered);
+    QApplication::processEvents();
+    // The box that gets the keys once the window is active again.
+    QWidget* focus = w->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_NE(qobject_cast<Forms::NumberBox*>(focus), nullptr) << focus->metaObject()->className();
+    EXPECT_EQ(focus->window(), w.get());
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(Results(*w), StartResults(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, FromWindowTest,

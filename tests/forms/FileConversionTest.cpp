@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <filesystem>
 #include <string>
@@ -18,11 +19,24 @@
 #include "TempFolder.hpp"
 #include "WindowTesting.hpp"
 #include "forms/FileConversion.hpp"
+#include "forms/GPS2GK.hpp"
+#include "forms/UtmWindow.hpp"
 
 namespace FormsTesting {
 namespace {
 
 using Forms::FileConversion;
+
+// Aachen by korvan-convert: `wgs2gk --zone auto` and the window's zone 3.
+const std::string kAachenAutomatic = "Aachen   2505962.278   5626654.230       -46.870\n";
+const std::string kAachenZone3 = "Aachen   3294402.891   5630704.660       -46.870\n";
+// By `korvan-convert gk2utm --utm-zone 33 --utm-prefix`.
+const std::string kPointInUtm33WithPrefix = "P1  33171503.227   6003220.770        65.773\n";
+// The GPX point by `korvan-convert wgs2gk --keep-input`, with decimal commas.
+const std::string kGpxList =
+    "Punkt;Breite;Länge;Höhe;Rechtswert;Hochwert;Höhe;Zeit\n"
+    "P1 Mühle;54,0721596162;9,9778817089;65,773;3564087,917;5993949,047;28,583\n"
+    ";54,0721596162;9,9778817089;65,773;3564087,917;5993949,047;28,583;2024-05-01T10:00:00Z\n";
 
 // Runs the event loop until the dialog's run has ended (at most 30 s).
 bool WaitForTheEnd(FileConversion& dialog) {
@@ -33,6 +47,12 @@ bool WaitForTheEnd(FileConversion& dialog) {
     while (!finished && clock.elapsed() < 30000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     return finished;
+}
+
+// Closes the summary of the last run, so that the next modal box is the dialog's question.
+void CloseSummary(FileConversion& dialog) {
+    for (auto* box : dialog.findChildren<QMessageBox*>()) box->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The dialog opens from a window, whose load has put the parameters in force (here the
@@ -282,6 +302,205 @@ TEST_F(FileConversionTest, AbbrechenLeavesNoOutput) {
     EXPECT_FALSE(std::filesystem::exists(folder_.File("gross-wgs84.txt")));
     EXPECT_EQ(Testing::Entries(folder_.Path()), std::vector<std::string>{"gross.txt"});
     EXPECT_TRUE(dialog.ConvertButton->isEnabled());
+}
+
+// GPS2GK in "automatisch" converts a file as `korvan-convert wgs2gk --zone auto` does: Aachen
+// in zone 2, not zone 3.
+TEST_F(FileConversionTest, TheZoneOfGps2gkIsTheFilesZone) {
+    const auto window = MakeWindow(WindowKind::GPS2GK);
+    static_cast<Forms::GPS2GK&>(*window).SetZone(std::nullopt);
+    const std::string input = folder_.File("aachen.txt");
+    Testing::WriteBytes(input, "Aachen 50.7753 6.0839 0\n");
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::WgsToGk, window.get());
+    EXPECT_EQ(dialog.GkZoneBox->currentText(), QStringLiteral("automatisch"));
+    EXPECT_TRUE(dialog.GkZoneBox->isEnabled());
+    EXPECT_FALSE(dialog.ZonePrefixBox->isEnabled());
+    dialog.KeepInputBox->setChecked(false);
+    dialog.show();
+    dialog.ConvertButton->click();
+    ASSERT_TRUE(WaitForTheEnd(dialog));
+    EXPECT_EQ(Testing::ReadBytes(folder_.File("aachen-gk.txt")), kAachenAutomatic);
+
+    // Zone 3 chosen in the dialog gives zone 3 again.
+    CloseSummary(dialog);
+    dialog.GkZoneBox->setCurrentIndex(dialog.GkZoneBox->findText(QStringLiteral("3")));
+    ASSERT_TRUE(AnswerModal<QMessageBox>(
+        [](QMessageBox& box) {
+            for (QAbstractButton* button : box.buttons()) {
+                if (button->text() == QStringLiteral("Ja")) button->click();
+            }
+        },
+        [&] { dialog.ConvertButton->click(); }));
+    ASSERT_TRUE(WaitForTheEnd(dialog));
+    EXPECT_EQ(Testing::ReadBytes(folder_.File("aachen-gk.txt")), kAachenZone3);
+}
+
+// The UTM window hands over its zone and the zone before the easting.
+TEST_F(FileConversionTest, TheUtmWindowsZoneAndPrefixAreTheFiles) {
+    Forms::UtmWindow window;
+    window.SetUtmZone(33);
+    window.SetZonePrefix(true);
+    const std::string input = folder_.File("punkte.txt");
+    Testing::WriteBytes(input, "P1 3564087.91 5993949.046 28.59\n");
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToUtm, &window);
+    EXPECT_EQ(dialog.UtmZoneBox->currentText(), QStringLiteral("33"));
+    EXPECT_TRUE(dialog.ZonePrefixBox->isChecked());
+    EXPECT_FALSE(dialog.GkZoneBox->isEnabled()) << "Gauß-Krüger input carries its zone";
+    dialog.KeepInputBox->setChecked(false);
+    dialog.show();
+    dialog.ConvertButton->click();
+    ASSERT_TRUE(WaitForTheEnd(dialog));
+    EXPECT_EQ(Testing::ReadBytes(folder_.File("punkte-utm.txt")), kPointInUtm33WithPrefix);
+}
+
+// An existing output is replaced only when the user says "Ja"; Enter and Escape keep it.
+TEST_F(FileConversionTest, AnExistingOutputIsReplacedOnlyAfterYes) {
+    const std::string input = folder_.File("punkte.txt");
+    Testing::WriteBytes(input, "P1 3564087.91 5993949.046 28.59\n");
+    const std::string output = folder_.File("punkte-wgs84.txt");
+    Testing::WriteBytes(output, "alt\n");
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
+                          window_.get());
+    dialog.show();
+    for (const auto key : {Qt::Key_Escape, Qt::Key_Return}) {
+        QString text;
+        QString defaultButton;
+        ASSERT_TRUE(AnswerModal<QMessageBox>(
+            [&](QMessageBox& box) {
+                text = box.text();
+                defaultButton = box.defaultButton() ? box.defaultButton()->text() : QString();
+                QTest::keyClick(&box, key);
+            },
+            [&] { dialog.ConvertButton->click(); }));
+        EXPECT_TRUE(text.endsWith(QStringLiteral("Datei „punkte-wgs84.txt“ ersetzen?")))
+            << text.toStdString();
+        EXPECT_EQ(defaultButton, QStringLiteral("Nein"));
+        EXPECT_FALSE(dialog.Progress->isVisible()) << "no run started";
+        EXPECT_EQ(Testing::ReadBytes(output), "alt\n");
+    }
+    ASSERT_TRUE(AnswerModal<QMessageBox>(
+        [](QMessageBox& box) {
+            for (QAbstractButton* button : box.buttons()) {
+                if (button->text() == QStringLiteral("Ja")) button->click();
+            }
+        },
+        [&] { dialog.ConvertButton->click(); }));
+    ASSERT_TRUE(WaitForTheEnd(dialog));
+    EXPECT_EQ(Testing::ReadBytes(output).rfind("P1 ", 0), 0u) << Testing::ReadBytes(output);
+}
+
+// A column has one role: choosing a taken column swaps the two roles, or is refused when
+// the other role would be left without a column; either way a hint says so.
+TEST_F(FileConversionTest, AColumnCannotBeChosenTwice) {
+    const std::string input = folder_.File("liste.csv");
+    Testing::WriteBytes(input,
+                        "Punkt;Rechtswert;Hochwert;Höhe\n"
+                        "P1;3564087,91;5993949,046;28,59\n");
+    struct Case {
+        const char* name;
+        int noName;  // first sets the name box to "–" when 1
+        std::size_t box;
+        int entry;
+        std::array<const char*, 4> shown;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"EastingTakesTheNorthingsColumn",
+         0,
+         1,
+         2,
+         {"Name: Spalte 1", "Rechtswert: Spalte 3", "Hochwert: Spalte 2", "Höhe: Spalte 4"},
+         "Spalte 3 war Hochwert; Hochwert ist nun Spalte 2."},
+        {"HeightTakesTheNamesColumn",
+         0,
+         3,
+         0,
+         {"Name: Spalte 4", "Rechtswert: Spalte 2", "Hochwert: Spalte 3", "Höhe: Spalte 1"},
+         "Spalte 1 war Name; Name ist nun Spalte 4."},
+        {"NoNameCannotTakeAValuesColumn",
+         1,
+         0,
+         2,
+         {"Name: –", "Rechtswert: Spalte 2", "Hochwert: Spalte 3", "Höhe: Spalte 4"},
+         "Spalte 2 ist schon Rechtswert; eine Spalte hat nur eine Bedeutung."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
+                              window_.get());
+        if (c.noName == 1) dialog.ChooseColumn(0, 0);
+        dialog.ChooseColumn(c.box, c.entry);
+        for (std::size_t k = 0; k < 4; ++k)
+            EXPECT_EQ(dialog.ColumnBoxes[k]->currentText(), QString::fromUtf8(c.shown[k])) << k;
+        EXPECT_EQ(dialog.ColumnHint->text(), QString::fromUtf8(c.hint));
+        EXPECT_FALSE(dialog.ColumnHint->isHidden());
+    }
+
+    // Set past the boxes' rule, two roles on one column never start a run.
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
+                          window_.get());
+    dialog.ColumnBoxes[2]->setCurrentIndex(1);
+    dialog.show();
+    QString shown;
+    EXPECT_TRUE(AnswerModal<QMessageBox>(
+        [&](QMessageBox& box) {
+            shown = box.text();
+            box.accept();
+        },
+        [&] { dialog.ConvertButton->click(); }));
+    EXPECT_EQ(shown, QStringLiteral("Spalte 2 hat zwei Bedeutungen. Bitte jeder Angabe eine "
+                                    "eigene Spalte zuordnen."));
+    EXPECT_FALSE(std::filesystem::exists(folder_.File("liste-wgs84.csv")));
+}
+
+// A GPX file's points become a ".csv" list in the user's spreadsheet dialect; its names and
+// its track points' times stay.
+TEST_F(FileConversionTest, AGpxFileBecomesAListASpreadsheetReads) {
+    const std::string input = folder_.File("weg.gpx");
+    Testing::WriteBytes(input,
+                        "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"Test\">"
+                        "<wpt lat=\"54.0721596162\" lon=\"9.9778817089\"><ele>65.773</ele>"
+                        "<name>P1 Mühle</name></wpt>"
+                        "<trk><trkseg><trkpt lat=\"54.0721596162\" lon=\"9.9778817089\">"
+                        "<ele>65.773</ele><time>2024-05-01T10:00:00Z</time></trkpt></trkseg></trk>"
+                        "</gpx>\n");
+    // Dropped on Korvan: a GPX file is read from WGS84 whatever the window's direction.
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
+                          window_.get());
+    EXPECT_EQ(dialog.DirectionBox->currentIndex(), static_cast<int>(Convert::Direction::WgsToGk));
+    EXPECT_EQ(dialog.OutputEdit->text(), QString::fromStdString(folder_.File("weg-gk.csv")));
+    for (const bool comma : {true, false}) {
+        SCOPED_TRACE(comma ? "German" : "English");
+        std::filesystem::remove(folder_.File("weg-gk.csv"));
+        CloseSummary(dialog);
+        dialog.ListDecimalComma = comma;
+        dialog.show();
+        dialog.ConvertButton->click();
+        ASSERT_TRUE(WaitForTheEnd(dialog));
+        std::string expected = kGpxList;
+        if (!comma) std::replace(expected.begin(), expected.end(), ',', '.');
+        EXPECT_EQ(Testing::ReadBytes(folder_.File("weg-gk.csv")), expected);
+    }
+}
+
+// Long paths wrap in the summary: the dialog stays within the screen.
+TEST_F(FileConversionTest, ALongPathDoesNotWidenTheDialogBeyondTheScreen) {
+    // Deep folders, as a network share has them: wider than the screen in one line.
+    std::string folder = folder_.Path().string();
+    for (int depth = 0; depth < 10; ++depth)
+        folder += "/Vermessung-Projekt-" + std::to_string(depth);
+    std::filesystem::create_directories(folder);
+    const std::string input = folder + "/punkte.txt";
+    Testing::WriteBytes(input, "P1 3564087.91 5993949.046 28.59\n");
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
+                          window_.get());
+    dialog.show();
+    dialog.ConvertButton->click();
+    ASSERT_TRUE(WaitForTheEnd(dialog));
+    CloseSummary(dialog);
+    const int screen = dialog.screen()->availableGeometry().width();
+    EXPECT_LE(dialog.width(), screen);
+    EXPECT_LE(dialog.minimumSizeHint().width(), screen);
 }
 
 TEST_F(FileConversionTest, EachWindowOffersItWithCtrlO) {

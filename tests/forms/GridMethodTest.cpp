@@ -140,7 +140,7 @@ TEST_F(GridMethodTest, AnUnreadableBoxUnderTheGridComesBackOnForItsCorrection) {
     korvan.show();
     Forms::FEinstell dialog(&korvan);
     ShowAndActivate(dialog);
-    dialog.Text1[2]->setText(QStringLiteral("396,39"));
+    dialog.Text1[2]->setText(QStringLiteral("396,39 m"));
     dialog.Option1[1]->click();
     MessageRecorder messages;
 
@@ -151,7 +151,7 @@ TEST_F(GridMethodTest, AnUnreadableBoxUnderTheGridComesBackOnForItsCorrection) {
     EXPECT_TRUE(dialog.Option1[0]->isChecked());
     EXPECT_TRUE(SevenParameterControlsEnabled(dialog));
     EXPECT_EQ(QApplication::focusWidget(), dialog.Text1[2]);
-    EXPECT_EQ(dialog.Text1[2]->selectedText(), QStringLiteral("396,39"));
+    EXPECT_EQ(dialog.Text1[2]->selectedText(), QStringLiteral("396,39 m"));
     EXPECT_EQ(Dialog::GridName, "");
     EXPECT_FALSE(SettingsFileExists());
 }

@@ -35,7 +35,9 @@ TEST_F(ReportErrorTest, TheBoxIsTitledKorvanHasOnlyOkNoIconAndRestoresThePointer
             EXPECT_EQ(box.text(), QStringLiteral("Folgender Fehler erfolgte:\n"
                                                  "Typen unverträglich\n"
                                                  " Errornummer:13\n"
-                                                 "in: Tov"));
+                                                 "in: Tov\n"
+                                                 "\n"
+                                                 "Y-GK: Das Feld ist leer."));
             box.button(QMessageBox::Ok)->click();
         },
         [&] { korvan.Cmd_Click(4); });

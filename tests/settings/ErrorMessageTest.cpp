@@ -48,6 +48,39 @@ INSTANTIATE_TEST_SUITE_P(
                (location.empty() ? "Nothing" : Testing::NameOfText(location));
     });
 
+struct ReasonCase {
+    const char* name;
+    const char* input;
+    const char* text;
+    int number;
+    const char* description;
+    const char* line;
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InputReasonTable : public testing::TestWithParam<ReasonCase> {};
+
+TEST_P(InputReasonTable, NamesTheInputAndTheReasonPlainly) {
+    const auto& c = GetParam();
+    EXPECT_EQ(InputReasonText(c.input, c.text, c.number, c.description), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, InputReasonTable,
+    testing::Values(
+        ReasonCase{"NotANumber", "Z-GK", "28,59 m", 13, "Typen unverträglich",
+                   "Z-GK: „28,59 m“ ist keine Zahl."},
+        ReasonCase{"Empty", "Y-GK", "", 13, "Typen unverträglich", "Y-GK: Das Feld ist leer."},
+        ReasonCase{"BlanksOnly", "dx", "  ", 13, "Typen unverträglich", "dx: Das Feld ist leer."},
+        ReasonCase{"TooLarge", "X-GK", "1E999", 6, "Überlauf", "X-GK: „1E999“ ist zu groß."},
+        ReasonCase{"AnyOtherTakesTheDescription", "Breite", "91", 1005,
+                   "Die Breite liegt nicht zwischen -90° und 90° (91°)",
+                   "Breite: Die Breite liegt nicht zwischen -90° und 90° (91°)."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(FileErrorReason, UsualErrorsInGermanTheRestAsTheSystemSaysIt) {
     // clang-format off
     const std::pair<int, const char*> german[] = {
