@@ -47,9 +47,6 @@ QString NumberText(double value) {
     return QString::fromStdString(Dialog::NumberToText(value));
 }
 
-// The seven boxes' units, after the boxes.
-const std::array<const char*, 7> kUnits{"m", "m", "m", "ppm", "\"", "\"", "\""};
-
 // The value of a box as the acceptance reads it: a decimal comma as in the windows.
 double BoxValue(const NumberBox& box) {
     return Dialog::StrictTextToNumber(Dialog::DecimalCommaAsPoint(box.Text()));
@@ -125,12 +122,13 @@ FEinstell::FEinstell(QWidget* owner) : QDialog(owner), returnFocus_(InputToRetur
     for (int k = 0; k < 7; ++k) {
         Label1[k] =
             MakeLabel(this, captions[k], TwipsRect(360, 570 + 330 * k, captionWidths[k], 195));
-        // A little narrower than they were, for the unit between them and the presets.
-        Text1[k] = MakeNumberBox(this, QString(), TwipsRect(1395, 555 + 330 * k, 675, 285));
-        UnitLabel[k] = MakeLabel(this, QString::fromUtf8(kUnits[static_cast<std::size_t>(k)]),
-                                 TwipsRect(2100, 570 + 330 * k, 375, 195));
+        Text1[k] = MakeNumberBox(this, QString(), TwipsRect(1395, 555 + 330 * k, 750, 285));
         connect(Text1[k], &QLineEdit::textChanged, this, [this] { MarkPreset(); });
     }
+
+    // The other captions name their unit; the scale's caption "dm " does not, and there is
+    // room for it between that caption and its box.
+    ScaleUnit = MakeLabel(this, QStringLiteral("[ppm]"), TwipsRect(825, 1560, 540, 195));
 
     Label3 = MakeLabel(this, QStringLiteral("Methode"), TwipsRect(360, 3240, 900, 285));
     Label3->setFont(Label2->font());

@@ -88,13 +88,13 @@ TEST_F(FEinstellTest, HasTheLayoutOfTheParameterDialog) {
                                           "rotx [sek]", "roty [sek]", "rotz [sek]"};
     for (int k = 0; k < 7; ++k) {
         EXPECT_EQ(dialog.Label1[k]->text(), captions[k]);
-        EXPECT_EQ(dialog.Text1[k]->geometry().topLeft(), QPoint(93, 37 + 22 * k));
-        // Each box shows its unit after it.
-        EXPECT_GT(dialog.UnitLabel[k]->x(), dialog.Text1[k]->geometry().right());
-        EXPECT_LE(dialog.UnitLabel[k]->geometry().right(), dialog.cmd[2]->x());
+        EXPECT_EQ(dialog.Text1[k]->geometry(), QRect(93, 37 + 22 * k, 50, 19));
     }
-    const std::array<QString, 7> units{"m", "m", "m", "ppm", "\"", "\"", "\""};
-    for (int k = 0; k < 7; ++k) EXPECT_EQ(dialog.UnitLabel[k]->text(), units[k]);
+    // The scale's caption names no unit: it stands between the caption's text and the box.
+    EXPECT_EQ(dialog.ScaleUnit->text(), QStringLiteral("[ppm]"));
+    EXPECT_GT(dialog.ScaleUnit->x(),
+              dialog.Label1[3]->x() + dialog.Label1[3]->fontMetrics().horizontalAdvance("dm "));
+    EXPECT_LE(dialog.ScaleUnit->geometry().right(), dialog.Text1[3]->x());
     EXPECT_EQ(dialog.Label3->text(), QStringLiteral("Methode"));
     EXPECT_EQ(dialog.Option1[0]->text(), QStringLiteral("7 Parameter (WGS84)"));
     EXPECT_GE(dialog.Option1[0]->y(), 212) << "below the parameters and presets";
