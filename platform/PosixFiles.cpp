@@ -350,13 +350,13 @@ extern "C" void OnCrashSignal(int signal, siginfo_t* info, void*) {
         WriteRaw(digits, static_cast<std::size_t>(number.data() + number.size() - digits));
         WriteRaw(")\n", 2);
     }
-    // The crash then ends the process as it would have without this handler, by the action
+    // The crash then ends the process as it would have without this handler, by the actions
     // found before (the default, or a sanitizer's report). A fault of the processor comes
     // back when its instruction runs again after the return; a signal sent (abort(), kill)
-    // is sent once more.
-    for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
-        if (kCrashSignals[i] == signal) ::sigaction(signal, &formerActions[i], nullptr);
-    }
+    // is sent once more. All of them go back, since the action found before may end with
+    // another crash signal (a sanitizer's report ends in abort()).
+    for (std::size_t i = 0; i < kCrashSignals.size(); ++i)
+        ::sigaction(kCrashSignals[i], &formerActions[i], nullptr);
     if (info == nullptr || info->si_code <= 0) ::raise(signal);
 }
 
