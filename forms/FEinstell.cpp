@@ -126,10 +126,6 @@ FEinstell::FEinstell(QWidget* owner) : QDialog(owner), returnFocus_(InputToRetur
         connect(Text1[k], &QLineEdit::textChanged, this, [this] { MarkPreset(); });
     }
 
-    // The other captions name their unit; the scale's caption "dm " does not, and there is
-    // room for it between that caption and its box.
-    ScaleUnit = MakeLabel(this, QStringLiteral("[ppm]"), TwipsRect(825, 1560, 540, 195));
-
     Label3 = MakeLabel(this, QStringLiteral("Methode"), TwipsRect(360, 3240, 900, 285));
     Label3->setFont(Label2->font());
     Label3->setPalette(blue);

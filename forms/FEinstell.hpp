@@ -36,7 +36,6 @@ class FEinstell : public QDialog {
     std::array<QPushButton*, 10> cmd{};
     std::array<NumberBox*, 7> Text1{};       ///< dx, dy, dz, dm, rotx, roty, rotz
     std::array<QLabel*, 7> Label1{};         ///< captions of Text1
-    QLabel* ScaleUnit = nullptr;             ///< "[ppm]" before Text1(3), whose caption has none
     QLabel* Label2{};                        ///< the heading "Gebiet" of the presets
     QLabel* Label3{};                        ///< the heading "Methode" of the method choice
     std::array<QRadioButton*, 2> Option1{};  ///< the method: 0 seven parameters, 1 the grid

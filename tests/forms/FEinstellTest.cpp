@@ -90,11 +90,6 @@ TEST_F(FEinstellTest, HasTheLayoutOfTheParameterDialog) {
         EXPECT_EQ(dialog.Label1[k]->text(), captions[k]);
         EXPECT_EQ(dialog.Text1[k]->geometry(), QRect(93, 37 + 22 * k, 50, 19));
     }
-    // The scale's caption names no unit: it stands between the caption's text and the box.
-    EXPECT_EQ(dialog.ScaleUnit->text(), QStringLiteral("[ppm]"));
-    EXPECT_GT(dialog.ScaleUnit->x(),
-              dialog.Label1[3]->x() + dialog.Label1[3]->fontMetrics().horizontalAdvance("dm "));
-    EXPECT_LE(dialog.ScaleUnit->geometry().right(), dialog.Text1[3]->x());
     EXPECT_EQ(dialog.Label3->text(), QStringLiteral("Methode"));
     EXPECT_EQ(dialog.Option1[0]->text(), QStringLiteral("7 Parameter (WGS84)"));
     EXPECT_GE(dialog.Option1[0]->y(), 212) << "below the parameters and presets";

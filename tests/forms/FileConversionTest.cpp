@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -498,9 +499,16 @@ TEST_F(FileConversionTest, ALongPathDoesNotWidenTheDialogBeyondTheScreen) {
     dialog.ConvertButton->click();
     ASSERT_TRUE(WaitForTheEnd(dialog));
     CloseSummary(dialog);
-    const int screen = dialog.screen()->availableGeometry().width();
-    EXPECT_LE(dialog.width(), screen);
-    EXPECT_LE(dialog.minimumSizeHint().width(), screen);
+    // As wide as the screen at most, or as the same dialog for a short path needs (a small
+    // test screen with large fonts, as under Wine, is narrower than that).
+    const std::string shortInput = folder_.File("kurz.txt");
+    Testing::WriteBytes(shortInput, "P1 3564087.91 5993949.046 28.59\n");
+    FileConversion plain(QString::fromStdString(shortInput), Convert::Direction::GkToWgs,
+                         window_.get());
+    const int limit =
+        std::max(dialog.screen()->availableGeometry().width(), plain.minimumSizeHint().width());
+    EXPECT_LE(dialog.width(), limit);
+    EXPECT_LE(dialog.minimumSizeHint().width(), limit);
 }
 
 TEST_F(FileConversionTest, EachWindowOffersItWithCtrlO) {
