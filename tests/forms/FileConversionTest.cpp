@@ -56,6 +56,13 @@ void CloseSummary(FileConversion& dialog) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Shows the dialog, starts its run as "Umrechnen" does and waits for its end.
+bool ConvertToTheEnd(FileConversion& dialog) {
+    dialog.show();
+    dialog.ConvertButton->click();
+    return WaitForTheEnd(dialog);
+}
+
 // The dialog opens from a window, whose load has put the parameters in force (here the
 // defaults: there is no GPS.ini).
 class FileConversionTest : public WindowTest {
@@ -88,9 +95,7 @@ TEST_F(FileConversionTest, ConvertsAnExcelListIntoItsDialectAndSumsUp) {
     EXPECT_EQ(dialog.Preview->item(1, 1)->text(), QStringLiteral("3564087,91"));
     EXPECT_EQ(dialog.Preview->horizontalHeaderItem(2)->text(), QStringLiteral("Hochwert"));
 
-    dialog.show();
-    dialog.ConvertButton->click();
-    ASSERT_TRUE(WaitForTheEnd(dialog));
+    ASSERT_TRUE(ConvertToTheEnd(dialog));
     EXPECT_EQ(Testing::ReadBytes(folder_.File("liste-wgs84.csv")),
               "Punkt;Rechtswert;Hochwert;H\xF6he;Breite;L\xE4nge;H\xF6he\r\n"
               "P1 M\xFChle;3564087,91;5993949,046;28,59;54,0721596162;9,9778817089;65,773\r\n"
@@ -187,9 +192,7 @@ TEST_F(FileConversionTest, GpxForLatitudeAndLongitudeOnlyAndOutputBesideTheInput
                           window_.get());
     dialog.FormatBox->setCurrentIndex(1);
     EXPECT_EQ(dialog.OutputEdit->text(), QString::fromStdString(folder_.File("punkte-wgs84.gpx")));
-    dialog.show();
-    dialog.ConvertButton->click();
-    ASSERT_TRUE(WaitForTheEnd(dialog));
+    ASSERT_TRUE(ConvertToTheEnd(dialog));
     const std::string gpx = Testing::ReadBytes(folder_.File("punkte-wgs84.gpx"));
     EXPECT_NE(gpx.find("<wpt lat=\"54.0721596162\" lon=\"9.9778817089\">"), std::string::npos)
         << gpx;
@@ -254,9 +257,7 @@ TEST_F(FileConversionTest, TheHeaderNamesPlaceTheColumns) {
     EXPECT_EQ(dialog.ColumnBoxes[1]->currentText(), QStringLiteral("Rechtswert: Spalte 4"));
     EXPECT_EQ(dialog.ColumnBoxes[2]->currentText(), QStringLiteral("Hochwert: Spalte 3"));
     EXPECT_EQ(dialog.ColumnBoxes[3]->currentText(), QStringLiteral("Höhe: Spalte 1"));
-    dialog.show();
-    dialog.ConvertButton->click();
-    ASSERT_TRUE(WaitForTheEnd(dialog));
+    ASSERT_TRUE(ConvertToTheEnd(dialog));
     EXPECT_EQ(Testing::ReadBytes(folder_.File("spalten-wgs84.csv")),
               "Punkt;Rechtswert;Hochwert;Höhe;Breite;Länge;Höhe\n"
               "P1;3564087,91;5993949,046;28,59;54,0721596162;9,9778817089;65,773\n");
@@ -276,9 +277,7 @@ TEST_F(FileConversionTest, TheUserReassignsTheColumns) {
     dialog.ColumnBoxes[1]->setCurrentIndex(3);  // easting in column 4
     dialog.ColumnBoxes[2]->setCurrentIndex(2);  // northing in column 3
     dialog.ColumnBoxes[3]->setCurrentIndex(0);  // height in column 1
-    dialog.show();
-    dialog.ConvertButton->click();
-    ASSERT_TRUE(WaitForTheEnd(dialog));
+    ASSERT_TRUE(ConvertToTheEnd(dialog));
     EXPECT_EQ(Testing::ReadBytes(folder_.File("spalten-wgs84.csv")),
               "B;D;C;A;Breite;Länge;Höhe\n"
               "P1;3564087,91;5993949,046;28,59;54,0721596162;9,9778817089;65,773\n");
@@ -317,9 +316,7 @@ TEST_F(FileConversionTest, TheZoneOfGps2gkIsTheFilesZone) {
     EXPECT_TRUE(dialog.GkZoneBox->isEnabled());
     EXPECT_FALSE(dialog.ZonePrefixBox->isEnabled());
     dialog.KeepInputBox->setChecked(false);
-    dialog.show();
-    dialog.ConvertButton->click();
-    ASSERT_TRUE(WaitForTheEnd(dialog));
+    ASSERT_TRUE(ConvertToTheEnd(dialog));
     EXPECT_EQ(Testing::ReadBytes(folder_.File("aachen-gk.txt")), kAachenAutomatic);
 
     // Zone 3 chosen in the dialog gives zone 3 again.
@@ -348,9 +345,7 @@ TEST_F(FileConversionTest, TheUtmWindowsZoneAndPrefixAreTheFiles) {
     EXPECT_TRUE(dialog.ZonePrefixBox->isChecked());
     EXPECT_FALSE(dialog.GkZoneBox->isEnabled()) << "Gauß-Krüger input carries its zone";
     dialog.KeepInputBox->setChecked(false);
-    dialog.show();
-    dialog.ConvertButton->click();
-    ASSERT_TRUE(WaitForTheEnd(dialog));
+    ASSERT_TRUE(ConvertToTheEnd(dialog));
     EXPECT_EQ(Testing::ReadBytes(folder_.File("punkte-utm.txt")), kPointInUtm33WithPrefix);
 }
 
@@ -475,9 +470,7 @@ TEST_F(FileConversionTest, AGpxFileBecomesAListASpreadsheetReads) {
         std::filesystem::remove(folder_.File("weg-gk.csv"));
         CloseSummary(dialog);
         dialog.ListDecimalComma = comma;
-        dialog.show();
-        dialog.ConvertButton->click();
-        ASSERT_TRUE(WaitForTheEnd(dialog));
+        ASSERT_TRUE(ConvertToTheEnd(dialog));
         std::string expected = kGpxList;
         if (!comma) std::replace(expected.begin(), expected.end(), ',', '.');
         EXPECT_EQ(Testing::ReadBytes(folder_.File("weg-gk.csv")), expected);
@@ -495,9 +488,7 @@ TEST_F(FileConversionTest, ALongPathDoesNotWidenTheDialogBeyondTheScreen) {
     Testing::WriteBytes(input, "P1 3564087.91 5993949.046 28.59\n");
     FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
                           window_.get());
-    dialog.show();
-    dialog.ConvertButton->click();
-    ASSERT_TRUE(WaitForTheEnd(dialog));
+    ASSERT_TRUE(ConvertToTheEnd(dialog));
     CloseSummary(dialog);
     // As wide as the screen at most, or as the same dialog for a short path needs (a small
     // test screen with large fonts, as under Wine, is narrower than that).
