@@ -42,7 +42,7 @@ void ChunkReader::Open(std::size_t index) {
     } else if (const int error = Platform::OpenForReading(path, fd_); error != 0) {
         fd_ = -1;
         throw IoError(DisplayName(path) +
-                      " kann nicht gelesen werden: " + Dialog::FileErrorReason(error));
+                      " kann nicht gelesen werden: " + Settings::FileErrorReason(error));
     }
     regular_ = Platform::IsRegularFile(fd_);
     end_ = false;
@@ -65,7 +65,7 @@ std::size_t ChunkReader::ReadInto(std::string& text, std::size_t count) {
     if (const int error = Platform::ReadSome(fd_, text.data() + old, count, got); error != 0) {
         text.resize(old);
         throw IoError("Lesefehler in " + DisplayName(inputs_[current_]) + ": " +
-                      Dialog::FileErrorReason(error));
+                      Settings::FileErrorReason(error));
     }
     text.resize(old + got);
     if (got == 0) end_ = true;
@@ -84,7 +84,7 @@ FileStart InspectStart(std::string& text, std::optional<char> separator, Core::S
         return start;
     }
     start.dialect = DetectDialect(text, separator, from);
-    if (start.dialect.byteOrderMark) text.erase(0, Dialog::Utf8ByteOrderMark.size());
+    if (start.dialect.byteOrderMark) text.erase(0, TextRules::Utf8ByteOrderMark.size());
     HeaderReading header = ReadHeader(text, start.dialect, from);
     start.dialect.namedColumns = header.columns;
     start.dialect.headerFields = header.fields;
@@ -253,7 +253,7 @@ bool ChunkReader::RestIsUtf8(std::string_view first) {
             Platform::SeekFile(fd_, static_cast<std::int64_t>(position), SEEK_SET, back);
         error != 0) {
         throw IoError("Lesefehler in " + DisplayName(inputs_[current_]) + ": " +
-                      Dialog::FileErrorReason(error));
+                      Settings::FileErrorReason(error));
     }
     return utf8;
 }

@@ -118,11 +118,11 @@ const std::array<Option, 14> kOptions{{
      [](Parse& p, std::string_view) { p.cl.keepInput = true; return true; }},
     {"", "--preset", true, [](Parse& p, std::string_view v) {
          if (!p.FirstSource()) return false;
-         const Dialog::Preset* preset = Dialog::FindPreset(v);
+         const Settings::Preset* preset = Settings::FindPreset(v);
          if (preset == nullptr) {
              std::string why = "unbekannte Vorgabe " + Quoted(v) + " (";
-             for (const Dialog::Preset& known : Dialog::Presets) {
-                 if (&known != &Dialog::Presets.front()) why += ", ";
+             for (const Settings::Preset& known : Settings::Presets) {
+                 if (&known != &Settings::Presets.front()) why += ", ";
                  why += Quoted(known.caption);
              }
              return p.Fail(why + ")");

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PointConversion.hpp"
-#include "geoid/ShiftParameters.hpp"
+#include "geodesy/ShiftParameters.hpp"
 
 namespace Convert {
 
@@ -26,15 +26,15 @@ struct CommandLine {
     std::optional<char> separator;       ///< --separator; none: found per file
     bool keepInput = false;              ///< --keep-input
     ParameterSource source = ParameterSource::SettingsFile;
-    std::string presetName;               ///< the caption as found in the table, for Preset
-    Geoid::ShiftParameterSet parameters;  ///< for Preset and List
-    std::string grid;                     ///< the grid's name or path, for Grid
-    std::optional<int> zone = 3;          ///< std::nullopt for --zone auto
-    std::optional<int> utmZone;           ///< --utm-zone; std::nullopt for auto
-    bool utmZonePrefix = false;           ///< --utm-prefix
-    unsigned threads = 0;                 ///< 0: one per core
-    std::string output;                   ///< empty: standard output
-    std::vector<std::string> inputs;      ///< "-" is standard input; none means standard input
+    std::string presetName;                 ///< the caption as found in the table, for Preset
+    Geodesy::ShiftParameterSet parameters;  ///< for Preset and List
+    std::string grid;                       ///< the grid's name or path, for Grid
+    std::optional<int> zone = 3;            ///< std::nullopt for --zone auto
+    std::optional<int> utmZone;             ///< --utm-zone; std::nullopt for auto
+    bool utmZonePrefix = false;             ///< --utm-prefix
+    unsigned threads = 0;                   ///< 0: one per core
+    std::string output;                     ///< empty: standard output
+    std::vector<std::string> inputs;        ///< "-" is standard input; none means standard input
     bool showParameters = false;
     bool help = false;
     bool version = false;

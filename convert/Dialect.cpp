@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "LineFormat.hpp"
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/RuntimeError.hpp"
 #include "settings/AngleText.hpp"
 #include "settings/NumberText.hpp"
 #include "settings/PlainText.hpp"
@@ -196,22 +196,22 @@ double ReadValue(std::string_view field, ValueKind kind, bool decimalComma, Enco
     }
     switch (kind) {
         case ValueKind::Latitude:
-            return Dialog::AngleTextToDegrees(field, Dialog::AngleAxis::Latitude);
+            return TextRules::AngleTextToDegrees(field, TextRules::AngleAxis::Latitude);
         case ValueKind::Longitude:
-            return Dialog::AngleTextToDegrees(field, Dialog::AngleAxis::Longitude);
+            return TextRules::AngleTextToDegrees(field, TextRules::AngleAxis::Longitude);
         case ValueKind::Number:
             break;
     }
-    return Dialog::StrictTextToNumber(field);
+    return TextRules::StrictTextToNumber(field);
 }
 
 bool HoldsValue(std::string_view field, ValueKind kind, bool decimalComma, Encoding encoding) {
     try {
         static_cast<void>(ReadValue(field, kind, decimalComma, encoding));
         return true;
-    } catch (const Geoid::RuntimeError& error) {
+    } catch (const Geodesy::RuntimeError& error) {
         // A number beyond the double range is still a number, not a word of a header.
-        return error.Number() == static_cast<int>(Geoid::ErrorNumber::Overflow);
+        return error.Number() == static_cast<int>(Geodesy::ErrorNumber::Overflow);
     }
 }
 
@@ -294,9 +294,9 @@ std::optional<std::string> UnreadableEncoding(std::string_view start) {
 
 Dialect DetectDialect(std::string_view start, std::optional<char> separator, Core::System from) {
     Dialect dialect;
-    if (start.starts_with(Dialog::Utf8ByteOrderMark)) {
+    if (start.starts_with(TextRules::Utf8ByteOrderMark)) {
         dialect.byteOrderMark = true;
-        start.remove_prefix(Dialog::Utf8ByteOrderMark.size());
+        start.remove_prefix(TextRules::Utf8ByteOrderMark.size());
     }
     dialect.encoding =
         dialect.byteOrderMark || IsUtf8(start) ? Encoding::Utf8 : Encoding::Windows1252;

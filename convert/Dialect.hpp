@@ -56,7 +56,7 @@ enum class ValueKind {
 [[nodiscard]] std::array<ValueKind, 3> ValueKinds(Core::System system);
 
 /// Reads one field by the rule of its column; with `decimalComma` a comma counts as the
-/// decimal point. Throws Geoid::RuntimeError as the reading rules do (13 for no number).
+/// decimal point. Throws Geodesy::RuntimeError as the reading rules do (13 for no number).
 [[nodiscard]] double ReadValue(std::string_view field, ValueKind kind, bool decimalComma,
                                Encoding encoding = Encoding::Utf8);
 

@@ -313,8 +313,8 @@ struct GpxReader::State {
             CheckReferences();
             for (const XML_Char** a = attributes; *a != nullptr; a += 2) {
                 const std::string_view key = LocalName(a[0]);
-                if (key == "lat") latitude = Dialog::TrimBlanks(a[1]);
-                if (key == "lon") longitude = Dialog::TrimBlanks(a[1]);
+                if (key == "lat") latitude = TextRules::TrimBlanks(a[1]);
+                if (key == "lon") longitude = TextRules::TrimBlanks(a[1]);
             }
             if (TooLong(0)) TooMuchText();
         } else if (pointDepth != 0 && depth == pointDepth + 1) {
@@ -380,11 +380,11 @@ struct GpxReader::State {
         *lines += ';';
         AppendField(*lines, longitude, Quoting::Delimited, ';');
         *lines += ';';
-        AppendField(*lines, hasHeight ? std::string(Dialog::TrimBlanks(height)) : "0",
+        AppendField(*lines, hasHeight ? std::string(TextRules::TrimBlanks(height)) : "0",
                     Quoting::Delimited, ';');
         if (hasTime) {
             *lines += ';';
-            AppendField(*lines, Dialog::TrimBlanks(time), Quoting::Delimited, ';');
+            AppendField(*lines, TextRules::TrimBlanks(time), Quoting::Delimited, ';');
         }
         *lines += '\n';
     }
@@ -399,8 +399,8 @@ struct GpxReader::State {
     // Encodings that expat does not know itself.
     int TakeEncoding(const XML_Char* declared, XML_Encoding* info) {
         const std::string_view encoding(declared);
-        if (Dialog::EqualIgnoringAsciiCase(encoding, "windows-1252") ||
-            Dialog::EqualIgnoringAsciiCase(encoding, "cp1252")) {
+        if (TextRules::EqualIgnoringAsciiCase(encoding, "windows-1252") ||
+            TextRules::EqualIgnoringAsciiCase(encoding, "cp1252")) {
             static const std::array<int, 256> map = Windows1252Map();
             for (std::size_t i = 0; i < map.size(); ++i) info->map[i] = map[i];
             info->data = nullptr;
@@ -498,10 +498,10 @@ std::optional<std::string> GpxReader::Read(std::string_view bytes, bool last, st
 }
 
 bool LooksLikeXml(std::string_view start) {
-    if (start.starts_with(Dialog::Utf8ByteOrderMark))
-        start.remove_prefix(Dialog::Utf8ByteOrderMark.size());
+    if (start.starts_with(TextRules::Utf8ByteOrderMark))
+        start.remove_prefix(TextRules::Utf8ByteOrderMark.size());
     while (!start.empty() &&
-           (Dialog::IsBlank(start.front()) || start.front() == '\r' || start.front() == '\n'))
+           (TextRules::IsBlank(start.front()) || start.front() == '\r' || start.front() == '\n'))
         start.remove_prefix(1);
     if (start.starts_with("<?xml") || start.starts_with("<!")) return true;
     // An element: its name, then a blank, a line end, '>' or "/>".
@@ -510,7 +510,7 @@ bool LooksLikeXml(std::string_view start) {
     while (end < start.size() && IsNameByte(start[end])) ++end;
     if (end == start.size()) return false;
     const char next = start[end];
-    return Dialog::IsBlank(next) || next == '\r' || next == '\n' || next == '>' || next == '/';
+    return TextRules::IsBlank(next) || next == '\r' || next == '\n' || next == '>' || next == '/';
 }
 
 }  // namespace Convert

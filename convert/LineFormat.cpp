@@ -8,13 +8,13 @@ namespace Convert {
 
 namespace {
 
-using Dialog::IsBlank;
-using Dialog::TrimBlanks;
+using TextRules::IsBlank;
+using TextRules::TrimBlanks;
 
 void SplitAt(std::string_view line, char separator, std::vector<std::string_view>& fields) {
     for (;;) {
         const std::size_t at = line.find(separator);
-        fields.push_back(Dialog::TrimBlanks(line.substr(0, at)));
+        fields.push_back(TextRules::TrimBlanks(line.substr(0, at)));
         if (at == std::string_view::npos) return;
         line.remove_prefix(at + 1);
     }
@@ -23,9 +23,9 @@ void SplitAt(std::string_view line, char separator, std::vector<std::string_view
 void SplitAtBlanks(std::string_view line, std::vector<std::string_view>& fields) {
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && Dialog::IsBlank(line[i])) ++i;
+        while (i < line.size() && TextRules::IsBlank(line[i])) ++i;
         const std::size_t start = i;
-        while (i < line.size() && !Dialog::IsBlank(line[i])) ++i;
+        while (i < line.size() && !TextRules::IsBlank(line[i])) ++i;
         if (i > start) fields.push_back(line.substr(start, i - start));
     }
 }
@@ -110,7 +110,7 @@ std::string_view StripLineEnd(std::string_view line) {
 bool IsBlankOrComment(std::string_view line) {
     bool separators = false;
     for (char ch : line) {
-        if (Dialog::IsBlank(ch) || ch == '\r') continue;
+        if (TextRules::IsBlank(ch) || ch == '\r') continue;
         // A row of empty fields (";;;" from a spreadsheet) holds nothing either.
         if (ch == ';' || ch == ',') {
             separators = true;
@@ -206,7 +206,7 @@ void SplitFields(std::string_view line, char separator, std::vector<std::string_
         while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
         while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
     } else {
-        line = Dialog::TrimBlanks(line);
+        line = TextRules::TrimBlanks(line);
     }
     if (line.empty()) return;
     if (line.find('"') != std::string_view::npos) {

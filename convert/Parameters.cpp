@@ -2,13 +2,13 @@
 
 #include <array>
 
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/RuntimeError.hpp"
 #include "settings/NumberText.hpp"
 
 namespace Convert {
 
-std::optional<Geoid::ShiftParameterSet> ParseParameterList(std::string_view text,
-                                                           std::string& reason) {
+std::optional<Geodesy::ShiftParameterSet> ParseParameterList(std::string_view text,
+                                                             std::string& reason) {
     std::array<double, 7> values{};
     std::size_t count = 0;
     for (;;) {
@@ -19,8 +19,8 @@ std::optional<Geoid::ShiftParameterSet> ParseParameterList(std::string_view text
             return std::nullopt;
         }
         try {
-            values[count] = Dialog::StrictTextToNumber(item);
-        } catch (const Geoid::RuntimeError& error) {
+            values[count] = TextRules::StrictTextToNumber(item);
+        } catch (const Geodesy::RuntimeError& error) {
             reason = "Wert " + std::to_string(count + 1) + " \u201E" + std::string(item) +
                      "\u201C: " + error.Description();
             return std::nullopt;
@@ -33,11 +33,11 @@ std::optional<Geoid::ShiftParameterSet> ParseParameterList(std::string_view text
         reason = std::to_string(count) + " statt sieben Werte";
         return std::nullopt;
     }
-    return Geoid::ShiftParameterSet{values[0], values[1], values[2], values[3],
-                                    values[4], values[5], values[6]};
+    return Geodesy::ShiftParameterSet{values[0], values[1], values[2], values[3],
+                                      values[4], values[5], values[6]};
 }
 
-std::string ParameterTable(const Geoid::ShiftParameterSet& p) {
+std::string ParameterTable(const Geodesy::ShiftParameterSet& p) {
     const std::array<std::pair<std::string_view, double>, 7> rows{{
         {"dx [m]", p.dx},
         {"dy [m]", p.dy},
@@ -51,7 +51,7 @@ std::string ParameterTable(const Geoid::ShiftParameterSet& p) {
     for (const auto& [caption, value] : rows) {
         text += caption;
         text.append(12 - caption.size(), ' ');
-        text += Dialog::NumberToText(value);
+        text += TextRules::NumberToText(value);
         text += '\n';
     }
     return text;

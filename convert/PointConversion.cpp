@@ -8,8 +8,8 @@
 #include "LineFormat.hpp"
 #include "XmlFormats.hpp"
 #include "core/Plausibility.hpp"
-#include "geoid/DecimalText.hpp"
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/DecimalText.hpp"
+#include "geodesy/RuntimeError.hpp"
 #include "settings/NumberText.hpp"
 #include "settings/PlainText.hpp"
 
@@ -47,7 +47,7 @@ std::string DescribeFieldCount(std::size_t count) {
 // A result as the window shows it, without its padding and with the output's decimal mark.
 void AppendTrimmed(std::string& out, std::string_view windowText, bool decimalComma) {
     const std::size_t from = out.size();
-    out.append(Dialog::TrimBlanks(windowText));
+    out.append(TextRules::TrimBlanks(windowText));
     if (decimalComma)
         std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '.', ',');
 }
@@ -57,7 +57,7 @@ void AppendResults(std::string& out, const Core::Point& values, const Conversion
     if (style.format == Format::Csv) {
         for (std::size_t i = 0; i < values.size(); ++i) {
             if (i > 0) out += Separator(style);
-            Geoid::AppendShortest(out, values[i]);
+            Geodesy::AppendShortest(out, values[i]);
         }
         return;
     }
@@ -148,8 +148,8 @@ void AppendXml(std::string& out, const std::vector<std::string_view>& fields,
         AppendRecoded(remark, fields[i], dialect.encoding, Encoding::Utf8);
     }
     AppendXmlPoint(out, conversion.output.format,
-                   {name, remark, Dialog::TrimBlanks(texts[0]), Dialog::TrimBlanks(texts[1]),
-                    Dialog::TrimBlanks(texts[2])});
+                   {name, remark, TextRules::TrimBlanks(texts[0]), TextRules::TrimBlanks(texts[1]),
+                    TextRules::TrimBlanks(texts[2])});
 }
 
 // Whether the Gauss-Krüger side of a converted point, input or result, lies outside the DHDN
@@ -192,13 +192,13 @@ std::optional<std::string> ConvertFields(const std::vector<std::string_view>& fi
         for (; i < in.size(); ++i)
             in[i] = ReadValue(fields[columns.values[i]], kinds[i], decimalComma, dialect.encoding);
         results = Core::ConvertPoint(conversion, in, scratch.grid);
-    } catch (const Geoid::RuntimeError& error) {
+    } catch (const Geodesy::RuntimeError& error) {
         if (i == in.size()) return DescribeError(error);
         std::string field;
         AppendRecoded(field, fields[columns.values[i]], dialect.encoding, Encoding::Utf8);
         const std::string place = "Feld " + std::to_string(columns.values[i] + 1);
         // An empty field is a value left out, not a mistyped one.
-        if (Dialog::TrimBlanks(field).empty()) {
+        if (TextRules::TrimBlanks(field).empty()) {
             return place + " (" + Core::Info(conversion.from).columnNames[i] + ") ist leer";
         }
         return place + " \u201E" + field + "\u201C: " + DescribeError(error);
@@ -236,7 +236,7 @@ const DirectionRow& Row(Direction direction) {
     return kDirections[0];
 }
 
-Conversion Conversion::Of(Direction direction, const Geoid::ShiftParameterSet& parameters,
+Conversion Conversion::Of(Direction direction, const Geodesy::ShiftParameterSet& parameters,
                           Format format) {
     Conversion conversion;
     conversion.point.from = Row(direction).from;
@@ -246,7 +246,7 @@ Conversion Conversion::Of(Direction direction, const Geoid::ShiftParameterSet& p
     return conversion;
 }
 
-std::string DescribeError(const Geoid::RuntimeError& error) {
+std::string DescribeError(const Geodesy::RuntimeError& error) {
     return "Fehler " + std::to_string(error.Number()) + ": " + error.Description();
 }
 

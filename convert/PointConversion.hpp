@@ -11,44 +11,12 @@
 #include <vector>
 
 #include "Dialect.hpp"
+#include "Directions.hpp"
 #include "core/Conversion.hpp"
-#include "geoid/RuntimeError.hpp"
-#include "geoid/ShiftParameters.hpp"
+#include "geodesy/RuntimeError.hpp"
+#include "geodesy/ShiftParameters.hpp"
 
 namespace Convert {
-
-/// The commands of korvan-convert: from which system to which.
-enum class Direction { GkToWgs, WgsToGk, GkToUtm, UtmToGk, WgsToUtm, UtmToWgs };
-
-struct DirectionRow {
-    Direction direction;
-    const char* command;  ///< "gk2wgs"
-    Core::System from;
-    Core::System to;
-};
-
-// clang-format off
-inline constexpr std::array<DirectionRow, 6> kDirections{{
-    {Direction::GkToWgs,  "gk2wgs",  Core::System::GaussKrueger, Core::System::Geographic},
-    {Direction::WgsToGk,  "wgs2gk",  Core::System::Geographic,   Core::System::GaussKrueger},
-    {Direction::GkToUtm,  "gk2utm",  Core::System::GaussKrueger, Core::System::Utm},
-    {Direction::UtmToGk,  "utm2gk",  Core::System::Utm,          Core::System::GaussKrueger},
-    {Direction::WgsToUtm, "wgs2utm", Core::System::Geographic,   Core::System::Utm},
-    {Direction::UtmToWgs, "utm2wgs", Core::System::Utm,          Core::System::Geographic},
-}};
-// clang-format on
-
-/// The row of `direction`.
-[[nodiscard]] const DirectionRow& Row(Direction direction);
-
-enum class Format {
-    Fixed,      ///< the windows' fixed-width texts, joined by one blank
-    Csv,        ///< comma-separated, each number as its shortest round-trip decimal text
-    Delimited,  ///< the input's own separator and decimal mark, numbers with the windows'
-                ///< decimals (54.0721596162; 54,0721596162 with a decimal comma)
-    Gpx,        ///< GPX 1.1 waypoints
-    Kml,        ///< KML placemarks
-};
 
 /// How the output is written: its format and, for the text formats, its dialect.
 struct OutputStyle {
@@ -84,7 +52,7 @@ struct Conversion {
     /// The conversion of `direction` with the seven parameters `parameters`, zones as the
     /// windows take them.
     [[nodiscard]] static Conversion Of(Direction direction,
-                                       const Geoid::ShiftParameterSet& parameters,
+                                       const Geodesy::ShiftParameterSet& parameters,
                                        Format format = Format::Fixed);
 };
 
@@ -150,7 +118,7 @@ struct Scratch {
 };
 
 /// An error as the batch tool reports it: "Fehler <number>: <description>".
-[[nodiscard]] std::string DescribeError(const Geoid::RuntimeError& error);
+[[nodiscard]] std::string DescribeError(const Geodesy::RuntimeError& error);
 
 /// Converts one record (a line, or more when a quoted field holds line ends; without its
 /// end) of a file in `dialect` and appends its output with the output's line end to `out`.

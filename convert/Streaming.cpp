@@ -18,7 +18,7 @@ namespace {
 
 void WriteAll(int fd, std::string_view data) {
     if (const int error = Platform::WriteAll(fd, data); error != 0) {
-        throw IoError("Schreiben fehlgeschlagen: " + Dialog::FileErrorReason(error));
+        throw IoError("Schreiben fehlgeschlagen: " + Settings::FileErrorReason(error));
     }
 }
 
@@ -120,7 +120,7 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
         if (style.IsXml()) {
             WriteAll(outputFd, XmlStart(style.format));
         } else if (style.byteOrderMark) {
-            WriteAll(outputFd, Dialog::Utf8ByteOrderMark);
+            WriteAll(outputFd, TextRules::Utf8ByteOrderMark);
         }
         bool pending = any;
         RunOrdered<InputChunk>(

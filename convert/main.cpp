@@ -15,8 +15,8 @@
 #include "Parameters.hpp"
 #include "PointConversion.hpp"
 #include "Streaming.hpp"
-#include "geoid/RuntimeError.hpp"
-#include "geoid/ShiftParameters.hpp"
+#include "geodesy/RuntimeError.hpp"
+#include "geodesy/ShiftParameters.hpp"
 #include "grid/GridFile.hpp"
 #include "grid/GridShift.hpp"
 #include "platform/Files.hpp"
@@ -42,7 +42,7 @@ void Complain(std::string_view message) {
 
 // Removes a half-written output file (the target stays as it was); async-signal-safe.
 void RemovePendingFile() {
-    const char* temporary = Dialog::PendingReplacementFile();
+    const char* temporary = Settings::PendingReplacementFile();
     if (temporary[0] != '\0') Platform::RemoveFile(temporary);
 }
 
@@ -56,8 +56,8 @@ extern "C" void OnInterrupt(int signal) {
 // The parameter set in force and the text that says where it came from. Without --preset,
 // --params and --grid the method is that of GPS.ini, as in the windows: `grid` then receives
 // the grid stored there, if any.
-Geoid::ShiftParameterSet ChooseParameters(const Convert::CommandLine& cl, std::string& origin,
-                                          std::string& grid) {
+Geodesy::ShiftParameterSet ChooseParameters(const Convert::CommandLine& cl, std::string& origin,
+                                            std::string& grid) {
     switch (cl.source) {
         case Convert::ParameterSource::Preset:
             origin = "Vorgabe \u201E" + cl.presetName + "\u201C";
@@ -72,14 +72,14 @@ Geoid::ShiftParameterSet ChooseParameters(const Convert::CommandLine& cl, std::s
         case Convert::ParameterSource::SettingsFile:
             break;
     }
-    const Dialog::LoadedSettings loaded = Dialog::LoadShiftParameters();
+    const Settings::LoadedSettings loaded = Settings::LoadShiftParameters();
     if (loaded.unreadableFile) Complain("Warnung: " + *loaded.unreadableFile);
     if (!loaded.unreadable.empty()) {
         Complain("Warnung: " +
-                 Dialog::UnreadableValuesText(loaded.place.readFrom, loaded.unreadable));
+                 Settings::UnreadableValuesText(loaded.place.readFrom, loaded.unreadable));
     }
-    const Dialog::SettingsPlace& place = loaded.place;
-    grid = Dialog::GridName;
+    const Settings::SettingsPlace& place = loaded.place;
+    grid = Settings::GridName;
     if (loaded.unreadableFile) {
         origin = "Vorgabewerte (" + place.readFrom + " nicht lesbar)";
     } else if (place.readFrom != place.file) {
@@ -90,7 +90,7 @@ Geoid::ShiftParameterSet ChooseParameters(const Convert::CommandLine& cl, std::s
     } else {
         origin = "Vorgabewerte (keine " + place.file + ")";
     }
-    return Geoid::ShiftParameters;
+    return Geodesy::ShiftParameters;
 }
 
 // The grid's file, opened once here so that a missing or broken grid stops the run before any
@@ -99,9 +99,9 @@ Geoid::ShiftParameterSet ChooseParameters(const Convert::CommandLine& cl, std::s
 std::optional<std::string> OpenGrid(const std::string& grid, const std::string& settingsFolder,
                                     std::string& path) {
     try {
-        path = Grid::LocateGrid(grid, Dialog::ProgramFolder(), settingsFolder);
+        path = Grid::LocateGrid(grid, Settings::ProgramFolder(), settingsFolder);
         const Grid::Transformer check(path);
-    } catch (const Geoid::RuntimeError& error) {
+    } catch (const Geodesy::RuntimeError& error) {
         return Convert::DescribeError(error);
     }
     return std::nullopt;
@@ -151,7 +151,7 @@ Step ChooseMethod(const Convert::CommandLine& cl, Convert::Conversion& conversio
     method.parameters = ChooseParameters(cl, origin, grid);
     if (!grid.empty()) {
         const std::string settingsFolder =
-            cl.source == Convert::ParameterSource::SettingsFile ? Dialog::GridFolder() : "";
+            cl.source == Convert::ParameterSource::SettingsFile ? Settings::GridFolder() : "";
         if (const auto failure = OpenGrid(grid, settingsFolder, method.gridPath)) {
             Complain(*failure);
             return kUsageOrFileError;
@@ -211,7 +211,7 @@ Step CheckInputs(const Convert::CommandLine& cl) {
         }
         int fd = -1;
         if (const int error = Platform::OpenForReading(path, fd); error != 0) {
-            Complain(path + " kann nicht gelesen werden: " + Dialog::FileErrorReason(error));
+            Complain(path + " kann nicht gelesen werden: " + Settings::FileErrorReason(error));
             return kUsageOrFileError;
         }
         Platform::CloseFile(fd);
@@ -233,15 +233,15 @@ std::vector<Platform::FileIdentity> InputIdentities(const Convert::CommandLine& 
     return identities;
 }
 
-Step OpenOutput(const Convert::CommandLine& cl, std::optional<Dialog::ReplacementFile>& file,
+Step OpenOutput(const Convert::CommandLine& cl, std::optional<Settings::ReplacementFile>& file,
                 int& outputFd) {
     outputFd = Platform::StandardOutput;
     if (cl.output.empty()) return std::nullopt;
     // /dev/null or a named pipe is written into, as with the shell's ">".
-    file.emplace(cl.output, Dialog::ReplacementOptions{.writeIntoDevices = true,
-                                                       .spare = InputIdentities(cl)});
+    file.emplace(cl.output, Settings::ReplacementOptions{.writeIntoDevices = true,
+                                                         .spare = InputIdentities(cl)});
     if (file->Error()) {
-        Complain(Dialog::NotWrittenText(cl.output, *file->Error()));
+        Complain(Settings::NotWrittenText(cl.output, *file->Error()));
         return kUsageOrFileError;
     }
     outputFd = file->Descriptor();
@@ -263,7 +263,7 @@ Convert::StreamSummary ConvertInputs(const Convert::CommandLine& cl,
 
 // Keeps the output file only when the run got through, and gives the exit status.
 int Finish(const Convert::CommandLine& cl, const Convert::StreamSummary& summary,
-           std::optional<Dialog::ReplacementFile>& file) {
+           std::optional<Settings::ReplacementFile>& file) {
     if (summary.fatal) {
         Complain(*summary.fatal);
         if (file) {
@@ -274,7 +274,7 @@ int Finish(const Convert::CommandLine& cl, const Convert::StreamSummary& summary
         return kUsageOrFileError;
     }
     if (file && !file->Commit()) {
-        Complain(Dialog::NotWrittenText(cl.output, *file->Error()));
+        Complain(Settings::NotWrittenText(cl.output, *file->Error()));
         return kUsageOrFileError;
     }
     if (summary.failedLines > 0) {
@@ -292,7 +292,7 @@ int Run(const std::vector<std::string>& args) {
     if (const Step end = ChooseMethod(cl, conversion)) return *end;
     ChooseSystems(cl, conversion);
     if (const Step end = CheckInputs(cl)) return *end;
-    std::optional<Dialog::ReplacementFile> file;
+    std::optional<Settings::ReplacementFile> file;
     int outputFd = Platform::StandardOutput;
     if (const Step end = OpenOutput(cl, file, outputFd)) return *end;
     const Convert::StreamSummary summary = ConvertInputs(cl, conversion, outputFd);

@@ -4,20 +4,20 @@
 #include <cmath>
 #include <memory>
 
-#include "geoid/Constants.hpp"
-#include "geoid/DecimalText.hpp"
-#include "geoid/FixedText.hpp"
-#include "geoid/Pipelines.hpp"
-#include "geoid/RuntimeError.hpp"
-#include "geoid/Utm.hpp"
+#include "geodesy/Constants.hpp"
+#include "geodesy/DecimalText.hpp"
+#include "geodesy/FixedText.hpp"
+#include "geodesy/Pipelines.hpp"
+#include "geodesy/RuntimeError.hpp"
+#include "geodesy/Utm.hpp"
 #include "grid/GridShift.hpp"
 
 namespace Core {
 
 namespace {
 
-using Geoid::ErrorNumber;
-using Geoid::RuntimeError;
+using Geodesy::ErrorNumber;
+using Geodesy::RuntimeError;
 
 // UTM works in true radians, as PROJ does (the Gauss-Krüger pipelines keep their RhoDeg).
 constexpr double kPi = 3.141592653589793;
@@ -25,8 +25,8 @@ constexpr double kRadiansPerDegree = kPi / 180;
 constexpr double kDegreesPerRadian = 180 / kPi;
 
 // A UTM easting with its zone number carries it in the millions, as Gauss-Krüger does.
-constexpr double kUtmMetresPerZone = Geoid::GaussKruegerMetresPerZone;
-// Geoid::FormatFixed blanks a value above this.
+constexpr double kUtmMetresPerZone = Geodesy::GaussKruegerMetresPerZone;
+// Geodesy::FormatFixed blanks a value above this.
 constexpr double kLargestResult = 1e13;
 
 // clang-format off
@@ -39,13 +39,13 @@ const std::array<SystemInfo, 3> kSystems{{
 
 [[noreturn]] void Fail(ErrorNumber number, const std::string& detail) {
     throw RuntimeError(static_cast<std::int32_t>(number),
-                       Geoid::ErrorDescription(number) + " (" + detail + ")");
+                       Geodesy::ErrorDescription(number) + " (" + detail + ")");
 }
 
 // A number for a message: the shortest text that reads back to it, with the point.
 std::string Text(double value) {
     std::string text;
-    Geoid::AppendShortest(text, value);
+    Geodesy::AppendShortest(text, value);
     return text;
 }
 
@@ -64,13 +64,13 @@ void CheckGeographic(const Point& in) {
 }
 
 void CheckGaussKrueger(const Point& in) {
-    const double zone = Geoid::GaussKruegerZoneOf(in[0]);
+    const double zone = Geodesy::GaussKruegerZoneOf(in[0]);
     if (!(zone >= LowestGaussKruegerZone && zone <= HighestGaussKruegerZone)) {
         Fail(ErrorNumber::NoSuchZone,
              "Rechtswert " + Text(in[0]) + ": Gauß-Krüger-Zonen gibt es von -60 bis 60");
     }
     // The same error, in the same words, as the projection itself gives for such a northing.
-    if (!(std::fabs(in[1]) <= Geoid::GaussKruegerNorthingLimit))
+    if (!(std::fabs(in[1]) <= Geodesy::GaussKruegerNorthingLimit))
         throw RuntimeError(ErrorNumber::OutsideRange);
 }
 
@@ -119,8 +119,8 @@ Radians GaussKruegerToRadians(const Conversion& conversion, const Point& in, Gri
         return {latitude * kRadiansPerDegree, longitude * kRadiansPerDegree, in[2]};
     }
     Radians out{};
-    Geoid::GK2WGS84(in[0], in[1], in[2], method.parameters, out.latitude, out.longitude,
-                    out.height);
+    Geodesy::GK2WGS84(in[0], in[1], in[2], method.parameters, out.latitude, out.longitude,
+                      out.height);
     return out;
 }
 
@@ -133,8 +133,8 @@ Point DegreesToGaussKrueger(const Conversion& conversion, const Point& in, GridC
         grid.Of(method.gridPath).ETRS2GK(in[0], in[1], conversion.gkZone, out[0], out[1]);
         out[2] = in[2];  // the grid is two-dimensional
     } else {
-        Geoid::WGS2GK(in[0] / Geoid::RhoDeg, in[1] / Geoid::RhoDeg, in[2], method.parameters,
-                      conversion.gkZone, out[0], out[1], out[2]);
+        Geodesy::WGS2GK(in[0] / Geodesy::RhoDeg, in[1] / Geodesy::RhoDeg, in[2], method.parameters,
+                        conversion.gkZone, out[0], out[1], out[2]);
     }
     return out;
 }
@@ -144,16 +144,16 @@ Point RadiansToUtm(const Conversion& conversion, const Radians& in, int& zoneUse
     int zone = 0;
     if (conversion.utmZone) {
         zone = *conversion.utmZone;
-        CheckReach(longitude, Geoid::UtmCentralMeridian(zone), UtmZoneReach);
+        CheckReach(longitude, Geodesy::UtmCentralMeridian(zone), UtmZoneReach);
     } else {
         // The 6° zone the point lies in; the meridian 180° belongs to zone 60.
         zone = static_cast<int>(std::floor((longitude + 180) / 6)) + 1;
         if (zone > HighestUtmZone) zone = HighestUtmZone;
     }
     zoneUsed = zone;
-    const double l = in.longitude - Geoid::UtmCentralMeridian(zone) * kRadiansPerDegree;
+    const double l = in.longitude - Geodesy::UtmCentralMeridian(zone) * kRadiansPerDegree;
     Point out{0, 0, in.height};
-    Geoid::Geographic2Utm(in.latitude, l, out[0], out[1]);
+    Geodesy::Geographic2Utm(in.latitude, l, out[0], out[1]);
     if (conversion.utmZonePrefix ||
         (conversion.utmZoneUnlessDefault && zone != DefaultUtmInputZone))
         out[0] = out[0] + zone * kUtmMetresPerZone;
@@ -164,12 +164,12 @@ Radians UtmToRadians(const Conversion& conversion, const Point& in, int& zoneUse
     double easting = in[0];
     const int zone = UtmInputZone(conversion, easting);
     zoneUsed = zone;
-    if (!(std::fabs(in[1]) < Geoid::UtmPoleNorthing))
+    if (!(std::fabs(in[1]) < Geodesy::UtmPoleNorthing))
         Fail(ErrorNumber::OutsideRange, "Nordwert " + Text(in[1]));
     Radians out{0, 0, in[2]};
     double l = 0;
-    Geoid::Utm2Geographic(easting, in[1], out.latitude, l);
-    const double centralMeridian = Geoid::UtmCentralMeridian(zone);
+    Geodesy::Utm2Geographic(easting, in[1], out.latitude, l);
+    const double centralMeridian = Geodesy::UtmCentralMeridian(zone);
     CheckReach(l * kDegreesPerRadian + centralMeridian, centralMeridian, UtmZoneReach);
     out.longitude = l + centralMeridian * kRadiansPerDegree;
     return out;
@@ -184,8 +184,8 @@ Point RadiansToGaussKrueger(const Conversion& conversion, const Radians& in, Gri
     }
     CheckGaussKruegerReach(conversion, in.longitude * kDegreesPerRadian);
     Point out{};
-    Geoid::WGS2GK(in.latitude, in.longitude, in.height, method.parameters, conversion.gkZone,
-                  out[0], out[1], out[2]);
+    Geodesy::WGS2GK(in.latitude, in.longitude, in.height, method.parameters, conversion.gkZone,
+                    out[0], out[1], out[2]);
     return out;
 }
 
@@ -204,9 +204,10 @@ Point Convert(const Conversion& conversion, const Point& in, GridCache& grid, in
                     grid.Of(method.gridPath).GK2ETRS(in[0], in[1], out[0], out[1]);
                     out[2] = in[2];
                 } else {
-                    Geoid::GK2WGS84(in[0], in[1], in[2], method.parameters, out[0], out[1], out[2]);
-                    out[0] = out[0] * Geoid::RhoDeg;
-                    out[1] = out[1] * Geoid::RhoDeg;
+                    Geodesy::GK2WGS84(in[0], in[1], in[2], method.parameters, out[0], out[1],
+                                      out[2]);
+                    out[0] = out[0] * Geodesy::RhoDeg;
+                    out[1] = out[1] * Geodesy::RhoDeg;
                 }
                 return out;
             }
@@ -299,7 +300,7 @@ std::array<std::string, 3> FixedTexts(System system, const Point& values) {
     const auto& widths = Info(system).widths;
     std::array<std::string, 3> texts;
     for (std::size_t i = 0; i < texts.size(); ++i)
-        texts[i] = Geoid::FormatFixed(values[i], widths[i].places, widths[i].decimals);
+        texts[i] = Geodesy::FormatFixed(values[i], widths[i].places, widths[i].decimals);
     return texts;
 }
 

@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
-#include "geoid/GaussKrueger.hpp"
-#include "geoid/ShiftParameters.hpp"
+#include "geodesy/GaussKrueger.hpp"
+#include "geodesy/ShiftParameters.hpp"
 
 namespace Grid {
 class Transformer;
@@ -35,7 +35,7 @@ enum class System {
 /// How the datum is crossed between Bessel (DHDN) and WGS84/ETRS89.
 struct Method {
     /// The seven-parameter set (Bessel → WGS84); used when gridPath is empty.
-    Geoid::ShiftParameterSet parameters{};
+    Geodesy::ShiftParameterSet parameters{};
     /// The file of the NTv2 shift grid (found already, see Grid::LocateGrid); empty for the
     /// seven parameters. Through the grid the height passes unchanged.
     std::string gridPath;
@@ -83,7 +83,7 @@ class GridCache {
     GridCache& operator=(GridCache&&) noexcept;
 
     /// The grid of the file at `path`, opened now unless it is the one held.
-    /// @throws Geoid::RuntimeError as Grid::Transformer's constructor.
+    /// @throws Geodesy::RuntimeError as Grid::Transformer's constructor.
     [[nodiscard]] Grid::Transformer& Of(const std::string& path);
 
   private:
@@ -94,7 +94,7 @@ class GridCache {
 ///
 /// The grid, when the method names one, is taken from `grid`, which opens it at its first use.
 ///
-/// @throws Geoid::RuntimeError for input outside its system's domain (latitude beyond ±90°,
+/// @throws Geodesy::RuntimeError for input outside its system's domain (latitude beyond ±90°,
 ///         longitude beyond ±180°, an easting whose zone names no meridian, a northing the
 ///         projection cannot take, a point too far from a chosen zone), a point the method cannot
 ///         convert (outside the grid, a grid that cannot be read), a result outside its domain
@@ -130,7 +130,7 @@ struct SystemInfo {
 /// The row of `system`.
 [[nodiscard]] const SystemInfo& Info(System system);
 
-/// The three results as the windows show them (Geoid::FormatFixed with the system's widths).
+/// The three results as the windows show them (Geodesy::FormatFixed with the system's widths).
 [[nodiscard]] std::array<std::string, 3> FixedTexts(System system, const Point& values);
 
 /// The largest distance in longitude, degrees, of a point from the central meridian of a zone
@@ -140,8 +140,8 @@ inline constexpr double UtmZoneReach = 12;
 
 /// The Gauss-Krüger zones that name a meridian: central meridians 3·zone degrees from 180° west
 /// to 180° east.
-inline constexpr int LowestGaussKruegerZone = Geoid::LowestGaussKruegerZone;
-inline constexpr int HighestGaussKruegerZone = Geoid::HighestGaussKruegerZone;
+inline constexpr int LowestGaussKruegerZone = Geodesy::LowestGaussKruegerZone;
+inline constexpr int HighestGaussKruegerZone = Geodesy::HighestGaussKruegerZone;
 
 /// The UTM zones: 1 (177° W) to 60 (177° E).
 inline constexpr int LowestUtmZone = 1;

@@ -1,11 +1,11 @@
 #include "Plausibility.hpp"
 
-#include "geoid/GaussKrueger.hpp"
+#include "geodesy/GaussKrueger.hpp"
 
 namespace Core {
 
 bool InDhdnArea(double easting, double northing) noexcept {
-    const double zone = Geoid::GaussKruegerZoneOf(easting);
+    const double zone = Geodesy::GaussKruegerZoneOf(easting);
     for (const GaussKruegerRectangle& r : DhdnArea) {
         if (zone == r.zone && easting >= r.eastingMin && easting <= r.eastingMax &&
             northing >= r.northingMin && northing <= r.northingMax) {

@@ -20,7 +20,7 @@
 #include "ReportError.hpp"
 #include "ResultLabel.hpp"
 #include "WindowTools.hpp"
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/RuntimeError.hpp"
 #include "settings/AngleText.hpp"
 #include "settings/NumberText.hpp"
 #include "settings/Settings.hpp"
@@ -40,7 +40,7 @@ QString DmsText(const ResultLabel& label) {
     const auto [end, error] =
         std::from_chars(number.data(), number.data() + number.size(), degrees);
     if (number.empty() || error != std::errc() || end != number.data() + number.size()) return {};
-    return QString::fromStdString(Dialog::DegreesToDmsText(degrees));
+    return QString::fromStdString(TextRules::DegreesToDmsText(degrees));
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ QAction* ConversionWindow::AddWindowEntry(const QString& text, const QKeySequenc
 }
 
 void ConversionWindow::Form_Load() {
-    ReportUnreadableValues(Dialog::LoadShiftParameters(), this);
+    ReportUnreadableValues(Settings::LoadShiftParameters(), this);
     // The method may have changed with the settings file.
     UpdateTitle();
     ShowHeightCaption();
@@ -191,7 +191,7 @@ void ConversionWindow::ShowResultOnMap() {
 bool ConversionWindow::Reads(std::size_t box, const QString& text) const {
     try {
         static_cast<void>(
-            layout_.inputs[box].read(Dialog::DecimalCommaAsPoint(text.trimmed().toStdString())));
+            layout_.inputs[box].read(TextRules::DecimalCommaAsPoint(text.trimmed().toStdString())));
         return true;
     } catch (...) {
         return false;
@@ -296,7 +296,7 @@ void ConversionWindow::Cmd_Click(int index) {
                 for (std::size_t k : {2u, 1u, 0u}) {
                     reading = Text1[k];
                     inputs[k] =
-                        layout_.inputs[k].read(Dialog::DecimalCommaAsPoint(Text1[k]->Text()));
+                        layout_.inputs[k].read(TextRules::DecimalCommaAsPoint(Text1[k]->Text()));
                 }
                 reading = nullptr;
                 // All three texts first: a failure leaves every label as it was.
@@ -318,7 +318,7 @@ void ConversionWindow::Cmd_Click(int index) {
         if (reading == nullptr) {
             try {
                 throw;
-            } catch (const Geoid::RuntimeError& error) {
+            } catch (const Geodesy::RuntimeError& error) {
                 reading = BoxOfError(error.Number());
             } catch (...) {
             }

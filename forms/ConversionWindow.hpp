@@ -19,7 +19,7 @@
 
 #include "FormParts.hpp"
 #include "WindowTools.hpp"
-#include "convert/PointConversion.hpp"
+#include "convert/Directions.hpp"
 
 class QAction;
 class QKeySequence;
@@ -32,8 +32,8 @@ class NumberBox;
 class ResultLabel;
 
 /// How a window reads the text of one box (trimmed of white space, a lone comma made the
-/// point by Dialog::DecimalCommaAsPoint): a number in the box's unit. Throws
-/// Geoid::RuntimeError for a text that is no such number.
+/// point by TextRules::DecimalCommaAsPoint): a number in the box's unit. Throws
+/// Geodesy::RuntimeError for a text that is no such number.
 using NumberReader = double (*)(std::string_view text);
 
 /// The layout table of a conversion window. Places are in twips.
@@ -144,7 +144,7 @@ class ConversionWindow : public QWidget {
 
     /// The computation: the three numbers read from Text1 (in the boxes' order) to the three
     /// result texts and what the window tells about the point besides them. Throws
-    /// Geoid::RuntimeError.
+    /// Geodesy::RuntimeError.
     [[nodiscard]] virtual ComputedPoint ComputePoint(const std::array<double, 3>& inputs) const = 0;
 
     /// The box whose number a conversion error numbered `number` refers to (such as a latitude

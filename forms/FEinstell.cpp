@@ -15,8 +15,8 @@
 #include "GridMethod.hpp"
 #include "NumberBox.hpp"
 #include "ReportError.hpp"
-#include "geoid/RuntimeError.hpp"
-#include "geoid/ShiftParameters.hpp"
+#include "geodesy/RuntimeError.hpp"
+#include "geodesy/ShiftParameters.hpp"
 #include "grid/GridFile.hpp"
 #include "grid/GridShift.hpp"
 #include "settings/NumberText.hpp"
@@ -28,7 +28,7 @@ namespace Forms {
 
 namespace {
 
-// The preset buttons from top to bottom, one for each row of Dialog::Presets: their indices in
+// The preset buttons from top to bottom, one for each row of Settings::Presets: their indices in
 // the button array and their places in twips (x, y, width, height).
 constexpr std::array<int, 4> kPresetButtons{4, 1, 2, 3};
 constexpr std::array<std::array<int, 4>, 4> kPresetPlaces{{
@@ -39,17 +39,17 @@ constexpr std::array<std::array<int, 4>, 4> kPresetPlaces{{
 }};
 
 // The field of the parameter set that box Text1(k) shows.
-double Geoid::ShiftParameterSet::*Field(std::size_t k) {
-    return Dialog::ShiftParameterKeys[k].field;
+double Geodesy::ShiftParameterSet::*Field(std::size_t k) {
+    return Settings::ShiftParameterKeys[k].field;
 }
 
 QString NumberText(double value) {
-    return QString::fromStdString(Dialog::NumberToText(value));
+    return QString::fromStdString(TextRules::NumberToText(value));
 }
 
 // The value of a box as the acceptance reads it: a decimal comma as in the windows.
 double BoxValue(const NumberBox& box) {
-    return Dialog::StrictTextToNumber(Dialog::DecimalCommaAsPoint(box.Text()));
+    return TextRules::StrictTextToNumber(TextRules::DecimalCommaAsPoint(box.Text()));
 }
 
 // The owner's box the focus goes back to: the one it was in, else the first in Tab order.
@@ -93,8 +93,8 @@ FEinstell::FEinstell(QWidget* owner) : QDialog(owner), returnFocus_(InputToRetur
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     Label2->setPalette(blue);
 
-    for (std::size_t row = 0; row < Dialog::Presets.size(); ++row) {
-        const std::string_view caption = Dialog::Presets[row].caption;
+    for (std::size_t row = 0; row < Settings::Presets.size(); ++row) {
+        const std::string_view caption = Settings::Presets[row].caption;
         const auto& [x, y, width, height] = kPresetPlaces[row];
         cmd[kPresetButtons[row]] = MakeButton(
             this, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())),
@@ -139,7 +139,7 @@ FEinstell::FEinstell(QWidget* owner) : QDialog(owner), returnFocus_(InputToRetur
     if (!Grid::Available()) {
         Option1[1]->setEnabled(false);
         Option1[1]->setToolTip(
-            QString::fromStdString(Geoid::ErrorDescription(Geoid::ErrorNumber::NoGridSupport)));
+            QString::fromStdString(Geodesy::ErrorDescription(Geodesy::ErrorNumber::NoGridSupport)));
     }
 
     setTabOrder(cmd[9], cmd[0]);
@@ -171,9 +171,9 @@ void FEinstell::done(int result) {
 }
 
 void FEinstell::MarkPreset() {
-    Geoid::ShiftParameterSet shown;
+    Geodesy::ShiftParameterSet shown;
     bool numbers = true;
-    for (std::size_t k = 0; k < Dialog::ShiftParameterKeys.size() && numbers; ++k) {
+    for (std::size_t k = 0; k < Settings::ShiftParameterKeys.size() && numbers; ++k) {
         try {
             shown.*Field(k) = BoxValue(*Text1[k]);
         } catch (...) {
@@ -183,18 +183,19 @@ void FEinstell::MarkPreset() {
     // Equal as the boxes write them, so that "9.82" is the preset's 9.82.
     const auto same = [&](const auto& valueOf) {
         if (!numbers) return false;
-        for (std::size_t k = 0; k < Dialog::ShiftParameterKeys.size(); ++k) {
+        for (std::size_t k = 0; k < Settings::ShiftParameterKeys.size(); ++k) {
             if (NumberText(shown.*Field(k)) != valueOf(k)) return false;
         }
         return true;
     };
     for (std::size_t row = 0; row < kPresetButtons.size(); ++row) {
-        const Geoid::ShiftParameterSet& preset = Dialog::Presets[row].parameters;
+        const Geodesy::ShiftParameterSet& preset = Settings::Presets[row].parameters;
         cmd[kPresetButtons[row]]->setChecked(
             same([&](std::size_t k) { return NumberText(preset.*Field(k)); }));
     }
     cmd[5]->setChecked(same([](std::size_t k) {
-        return NumberText(Dialog::StrictTextToNumber(Dialog::ShiftParameterKeys[k].defaultText));
+        return NumberText(
+            TextRules::StrictTextToNumber(Settings::ShiftParameterKeys[k].defaultText));
     }));
 }
 
@@ -209,11 +210,11 @@ void FEinstell::FitTitle() {
 }
 
 void FEinstell::Form_Load() {
-    for (std::size_t k = 0; k < Dialog::ShiftParameterKeys.size(); ++k) {
-        Text1[k]->setText(NumberText(Geoid::ShiftParameters.*Field(k)));
+    for (std::size_t k = 0; k < Settings::ShiftParameterKeys.size(); ++k) {
+        Text1[k]->setText(NumberText(Geodesy::ShiftParameters.*Field(k)));
     }
     // A grid other than BeTA2007, set in GPS.ini by hand, is offered as it is.
-    gridName_ = GridInForce() ? Dialog::GridName : std::string(Grid::BetaFileName);
+    gridName_ = GridInForce() ? Settings::GridName : std::string(Grid::BetaFileName);
     Option1[1]->setText(GridCaption(gridName_));
     FitToText(*Option1[1]);
     const int method = GridInForce() ? 1 : 0;
@@ -223,7 +224,7 @@ void FEinstell::Form_Load() {
 
 void FEinstell::Option1_Click(int index) {
     const bool parameters = index == 0;
-    for (std::size_t k = 0; k < Dialog::ShiftParameterKeys.size(); ++k) {
+    for (std::size_t k = 0; k < Settings::ShiftParameterKeys.size(); ++k) {
         Text1[k]->setEnabled(parameters);
     }
     for (int preset : kPresetButtons) cmd[preset]->setEnabled(parameters);
@@ -241,25 +242,25 @@ void FEinstell::Cmd_Click(int index) {
         if (index == 0) {
             // Every box must hold a number before anything is stored: a box that does not
             // ends the acceptance with error 13, and the parameters stay as they were.
-            Geoid::ShiftParameterSet accepted;
-            for (std::size_t k = 0; k < Dialog::ShiftParameterKeys.size(); ++k) {
+            Geodesy::ShiftParameterSet accepted;
+            for (std::size_t k = 0; k < Settings::ShiftParameterKeys.size(); ++k) {
                 reading = Text1[k];
                 accepted.*Field(k) = BoxValue(*Text1[k]);
             }
             reading = nullptr;
             // The seven values are kept with the grid too, for a later return to them.
-            Geoid::ShiftParameters = accepted;
-            Dialog::GridName = Option1[1]->isChecked() ? gridName_ : std::string();
+            Geodesy::ShiftParameters = accepted;
+            Settings::GridName = Option1[1]->isChecked() ? gridName_ : std::string();
             // The accepted values are in force whether or not the settings file can keep them.
-            if (const auto failure = Dialog::SaveShiftParameters()) {
+            if (const auto failure = Settings::SaveShiftParameters()) {
                 ReportSaveFailure(*failure, "ini", this);
             }
             accept();
         } else if (index == 9) {
             reject();
         } else if (index == 5) {
-            for (std::size_t k = 0; k < Dialog::ShiftParameterKeys.size(); ++k) {
-                const std::string_view text = Dialog::ShiftParameterKeys[k].defaultText;
+            for (std::size_t k = 0; k < Settings::ShiftParameterKeys.size(); ++k) {
+                const std::string_view text = Settings::ShiftParameterKeys[k].defaultText;
                 Text1[k]->setText(
                     QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
             }
@@ -268,8 +269,8 @@ void FEinstell::Cmd_Click(int index) {
             // A preset refills the boxes only; nothing is stored until the acceptance.
             for (std::size_t row = 0; row < kPresetButtons.size(); ++row) {
                 if (kPresetButtons[row] != index) continue;
-                const Geoid::ShiftParameterSet& preset = Dialog::Presets[row].parameters;
-                for (std::size_t k = 0; k < Dialog::ShiftParameterKeys.size(); ++k) {
+                const Geodesy::ShiftParameterSet& preset = Settings::Presets[row].parameters;
+                for (std::size_t k = 0; k < Settings::ShiftParameterKeys.size(); ++k) {
                     Text1[k]->setText(NumberText(preset.*Field(k)));
                 }
             }

@@ -35,7 +35,7 @@
 #include "convert/GpxReader.hpp"
 #include "convert/LineFormat.hpp"
 #include "convert/Streaming.hpp"
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/RuntimeError.hpp"
 #include "platform/Files.hpp"
 #include "settings/ErrorMessage.hpp"
 #include "settings/PlainText.hpp"
@@ -122,8 +122,8 @@ QString Breakable(QString text) {
 }
 
 // The message for an output file that could not be written.
-QString NotWritten(const std::string& path, const Dialog::ReplacementFile::Failure& failure) {
-    return Text(Dialog::NotWrittenText(path, failure));
+QString NotWritten(const std::string& path, const Settings::ReplacementFile::Failure& failure) {
+    return Text(Settings::NotWrittenText(path, failure));
 }
 
 }  // namespace
@@ -135,7 +135,7 @@ struct FileConversion::Run {
     std::atomic<bool> done{false};
     std::uint64_t total = 0;
     std::string output;
-    std::optional<Dialog::ReplacementFile> file;
+    std::optional<Settings::ReplacementFile> file;
     Convert::StreamSummary summary;
     std::mutex mutex;
     std::vector<std::string> failures;  // the first ones, as the summary lists them
@@ -541,7 +541,7 @@ void FileConversion::Start() {
     Convert::Conversion conversion;
     try {
         conversion.point = ConversionInForce(row.from, row.to);
-    } catch (const Geoid::RuntimeError& error) {
+    } catch (const Geodesy::RuntimeError& error) {
         return refuse(Text(Convert::DescribeError(error)));
     }
     const Zones zones = ChosenZones();
@@ -572,7 +572,7 @@ void FileConversion::Start() {
     run->total = Platform::RegularFileSize(input);
     // An input named like a leftover of an earlier save beside the output stays. A device or
     // pipe as the output is refused: a window must not wait for a pipe's reader.
-    Dialog::ReplacementOptions replacement;
+    Settings::ReplacementOptions replacement;
     if (const auto identity = Platform::IdentityOfFile(input))
         replacement.spare.push_back(*identity);
     run->file.emplace(output, std::move(replacement));

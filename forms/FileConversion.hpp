@@ -16,7 +16,8 @@
 #include <optional>
 #include <thread>
 
-#include "convert/PointConversion.hpp"
+#include "convert/Directions.hpp"
+#include "convert/HeaderNames.hpp"
 
 class QCheckBox;
 class QComboBox;

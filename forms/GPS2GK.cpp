@@ -10,7 +10,7 @@
 #include "ResultLabel.hpp"
 #include "UtmWindow.hpp"
 #include "WindowTools.hpp"
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/RuntimeError.hpp"
 #include "settings/AngleText.hpp"
 #include "settings/NumberText.hpp"
 #include "settings/Settings.hpp"
@@ -20,11 +20,11 @@ namespace Forms {
 namespace {
 
 double ReadLatitude(std::string_view text) {
-    return Dialog::AngleTextToDegrees(text, Dialog::AngleAxis::Latitude);
+    return TextRules::AngleTextToDegrees(text, TextRules::AngleAxis::Latitude);
 }
 
 double ReadLongitude(std::string_view text) {
-    return Dialog::AngleTextToDegrees(text, Dialog::AngleAxis::Longitude);
+    return TextRules::AngleTextToDegrees(text, TextRules::AngleAxis::Longitude);
 }
 
 // clang-format off
@@ -34,7 +34,7 @@ const ConversionLayout kLayout{
         // caption          caption place           start text     box place               reading
         {"Breite (grad)",   {1140, 240, 1065, 195}, "54.0721596",  {2250, 180, 1335, 285}, ReadLatitude},
         {"Länge (grad)",    {1140, 570, 1035, 195}, "9.9778816",   {2250, 510, 1335, 285}, ReadLongitude},
-        {"Höhe (m)",        {1140, 900, 795, 195},  "65.78",       {2250, 840, 1335, 285}, Dialog::StrictTextToNumber},
+        {"Höhe (m)",        {1140, 900, 795, 195},  "65.78",       {2250, 840, 1335, 285}, TextRules::StrictTextToNumber},
     }},
     {{
         // caption          caption place           label place              degrees
@@ -61,7 +61,7 @@ constexpr std::string_view kZoneKey = "zone";
 
 // A file without the key, or with a value of no zone of the menu, keeps zone 3.
 std::optional<int> SavedZone() {
-    const std::optional<std::string> text = Dialog::LoadWindowSetting(kZoneSection, kZoneKey);
+    const std::optional<std::string> text = Settings::LoadWindowSetting(kZoneSection, kZoneKey);
     if (!text) return 3;
     if (*text == "auto") return std::nullopt;
     for (const ZoneItem& item : kZoneItems) {
@@ -78,7 +78,7 @@ GPS2GK::GPS2GK(QWidget* parent) : ConversionWindow(kLayout, parent) {
         [this](std::optional<int> zone) {
             SetZone(zone);
             // The window works on without it; the next one starts in 3.
-            static_cast<void>(Dialog::SaveWindowSetting(
+            static_cast<void>(Settings::SaveWindowSetting(
                 kZoneSection, kZoneKey, zone ? std::to_string(*zone) : std::string("auto")));
         });
     addAction(MakeSeparator(*this));
@@ -125,9 +125,9 @@ ComputedPoint GPS2GK::ComputePoint(const std::array<double, 3>& inputs) const {
 }
 
 NumberBox* GPS2GK::BoxOfError(std::int32_t number) const {
-    if (number == static_cast<std::int32_t>(Geoid::ErrorNumber::LatitudeOutOfRange))
+    if (number == static_cast<std::int32_t>(Geodesy::ErrorNumber::LatitudeOutOfRange))
         return Text1[0];
-    if (number == static_cast<std::int32_t>(Geoid::ErrorNumber::LongitudeOutOfRange))
+    if (number == static_cast<std::int32_t>(Geodesy::ErrorNumber::LongitudeOutOfRange))
         return Text1[1];
     return nullptr;
 }

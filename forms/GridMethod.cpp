@@ -2,29 +2,29 @@
 
 #include <string>
 
-#include "geoid/ShiftParameters.hpp"
+#include "geodesy/ShiftParameters.hpp"
 #include "grid/GridFile.hpp"
 #include "settings/Settings.hpp"
 
 namespace Forms {
 
 bool GridInForce() {
-    return !Dialog::GridName.empty();
+    return !Settings::GridName.empty();
 }
 
 QString MethodTitlePart() {
     if (!GridInForce()) return {};
-    return QString::fromStdString(Grid::GridTitle(Dialog::GridName));
+    return QString::fromStdString(Grid::GridTitle(Settings::GridName));
 }
 
 Core::Conversion ConversionInForce(Core::System from, Core::System to) {
     Core::Conversion conversion;
     conversion.from = from;
     conversion.to = to;
-    conversion.method.parameters = Geoid::ShiftParameters;
+    conversion.method.parameters = Geodesy::ShiftParameters;
     if (GridInForce())
         conversion.method.gridPath =
-            Grid::LocateGrid(Dialog::GridName, Dialog::ProgramFolder(), Dialog::GridFolder());
+            Grid::LocateGrid(Settings::GridName, Settings::ProgramFolder(), Settings::GridFolder());
     return conversion;
 }
 

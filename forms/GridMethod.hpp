@@ -10,7 +10,7 @@
 
 namespace Forms {
 
-/// Whether a grid is the method in force (Dialog::GridName is not empty).
+/// Whether a grid is the method in force (Settings::GridName is not empty).
 [[nodiscard]] bool GridInForce();
 
 /// The method's part of a conversion window's title: empty for the seven parameters, the
@@ -18,9 +18,9 @@ namespace Forms {
 [[nodiscard]] QString MethodTitlePart();
 
 /// The conversion from `from` to `to` by the method in force, read at the moment of the call:
-/// Geoid::ShiftParameters, or the grid of Dialog::GridName looked up beside the program, in
+/// Geodesy::ShiftParameters, or the grid of Settings::GridName looked up beside the program, in
 /// PROJ_DATA and PROJ's folder.
-/// @throws Geoid::RuntimeError for a grid that cannot be found.
+/// @throws Geodesy::RuntimeError for a grid that cannot be found.
 [[nodiscard]] Core::Conversion ConversionInForce(Core::System from, Core::System to);
 
 }  // namespace Forms

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/RuntimeError.hpp"
 #include "settings/ErrorMessage.hpp"
 #include "settings/Settings.hpp"
 
@@ -62,59 +62,59 @@ void ReportError(std::string_view location, QWidget* owner,
     std::string description;
     try {
         throw;
-    } catch (const Geoid::RuntimeError& error) {
+    } catch (const Geodesy::RuntimeError& error) {
         number = error.Number();
         description = error.Description();
     } catch (const std::bad_alloc&) {
-        number = static_cast<std::int32_t>(Geoid::ErrorNumber::OutOfMemory);
-        description = Geoid::ErrorDescription(Geoid::ErrorNumber::OutOfMemory);
+        number = static_cast<std::int32_t>(Geodesy::ErrorNumber::OutOfMemory);
+        description = Geodesy::ErrorDescription(Geodesy::ErrorNumber::OutOfMemory);
     } catch (...) {
-        number = static_cast<std::int32_t>(Geoid::ErrorNumber::Internal);
-        description = Geoid::ErrorDescription(Geoid::ErrorNumber::Internal);
+        number = static_cast<std::int32_t>(Geodesy::ErrorNumber::Internal);
+        description = Geodesy::ErrorDescription(Geodesy::ErrorNumber::Internal);
     }
     ReportError(number, description, location, owner, input);
 }
 
 void ReportError(std::int32_t number, std::string_view description, std::string_view location,
                  QWidget* owner, const std::optional<FailedInput>& input) {
-    std::string text = Dialog::ErrorMessageText(number, description, location);
+    std::string text = Settings::ErrorMessageText(number, description, location);
     if (input) {
         // The message above stays as it always was; this line says it plainly.
         text += "\r\n\r\n";
-        text += Dialog::InputReasonText(input->name.toStdString(), input->text.toStdString(),
-                                        number, description);
+        text += Settings::InputReasonText(input->name.toStdString(), input->text.toStdString(),
+                                          number, description);
     }
     // A copy: the box may be replaced while it is open.
     const MessageBoxFunction show = CurrentMessageBox();
-    show(owner, FromUtf8(Dialog::ApplicationTitle), FromUtf8(text));
+    show(owner, FromUtf8(Settings::ApplicationTitle), FromUtf8(text));
     while (QGuiApplication::overrideCursor() != nullptr) QGuiApplication::restoreOverrideCursor();
 }
 
-void ReportSaveFailure(const Dialog::SaveFailure& failure, std::string_view location,
+void ReportSaveFailure(const Settings::SaveFailure& failure, std::string_view location,
                        QWidget* owner) {
-    std::string description = Geoid::ErrorDescription(Geoid::ErrorNumber::FileAccess);
+    std::string description = Geodesy::ErrorDescription(Geodesy::ErrorNumber::FileAccess);
     description += ": ";
     // The reason usually names the file already; the path is given in any case.
-    if (failure.reason.find(Dialog::IniPath) == std::string::npos) {
-        description += Dialog::IniPath;
+    if (failure.reason.find(Settings::IniPath) == std::string::npos) {
+        description += Settings::IniPath;
         description += ": ";
     }
     description += failure.reason;
-    ReportError(static_cast<std::int32_t>(Geoid::ErrorNumber::FileAccess), description, location,
+    ReportError(static_cast<std::int32_t>(Geodesy::ErrorNumber::FileAccess), description, location,
                 owner);
 }
 
-void ReportUnreadableValues(const Dialog::LoadedSettings& loaded, QWidget* owner) {
+void ReportUnreadableValues(const Settings::LoadedSettings& loaded, QWidget* owner) {
     // One box per load, whatever it found.
     std::string text;
     if (loaded.unreadableFile) text = *loaded.unreadableFile;
     if (!loaded.unreadable.empty()) {
         if (!text.empty()) text += "\n\n";
-        text += Dialog::UnreadableValuesText(loaded.place.readFrom, loaded.unreadable);
+        text += Settings::UnreadableValuesText(loaded.place.readFrom, loaded.unreadable);
     }
     if (text.empty()) return;
     const MessageBoxFunction show = CurrentMessageBox();
-    show(owner, FromUtf8(Dialog::ApplicationTitle), FromUtf8(text));
+    show(owner, FromUtf8(Settings::ApplicationTitle), FromUtf8(text));
 }
 
 }  // namespace Forms

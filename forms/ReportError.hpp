@@ -12,10 +12,10 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
-namespace Dialog {
+namespace Settings {
 struct SaveFailure;
 struct LoadedSettings;
-}  // namespace Dialog
+}  // namespace Settings
 
 namespace Forms {
 
@@ -34,7 +34,7 @@ MessageBoxFunction SetMessageBoxFunction(MessageBoxFunction function);
 /// then sets the mouse pointer back to the default one.
 ///
 /// Call it only from a catch block: it reports the exception being handled. A
-/// Geoid::RuntimeError gives its own number and description; std::bad_alloc gives 7, any
+/// Geodesy::RuntimeError gives its own number and description; std::bad_alloc gives 7, any
 /// other exception 51.
 void ReportError(std::string_view location, QWidget* owner = nullptr);
 
@@ -57,14 +57,14 @@ void ReportError(std::string_view location, QWidget* owner,
 void ReportError(std::int32_t number, std::string_view description, std::string_view location,
                  QWidget* owner = nullptr, const std::optional<FailedInput>& input = {});
 
-/// Reports a save of the settings file that failed: error Geoid::ErrorNumber::FileAccess, with
+/// Reports a save of the settings file that failed: error Geodesy::ErrorNumber::FileAccess, with
 /// the path of the settings file and the reason in the description.
-void ReportSaveFailure(const Dialog::SaveFailure& failure, std::string_view location,
+void ReportSaveFailure(const Settings::SaveFailure& failure, std::string_view location,
                        QWidget* owner = nullptr);
 
 /// Tells the user, in one message box titled "Korvan", that the settings file could not be read
 /// or which of its values were no numbers, and what is used instead; nothing when the file was
 /// read (or was not there) and all its values were numbers.
-void ReportUnreadableValues(const Dialog::LoadedSettings& loaded, QWidget* owner = nullptr);
+void ReportUnreadableValues(const Settings::LoadedSettings& loaded, QWidget* owner = nullptr);
 
 }  // namespace Forms

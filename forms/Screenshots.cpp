@@ -23,8 +23,8 @@
 namespace {
 
 void UseDefaultParameters() {
-    for (const Dialog::ShiftParameterKey& key : Dialog::ShiftParameterKeys) {
-        Geoid::ShiftParameters.*key.field = Dialog::StrictTextToNumber(key.defaultText);
+    for (const Settings::ShiftParameterKey& key : Settings::ShiftParameterKeys) {
+        Geodesy::ShiftParameters.*key.field = TextRules::StrictTextToNumber(key.defaultText);
     }
 }
 

@@ -25,9 +25,9 @@ const ConversionLayout kLayout{
     "UTM", 5445, 2145, true,
     {{
         // caption       caption place           start text      box place               reading
-        {"Y-GK (m)",     {540, 180, 1170, 255},  "3564087.91",   {1740, 120, 1335, 285}, Dialog::StrictTextToNumber},
-        {"X-GK (m)",     {540, 480, 1170, 255},  "5993949.046",  {1755, 450, 1335, 285}, Dialog::StrictTextToNumber},
-        {"Z-GK (m)",     {540, 810, 1170, 255},  "28.59",        {1755, 780, 1335, 285}, Dialog::StrictTextToNumber},
+        {"Y-GK (m)",     {540, 180, 1170, 255},  "3564087.91",   {1740, 120, 1335, 285}, TextRules::StrictTextToNumber},
+        {"X-GK (m)",     {540, 480, 1170, 255},  "5993949.046",  {1755, 450, 1335, 285}, TextRules::StrictTextToNumber},
+        {"Z-GK (m)",     {540, 810, 1170, 255},  "28.59",        {1755, 780, 1335, 285}, TextRules::StrictTextToNumber},
     }},
     {{
         // caption          caption place           label place              degrees

@@ -26,7 +26,7 @@
 
 #include "GridMethod.hpp"
 #include "KorvanVersion.hpp"
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/RuntimeError.hpp"
 #include "grid/GridFile.hpp"
 #include "grid/GridShift.hpp"
 #include "platform/Files.hpp"
@@ -50,11 +50,11 @@ QString SevenDecimals(double degrees) {
 
 QString MethodLines() {
     if (!GridInForce()) return QStringLiteral("Methode: 7 Parameter Bessel -> WGS84");
-    QString lines = QStringLiteral("Methode: Gitter ") + Utf8(Grid::GridTitle(Dialog::GridName)) +
+    QString lines = QStringLiteral("Methode: Gitter ") + Utf8(Grid::GridTitle(Settings::GridName)) +
                     QStringLiteral(" DHDN -> ETRS89 (Höhe unverändert)\nGitterdatei: ");
     try {
-        lines += Utf8(Grid::LocateGrid(Dialog::GridName, Dialog::ProgramFolder()));
-    } catch (const Geoid::RuntimeError& error) {
+        lines += Utf8(Grid::LocateGrid(Settings::GridName, Settings::ProgramFolder()));
+    } catch (const Geodesy::RuntimeError& error) {
         lines += Utf8(error.Description());
     }
     return lines;
@@ -148,8 +148,8 @@ QString PlausibilityHint(Core::Plausibility plausibility, bool typed) {
 QString AboutText() {
     QString text = QStringLiteral("Korvan ") + Utf8(KorvanVersion) +
                    QStringLiteral("\nUmrechnung zwischen Gauß-Krüger (DHDN) und WGS84/ETRS89\n\n") +
-                   MethodLines() + QStringLiteral("\nEinstellungen: ") + Utf8(Dialog::IniPath);
-    if (!Platform::Exists(Dialog::IniPath)) text += QStringLiteral(" (noch nicht angelegt)");
+                   MethodLines() + QStringLiteral("\nEinstellungen: ") + Utf8(Settings::IniPath);
+    if (!Platform::Exists(Settings::IniPath)) text += QStringLiteral(" (noch nicht angelegt)");
     text += QStringLiteral("\n\nQt ") + QString::fromLatin1(qVersion()) +
             QStringLiteral(": GNU LGPL, Version 3");
     const std::string proj = Grid::ProjVersion();

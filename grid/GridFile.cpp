@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/RuntimeError.hpp"
 #include "platform/Files.hpp"
 #include "settings/PlainText.hpp"
 
@@ -56,14 +56,14 @@ std::string LocateGrid(std::string_view nameOrPath, std::string_view programFold
         if (i > 0) description += ", ";
         description += places[i];
     }
-    throw Geoid::RuntimeError(static_cast<std::int32_t>(Geoid::ErrorNumber::GridFileMissing),
-                              description);
+    throw Geodesy::RuntimeError(static_cast<std::int32_t>(Geodesy::ErrorNumber::GridFileMissing),
+                                description);
 }
 
 std::string GridTitle(std::string_view nameOrPath) {
     const std::filesystem::path path = Platform::FilesystemPath(nameOrPath);
     const std::string file = Platform::Utf8Path(path.filename());
-    if (Dialog::EqualIgnoringAsciiCase(file, BetaFileName)) return std::string(BetaTitle);
+    if (TextRules::EqualIgnoringAsciiCase(file, BetaFileName)) return std::string(BetaTitle);
     return Platform::Utf8Path(path.stem());
 }
 

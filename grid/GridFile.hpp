@@ -26,7 +26,7 @@ inline constexpr std::string_view BetaTitle = "BeTA2007";
                                                       std::string_view settingsFolder = {});
 
 /// The first candidate that is a regular file.
-/// @throws Geoid::RuntimeError GridFileMissing, naming the file and every place looked at.
+/// @throws Geodesy::RuntimeError GridFileMissing, naming the file and every place looked at.
 [[nodiscard]] std::string LocateGrid(std::string_view nameOrPath, std::string_view programFolder,
                                      std::string_view settingsFolder = {});
 

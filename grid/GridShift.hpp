@@ -23,7 +23,7 @@ namespace Grid {
 class Transformer {
   public:
     /// Opens the grid file at `path` (see LocateGrid).
-    /// @throws Geoid::RuntimeError GridFileMissing when the file cannot be read as a grid,
+    /// @throws Geodesy::RuntimeError GridFileMissing when the file cannot be read as a grid,
     /// NoGridSupport in a build without PROJ or when PROJ cannot be loaded (it is loaded with
     /// the first Transformer, see ProjFunctions.hpp).
     explicit Transformer(const std::string& path);
@@ -40,7 +40,7 @@ class Transformer {
     /// @param[in]  northing  northing, metres.
     /// @param[out] latitude  ETRS89 latitude, degrees.
     /// @param[out] longitude ETRS89 longitude, degrees.
-    /// @throws Geoid::RuntimeError OutsideGrid for a point outside the grid, OutsideRange for
+    /// @throws Geodesy::RuntimeError OutsideGrid for a point outside the grid, OutsideRange for
     /// a zone beyond ±60 or a point the projection cannot take, a floating-point fault.
     void GK2ETRS(double easting, double northing, double& latitude, double& longitude);
 
@@ -52,7 +52,7 @@ class Transformer {
     ///                       zone nearest to the point's DHDN longitude.
     /// @param[out] easting   easting with zone number and false easting, metres.
     /// @param[out] northing  northing, metres.
-    /// @throws Geoid::RuntimeError as GK2ETRS.
+    /// @throws Geodesy::RuntimeError as GK2ETRS.
     void ETRS2GK(double latitude, double longitude, std::optional<int> zone, double& easting,
                  double& northing);
 

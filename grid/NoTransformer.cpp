@@ -1,7 +1,7 @@
 // The grid method in a build without PROJ: every use says so.
 
 #include "GridShift.hpp"
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/RuntimeError.hpp"
 
 namespace Grid {
 
@@ -18,7 +18,7 @@ std::string ProjVersion() {
 }
 
 Transformer::Transformer(const std::string& /*path*/) {
-    throw Geoid::RuntimeError(Geoid::ErrorNumber::NoGridSupport);
+    throw Geodesy::RuntimeError(Geodesy::ErrorNumber::NoGridSupport);
 }
 
 Transformer::~Transformer() = default;
@@ -28,11 +28,11 @@ const std::string& Transformer::Path() const noexcept {
 }
 
 void Transformer::GK2ETRS(double, double, double&, double&) {
-    throw Geoid::RuntimeError(Geoid::ErrorNumber::NoGridSupport);
+    throw Geodesy::RuntimeError(Geodesy::ErrorNumber::NoGridSupport);
 }
 
 void Transformer::ETRS2GK(double, double, std::optional<int>, double&, double&) {
-    throw Geoid::RuntimeError(Geoid::ErrorNumber::NoGridSupport);
+    throw Geodesy::RuntimeError(Geodesy::ErrorNumber::NoGridSupport);
 }
 
 }  // namespace Grid

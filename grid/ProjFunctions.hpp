@@ -35,7 +35,7 @@ struct ProjFunctions {
 };
 
 /// PROJ's functions, loaded on the first call (thread-safe).
-/// @throws Geoid::RuntimeError NoGridSupport, naming the reason, when PROJ cannot be loaded.
+/// @throws Geodesy::RuntimeError NoGridSupport, naming the reason, when PROJ cannot be loaded.
 [[nodiscard]] const ProjFunctions& Proj();
 
 /// Whether PROJ is in this process yet: always where it is linked in; where it is loaded, only

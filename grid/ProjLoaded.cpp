@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ProjFunctions.hpp"
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/RuntimeError.hpp"
 #include "platform/Files.hpp"
 
 namespace Grid::detail {
@@ -33,8 +33,8 @@ ProjFunctions Load() {
     std::string reason;
     void* library = Platform::OpenSharedLibrary(KORVAN_PROJ_LIBRARY, reason);
     if (library == nullptr) {
-        throw Geoid::RuntimeError(static_cast<std::int32_t>(Geoid::ErrorNumber::NoGridSupport),
-                                  "PROJ (" KORVAN_PROJ_LIBRARY ") ist nicht zu laden: " + reason);
+        throw Geodesy::RuntimeError(static_cast<std::int32_t>(Geodesy::ErrorNumber::NoGridSupport),
+                                    "PROJ (" KORVAN_PROJ_LIBRARY ") ist nicht zu laden: " + reason);
     }
     ProjFunctions functions;
     std::string missing;
@@ -42,8 +42,8 @@ ProjFunctions Load() {
     KORVAN_PROJ_FUNCTIONS(KORVAN_PROJ_BIND)
 #undef KORVAN_PROJ_BIND
     if (!missing.empty()) {
-        throw Geoid::RuntimeError(
-            static_cast<std::int32_t>(Geoid::ErrorNumber::NoGridSupport),
+        throw Geodesy::RuntimeError(
+            static_cast<std::int32_t>(Geodesy::ErrorNumber::NoGridSupport),
             "PROJ (" KORVAN_PROJ_LIBRARY ") hat nicht alle nötigen Funktionen: " + missing);
     }
     loaded.store(true);

@@ -15,10 +15,10 @@
 
 #include "GridShift.hpp"
 #include "ProjFunctions.hpp"
-#include "geoid/FloatingPointCheck.hpp"
-#include "geoid/GaussKrueger.hpp"
-#include "geoid/Pipelines.hpp"
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/FloatingPointCheck.hpp"
+#include "geodesy/GaussKrueger.hpp"
+#include "geodesy/Pipelines.hpp"
+#include "geodesy/RuntimeError.hpp"
 #include "platform/Files.hpp"
 
 // A file that PROJ opened through the context's file functions below.
@@ -117,8 +117,8 @@ constexpr PROJ_FILE_API kGridFileOnly{1,
                                       NoChange,
                                       NoRename};
 
-constexpr int kLowestZone = Geoid::LowestGaussKruegerZone;
-constexpr int kHighestZone = Geoid::HighestGaussKruegerZone;
+constexpr int kLowestZone = Geodesy::LowestGaussKruegerZone;
+constexpr int kHighestZone = Geodesy::HighestGaussKruegerZone;
 
 std::string IntegerText(long long value) {
     std::array<char, 24> buffer{};
@@ -139,9 +139,9 @@ std::string ZoneDefinition(int zone) {
     Proj().proj_errno_reset(operation);
     if (error == PROJ_ERR_COORD_TRANSFM_OUTSIDE_GRID ||
         error == PROJ_ERR_COORD_TRANSFM_GRID_AT_NODATA) {
-        throw Geoid::RuntimeError(Geoid::ErrorNumber::OutsideGrid);
+        throw Geodesy::RuntimeError(Geodesy::ErrorNumber::OutsideGrid);
     }
-    throw Geoid::RuntimeError(Geoid::ErrorNumber::OutsideRange);
+    throw Geodesy::RuntimeError(Geodesy::ErrorNumber::OutsideRange);
 }
 
 // One step of PROJ on radians or metres; a failed step gives HUGE_VAL in PROJ.
@@ -170,11 +170,11 @@ struct Transformer::Impl {
 
     PJ* Zone(int zone) {
         if (zone < kLowestZone || zone > kHighestZone)
-            throw Geoid::RuntimeError(Geoid::ErrorNumber::OutsideRange);
+            throw Geodesy::RuntimeError(Geodesy::ErrorNumber::OutsideRange);
         PJ*& projection = zones[static_cast<std::size_t>(zone - kLowestZone)];
         if (projection == nullptr) {
             projection = Proj().proj_create(context, ZoneDefinition(zone).c_str());
-            if (projection == nullptr) throw Geoid::RuntimeError(Geoid::ErrorNumber::Internal);
+            if (projection == nullptr) throw Geodesy::RuntimeError(Geodesy::ErrorNumber::Internal);
         }
         return projection;
     }
@@ -187,7 +187,7 @@ bool Available() {
 std::string ProjVersion() {
     try {
         return Proj().proj_info().version;
-    } catch (const Geoid::RuntimeError&) {
+    } catch (const Geodesy::RuntimeError&) {
         return {};  // PROJ cannot be loaded: the grid method says why when it is chosen
     }
 }
@@ -195,7 +195,7 @@ std::string ProjVersion() {
 Transformer::Transformer(const std::string& path) : impl_(std::make_unique<Impl>()) {
     impl_->path = path;
     impl_->context = Proj().proj_context_create();
-    if (impl_->context == nullptr) throw Geoid::RuntimeError(Geoid::ErrorNumber::OutOfMemory);
+    if (impl_->context == nullptr) throw Geodesy::RuntimeError(Geodesy::ErrorNumber::OutOfMemory);
     // Messages come as our errors (some of PROJ's ignore the log level, hence the silent
     // function), and nothing is ever fetched from the network.
     Proj().proj_log_level(impl_->context, PJ_LOG_NONE);
@@ -212,13 +212,13 @@ Transformer::Transformer(const std::string& path) : impl_(std::make_unique<Impl>
     // The two steps need no database, and with only the grid to open PROJ finds none (it would
     // open its proj.db for every object it makes, some 3 MiB for nothing).
     if (!Proj().proj_context_set_fileapi(impl_->context, &kGridFileOnly, &impl_->names)) {
-        throw Geoid::RuntimeError(Geoid::ErrorNumber::Internal);
+        throw Geodesy::RuntimeError(Geodesy::ErrorNumber::Internal);
     }
     const std::string definition = "+proj=hgridshift +grids=" + impl_->names.alias;
     impl_->shift = Proj().proj_create(impl_->context, definition.c_str());
     if (impl_->shift == nullptr) {
-        throw Geoid::RuntimeError(
-            static_cast<std::int32_t>(Geoid::ErrorNumber::GridFileMissing),
+        throw Geodesy::RuntimeError(
+            static_cast<std::int32_t>(Geodesy::ErrorNumber::GridFileMissing),
             "Die Gitterdatei \u201E" + path + "\u201C ist nicht lesbar oder kein NTv2-Gitter");
     }
 }
@@ -230,34 +230,34 @@ const std::string& Transformer::Path() const noexcept {
 }
 
 void Transformer::GK2ETRS(double easting, double northing, double& latitude, double& longitude) {
-    const double zoneNumber = Geoid::GaussKruegerZoneOf(easting);
+    const double zoneNumber = Geodesy::GaussKruegerZoneOf(easting);
     if (!(zoneNumber >= kLowestZone && zoneNumber <= kHighestZone))
-        throw Geoid::RuntimeError(Geoid::ErrorNumber::OutsideRange);
+        throw Geodesy::RuntimeError(Geodesy::ErrorNumber::OutsideRange);
     PJ* projection = impl_->Zone(static_cast<int>(zoneNumber));
 
-    Geoid::detail::BeginFloatingPointCheck(easting, northing);
+    Geodesy::detail::BeginFloatingPointCheck(easting, northing);
     const PJ_COORD dhdn = Step(projection, PJ_INV, Proj().proj_coord(easting, northing, 0, 0));
     const PJ_COORD etrs = Step(impl_->shift, PJ_FWD, dhdn);
     latitude = Proj().proj_todeg(etrs.lp.phi);
     longitude = Proj().proj_todeg(etrs.lp.lam);
-    Geoid::detail::EndFloatingPointCheck(latitude, longitude);
+    Geodesy::detail::EndFloatingPointCheck(latitude, longitude);
 }
 
 void Transformer::ETRS2GK(double latitude, double longitude, std::optional<int> zone,
                           double& easting, double& northing) {
-    Geoid::detail::BeginFloatingPointCheck(latitude, longitude);
+    Geodesy::detail::BeginFloatingPointCheck(latitude, longitude);
     const PJ_COORD etrs =
         Proj().proj_coord(Proj().proj_torad(longitude), Proj().proj_torad(latitude), 0, 0);
     PJ_COORD dhdn = Step(impl_->shift, PJ_INV, etrs);
-    Geoid::detail::EndFloatingPointCheck(dhdn.lp.lam, dhdn.lp.phi);
+    Geodesy::detail::EndFloatingPointCheck(dhdn.lp.lam, dhdn.lp.phi);
 
     // The zone's projection is made on its first use, outside the status test.
-    PJ* projection = impl_->Zone(zone ? *zone : Geoid::NearestZone(dhdn.lp.lam));
-    Geoid::detail::BeginFloatingPointCheck(dhdn.lp.lam, dhdn.lp.phi);
+    PJ* projection = impl_->Zone(zone ? *zone : Geodesy::NearestZone(dhdn.lp.lam));
+    Geodesy::detail::BeginFloatingPointCheck(dhdn.lp.lam, dhdn.lp.phi);
     const PJ_COORD grid = Step(projection, PJ_FWD, dhdn);
     easting = grid.xy.x;
     northing = grid.xy.y;
-    Geoid::detail::EndFloatingPointCheck(easting, northing);
+    Geodesy::detail::EndFloatingPointCheck(easting, northing);
 }
 
 }  // namespace Grid

@@ -279,7 +279,7 @@ run_tests() {
         # program (there is no system folder of PROJ's data).
         cp -f /usr/share/proj/BETA2007.gsb "$build_dir/tests/forms/"
     fi
-    suites="geoid/geoid_tests geoid/geoid_o3_tests settings/settings_tests grid/grid_tests core/core_tests \
+    suites="geodesy/geodesy_tests geodesy/geodesy_o3_tests settings/settings_tests grid/grid_tests core/core_tests \
 convert/convert_tests"
     [ "$gui" = 1 ] && suites="$suites forms/forms_tests"
     failed=""

@@ -77,7 +77,7 @@ fetch_source() {
     rm -rf "$2.tmp"
 }
 
-# The musl tree whose libm the geodesy is built from (see geoid/mathlib).
+# The musl tree whose libm the geodesy is built from (see geodesy/mathlib).
 fetch_musl() {
     if ls -d "$korvan_cache"/src/musl-* >/dev/null 2>&1; then
         return 0

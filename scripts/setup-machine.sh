@@ -22,5 +22,5 @@ if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
     korvan_sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
 fi
 
-# The geodesy's maths functions are built from musl's portable libm (geoid/mathlib).
+# The geodesy's maths functions are built from musl's portable libm (geodesy/mathlib).
 fetch_musl

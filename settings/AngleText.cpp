@@ -9,9 +9,9 @@
 
 #include "NumberText.hpp"
 #include "PlainText.hpp"
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/RuntimeError.hpp"
 
-namespace Dialog {
+namespace TextRules {
 
 namespace {
 
@@ -105,7 +105,7 @@ double ReadDecimal(std::string_view number) {
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value,
                                               std::chars_format::fixed);
     if (error != std::errc() || end != number.data() + number.size()) {
-        throw Geoid::RuntimeError(Geoid::ErrorNumber::TypeMismatch);
+        throw Geodesy::RuntimeError(Geodesy::ErrorNumber::TypeMismatch);
     }
     return value;
 }
@@ -169,11 +169,11 @@ void AppendInteger(std::string& text, std::int64_t value, int width) {
 double AngleTextToDegrees(std::string_view text, AngleAxis axis) {
     try {
         return StrictTextToNumber(text);
-    } catch (const Geoid::RuntimeError& error) {
-        if (error.Number() != static_cast<std::int32_t>(Geoid::ErrorNumber::TypeMismatch)) throw;
+    } catch (const Geodesy::RuntimeError& error) {
+        if (error.Number() != static_cast<std::int32_t>(Geodesy::ErrorNumber::TypeMismatch)) throw;
     }
     if (const auto degrees = ReadParts(text, axis)) return *degrees;
-    throw Geoid::RuntimeError(Geoid::ErrorNumber::TypeMismatch);
+    throw Geodesy::RuntimeError(Geodesy::ErrorNumber::TypeMismatch);
 }
 
 std::string DegreesToDmsText(double degrees) {
@@ -194,4 +194,4 @@ std::string DegreesToDmsText(double degrees) {
     return text;
 }
 
-}  // namespace Dialog
+}  // namespace TextRules

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace Dialog {
+namespace TextRules {
 
 /// Which coordinate an angle text gives: it decides the hemisphere letters allowed.
 enum class AngleAxis {
@@ -27,7 +27,7 @@ enum class AngleAxis {
 /// or after the parts (upper or lower case), gives the sign; not both. The value is
 /// degrees + minutes / 60 + seconds / 3600, evaluated in that order, then signed.
 ///
-/// Throws Geoid::RuntimeError TypeMismatch (13) for any other text, Overflow (6) for a decimal
+/// Throws Geodesy::RuntimeError TypeMismatch (13) for any other text, Overflow (6) for a decimal
 /// number beyond the double range.
 [[nodiscard]] double AngleTextToDegrees(std::string_view text, AngleAxis axis);
 
@@ -36,4 +36,4 @@ enum class AngleAxis {
 /// 54°04'19.77462", -0.5 gives -0°30'00.00000". AngleTextToDegrees reads it back.
 [[nodiscard]] std::string DegreesToDmsText(double degrees);
 
-}  // namespace Dialog
+}  // namespace TextRules

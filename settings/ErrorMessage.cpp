@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <utility>
 
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/RuntimeError.hpp"
 #include "platform/Files.hpp"
 
-namespace Dialog {
+namespace Settings {
 
 std::string FileErrorReason(int error) {
     static constexpr std::array<std::pair<int, std::string_view>, 10> reasons{{
@@ -44,11 +44,11 @@ std::string InputReasonText(std::string_view input, std::string_view text, std::
     std::string line(input);
     line += ": ";
     const auto quoted = [&] { return "\u201E" + std::string(text) + "\u201C"; };
-    if (number == static_cast<std::int32_t>(Geoid::ErrorNumber::TypeMismatch)) {
+    if (number == static_cast<std::int32_t>(Geodesy::ErrorNumber::TypeMismatch)) {
         line += text.find_first_not_of(" \t") == std::string_view::npos
                     ? std::string("Das Feld ist leer.")
                     : quoted() + " ist keine Zahl.";
-    } else if (number == static_cast<std::int32_t>(Geoid::ErrorNumber::Overflow)) {
+    } else if (number == static_cast<std::int32_t>(Geodesy::ErrorNumber::Overflow)) {
         line += quoted() + " ist zu gro\u00DF.";
     } else {
         line += description;
@@ -57,4 +57,4 @@ std::string InputReasonText(std::string_view input, std::string_view text, std::
     return line;
 }
 
-}  // namespace Dialog
+}  // namespace Settings

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace Dialog {
+namespace Settings {
 
 /// The title of the program's message boxes.
 inline constexpr std::string_view ApplicationTitle = "Korvan";
@@ -26,4 +26,4 @@ inline constexpr std::string_view ApplicationTitle = "Korvan";
 [[nodiscard]] std::string InputReasonText(std::string_view input, std::string_view text,
                                           std::int32_t number, std::string_view description);
 
-}  // namespace Dialog
+}  // namespace Settings

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <system_error>
 
-#include "geoid/DecimalText.hpp"
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/DecimalText.hpp"
+#include "geodesy/RuntimeError.hpp"
 
-namespace Dialog {
+namespace TextRules {
 
 namespace {
 
@@ -106,10 +106,10 @@ std::string SeventeenDigitText(double value) {
 std::string NumberToText(double value) {
     if (value == 0 || !std::isfinite(value)) return "0";
     if (std::abs(value) > LargestIn15Digits) return SeventeenDigitText(value);
-    const Geoid::Decimal15 decimal = Geoid::RoundTo15Digits(std::abs(value));
+    const Geodesy::Decimal15 decimal = Geodesy::RoundTo15Digits(std::abs(value));
     const bool plain = decimal.exponent >= -4 && decimal.exponent < 15;
     std::string text(value < 0 ? "-" : "");
-    text += plain ? Geoid::PlainText(decimal) : Geoid::ExponentText(decimal);
+    text += plain ? Geodesy::PlainText(decimal) : Geodesy::ExponentText(decimal);
     return text;
 }
 
@@ -117,14 +117,14 @@ double StrictTextToNumber(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
     const std::size_t last = text.find_last_not_of(' ');
     if (first == std::string_view::npos)
-        throw Geoid::RuntimeError(Geoid::ErrorNumber::TypeMismatch);
+        throw Geodesy::RuntimeError(Geodesy::ErrorNumber::TypeMismatch);
     const std::string_view number = text.substr(first, last - first + 1);
     bool digits = false;
     if (NumberPrefixLength(number, digits) != number.size() || !digits)
-        throw Geoid::RuntimeError(Geoid::ErrorNumber::TypeMismatch);
+        throw Geodesy::RuntimeError(Geodesy::ErrorNumber::TypeMismatch);
     double value = 0;
     if (ParseDecimal(number, value).ec == std::errc::result_out_of_range) {
-        if (IsLarge(number)) throw Geoid::RuntimeError(Geoid::ErrorNumber::Overflow);
+        if (IsLarge(number)) throw Geodesy::RuntimeError(Geodesy::ErrorNumber::Overflow);
         return number[0] == '-' ? -0.0 : 0.0;
     }
     return value;
@@ -140,4 +140,4 @@ std::string DecimalCommaAsPoint(std::string_view text) {
     return result;
 }
 
-}  // namespace Dialog
+}  // namespace TextRules

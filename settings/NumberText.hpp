@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace Dialog {
+namespace TextRules {
 
 /// The writing rule of the settings file and the parameter dialog: the value rounded to 15
 /// significant digits, plainly from 1e-4 to below 1e15 ("591.28", "-1.477", "0.0736", "100"),
@@ -26,4 +26,4 @@ namespace Dialog {
 /// any other text is returned as it is, so that "3,564,087.91" still fails to read.
 [[nodiscard]] std::string DecimalCommaAsPoint(std::string_view text);
 
-}  // namespace Dialog
+}  // namespace TextRules

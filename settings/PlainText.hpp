@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace Dialog {
+namespace TextRules {
 
 /// The UTF-8 byte-order mark that some editors put at the start of a text file.
 inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
@@ -34,4 +34,4 @@ inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
     return true;
 }
 
-}  // namespace Dialog
+}  // namespace TextRules

@@ -6,14 +6,14 @@
 #include <array>
 #include <string_view>
 
-#include "geoid/ShiftParameters.hpp"
+#include "geodesy/ShiftParameters.hpp"
 #include "settings/PlainText.hpp"
 
-namespace Dialog {
+namespace Settings {
 
 struct Preset {
     std::string_view caption;  ///< the caption of the dialog's button, the batch tool's name
-    Geoid::ShiftParameterSet parameters;
+    Geodesy::ShiftParameterSet parameters;
 };
 
 /// The presets in the order of the dialog's buttons from top to bottom. "BRD gesamt 2" is the
@@ -28,9 +28,9 @@ inline constexpr std::array<Preset, 4> Presets{{
 /// The preset of that caption, ASCII letter case aside ("nrw" finds "NRW"); nullptr when none.
 [[nodiscard]] constexpr const Preset* FindPreset(std::string_view caption) {
     for (const Preset& preset : Presets) {
-        if (EqualIgnoringAsciiCase(preset.caption, caption)) return &preset;
+        if (TextRules::EqualIgnoringAsciiCase(preset.caption, caption)) return &preset;
     }
     return nullptr;
 }
 
-}  // namespace Dialog
+}  // namespace Settings

@@ -9,7 +9,7 @@
 #include "settings/PlainText.hpp"
 #include "settings/ReplacementFile.hpp"
 
-namespace Dialog {
+namespace Settings {
 
 namespace {
 
@@ -33,7 +33,8 @@ bool EndsLinesWithCr(std::string_view text) {
 std::vector<Line> SplitLines(std::string_view text) {
     std::vector<Line> lines;
     const char terminator = EndsLinesWithCr(text) ? '\r' : '\n';
-    std::size_t pos = text.starts_with(Utf8ByteOrderMark) ? Utf8ByteOrderMark.size() : 0;
+    std::size_t pos =
+        text.starts_with(TextRules::Utf8ByteOrderMark) ? TextRules::Utf8ByteOrderMark.size() : 0;
     while (pos < text.size()) {
         const std::size_t newline = text.find(terminator, pos);
         const std::size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
@@ -57,21 +58,21 @@ struct Location {
 
 Location Locate(std::string_view text, const std::vector<Line>& lines, std::string_view section,
                 std::string_view key) {
-    section = TrimBlanks(section);
-    key = TrimBlanks(key);
+    section = TextRules::TrimBlanks(section);
+    key = TextRules::TrimBlanks(key);
     Location where;
     bool inMatchingSection = false;
     bool inFirstMatchingSection = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view raw =
             text.substr(lines[i].begin, lines[i].contentEnd - lines[i].begin);
-        const std::string_view content = TrimBlanks(raw);
+        const std::string_view content = TextRules::TrimBlanks(raw);
         if (content.empty()) continue;
         if (content.front() == '[') {
             const std::size_t close = content.find(']');
             if (close != std::string_view::npos) {
-                inMatchingSection =
-                    EqualIgnoringAsciiCase(TrimBlanks(content.substr(1, close - 1)), section);
+                inMatchingSection = TextRules::EqualIgnoringAsciiCase(
+                    TextRules::TrimBlanks(content.substr(1, close - 1)), section);
                 inFirstMatchingSection = inMatchingSection && !where.sectionLine;
                 if (inFirstMatchingSection) {
                     where.sectionLine = i;
@@ -84,13 +85,13 @@ Location Locate(std::string_view text, const std::vector<Line>& lines, std::stri
         if (!inMatchingSection || where.keyFound || content.front() == ';') continue;
         const std::size_t equals = raw.find('=');
         if (equals == std::string_view::npos ||
-            !EqualIgnoringAsciiCase(TrimBlanks(raw.substr(0, equals)), key)) {
+            !TextRules::EqualIgnoringAsciiCase(TextRules::TrimBlanks(raw.substr(0, equals)), key)) {
             continue;
         }
         std::size_t begin = lines[i].begin + equals + 1;
         std::size_t end = lines[i].contentEnd;
-        while (begin < end && IsBlank(text[begin])) ++begin;
-        while (end > begin && IsBlank(text[end - 1])) --end;
+        while (begin < end && TextRules::IsBlank(text[begin])) ++begin;
+        while (end > begin && TextRules::IsBlank(text[end - 1])) --end;
         where.keyFound = true;
         where.valueBegin = begin;
         where.valueEnd = end;
@@ -145,7 +146,7 @@ std::optional<std::string> Utf16AsUtf8(std::string_view bytes, bool bigEndian) {
         const auto second = static_cast<unsigned char>(bytes[at + 1]);
         return static_cast<char32_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
     };
-    std::string text(Utf8ByteOrderMark);
+    std::string text(TextRules::Utf8ByteOrderMark);
     text.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size(); i += 2) {
         char32_t c = unit(i);
@@ -196,8 +197,8 @@ std::optional<std::string> CheckNames(std::string_view section, std::string_view
     const auto bad = [](std::string_view text, std::string_view forbidden) {
         return text.find_first_of(forbidden) != std::string_view::npos;
     };
-    section = TrimBlanks(section);
-    key = TrimBlanks(key);
+    section = TextRules::TrimBlanks(section);
+    key = TextRules::TrimBlanks(key);
     if (section.empty() || key.empty() || bad(section, "]\r\n") || bad(key, "=\r\n") ||
         key.front() == ';' || key.front() == '[' || bad(value, "\r\n")) {
         return "Die Einstellungsdatei \"" + path +
@@ -228,7 +229,7 @@ std::string SetProfileValue(std::string_view fileText, std::string_view section,
         result.append(fileText.substr(where.valueEnd));
         return result;
     }
-    const std::string keyLine = std::string(TrimBlanks(key)) + "=" + std::string(value);
+    const std::string keyLine = std::string(TextRules::TrimBlanks(key)) + "=" + std::string(value);
     // What ends a complete line: an LF, or in a text of CR line ends a CR.
     const char terminator = lineEnd.back();
     if (where.sectionLine) {
@@ -253,7 +254,7 @@ std::string SetProfileValue(std::string_view fileText, std::string_view section,
         result.append(lineEnd);
     }
     result += '[';
-    result.append(TrimBlanks(section));
+    result.append(TextRules::TrimBlanks(section));
     result += ']';
     result.append(lineEnd);
     result.append(keyLine);
@@ -308,4 +309,4 @@ std::optional<std::string> WriteProfileStrings(
     return WriteFailureReason(path, file.Error()->step, file.Error()->error);
 }
 
-}  // namespace Dialog
+}  // namespace Settings

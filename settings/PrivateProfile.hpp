@@ -18,7 +18,7 @@
 #include <string_view>
 #include <utility>
 
-namespace Dialog {
+namespace Settings {
 
 /// The value text of `key` in `section` of `fileText`, or nothing when the section or the key
 /// does not exist. A key present with an empty value gives the empty text. Not cut.
@@ -64,4 +64,4 @@ namespace Dialog {
     std::span<const std::pair<std::string_view, std::string_view>> entries,
     const std::string& path);
 
-}  // namespace Dialog
+}  // namespace Settings

@@ -13,7 +13,7 @@
 #include "platform/Files.hpp"
 #include "settings/ErrorMessage.hpp"
 
-namespace Dialog {
+namespace Settings {
 
 namespace {
 
@@ -224,4 +224,4 @@ std::string NotWrittenText(const std::string& path, const ReplacementFile::Failu
            "): " + FileErrorReason(failure.error);
 }
 
-}  // namespace Dialog
+}  // namespace Settings

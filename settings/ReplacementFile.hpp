@@ -12,7 +12,7 @@
 
 #include "platform/Files.hpp"
 
-namespace Dialog {
+namespace Settings {
 
 /// What a ReplacementFile may do besides replacing a regular file.
 struct ReplacementOptions {
@@ -92,4 +92,4 @@ class ReplacementFile {
 [[nodiscard]] std::string NotWrittenText(const std::string& path,
                                          const ReplacementFile::Failure& failure);
 
-}  // namespace Dialog
+}  // namespace Settings

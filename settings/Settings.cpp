@@ -5,7 +5,7 @@
 #include <span>
 #include <utility>
 
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/RuntimeError.hpp"
 #include "platform/Files.hpp"
 #include "settings/ErrorMessage.hpp"
 #include "settings/NumberText.hpp"
@@ -13,7 +13,7 @@
 #include "settings/PrivateProfile.hpp"
 #include "settings/SettingsFile.hpp"
 
-namespace Dialog {
+namespace Settings {
 
 std::string IniPath;
 std::string GridName;
@@ -29,8 +29,10 @@ std::string gridSource;
 // A value typed into the file by hand may carry blanks or a CR that an editor left; no grid
 // file name nor any other value ends with them.
 std::string_view TrimGridName(std::string_view text) {
-    while (!text.empty() && (IsBlank(text.front()) || text.front() == '\r')) text.remove_prefix(1);
-    while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
+    while (!text.empty() && (TextRules::IsBlank(text.front()) || text.front() == '\r'))
+        text.remove_prefix(1);
+    while (!text.empty() && (TextRules::IsBlank(text.back()) || text.back() == '\r'))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -64,11 +66,11 @@ SettingsFileContent ReadSettingsFile(const std::string& path) {
             FindProfileValue(text, IniSection, k.key).value_or(std::string(k.defaultText));
         double& field = content.parameters.*k.field;
         try {
-            field = StrictTextToNumber(value);
-        } catch (const Geoid::RuntimeError&) {
+            field = TextRules::StrictTextToNumber(value);
+        } catch (const Geodesy::RuntimeError&) {
             // Read leniently, "591,28" would silently give 591: the default is the safer guess,
             // and the user is told.
-            field = StrictTextToNumber(k.defaultText);
+            field = TextRules::StrictTextToNumber(k.defaultText);
             content.unreadable.push_back({std::string(k.key), value, field});
         }
     }
@@ -84,7 +86,8 @@ std::string UnreadableValuesText(const std::string& path,
                        "\u201C sind Werte keine Zahlen (der Punkt ist das Dezimalzeichen); "
                        "statt ihrer gelten die Vorgabewerte:";
     for (const UnreadableValue& v : values) {
-        text += "\n" + v.key + " = \u201E" + v.text + "\u201C, verwendet: " + NumberToText(v.used);
+        text += "\n" + v.key + " = \u201E" + v.text +
+                "\u201C, verwendet: " + TextRules::NumberToText(v.used);
     }
     return text;
 }
@@ -101,7 +104,7 @@ std::string ReadGridName(const std::string& path) {
 }
 
 std::optional<SaveFailure> WriteShiftParameters(const std::string& path,
-                                                const Geoid::ShiftParameterSet& parameters,
+                                                const Geodesy::ShiftParameterSet& parameters,
                                                 std::string_view gridName) {
     // All values in one replacement of the file: a failed or interrupted save leaves the whole
     // former set, never a mixture of old and new values that no one chose.
@@ -109,7 +112,7 @@ std::optional<SaveFailure> WriteShiftParameters(const std::string& path,
     std::array<std::pair<std::string_view, std::string_view>, ShiftParameterKeys.size() + 1>
         entries;
     for (std::size_t k = 0; k < ShiftParameterKeys.size(); ++k) {
-        texts[k] = NumberToText(parameters.*ShiftParameterKeys[k].field);
+        texts[k] = TextRules::NumberToText(parameters.*ShiftParameterKeys[k].field);
         entries[k] = {ShiftParameterKeys[k].key, texts[k]};
     }
     std::size_t count = ShiftParameterKeys.size();
@@ -125,7 +128,7 @@ LoadedSettings LoadShiftParameters() {
     IniPath = loaded.place.file;
     if (!unsavedInForce) {
         SettingsFileContent content = ReadSettingsFile(loaded.place.readFrom);
-        Geoid::ShiftParameters = content.parameters;
+        Geodesy::ShiftParameters = content.parameters;
         GridName = std::move(content.gridName);
         gridSource = loaded.place.readFrom;
         loaded.unreadable = std::move(content.unreadable);
@@ -148,7 +151,7 @@ std::optional<SaveFailure> SaveShiftParameters() {
             failure = SaveFailure{WriteFailureReason(IniPath, "Ordner anlegen", error)};
         }
     }
-    if (!failure) failure = WriteShiftParameters(IniPath, Geoid::ShiftParameters, GridName);
+    if (!failure) failure = WriteShiftParameters(IniPath, Geodesy::ShiftParameters, GridName);
     unsavedInForce = failure.has_value();
     if (!failure) gridSource = IniPath;
     return failure;
@@ -178,7 +181,7 @@ std::optional<SaveFailure> SaveWindowSetting(std::string_view section, std::stri
     // The user's own file starts from the values in force: with the window setting alone, the
     // parameters of the file they came from would be lost.
     if (place.readFrom != path) {
-        if (auto failure = WriteShiftParameters(path, Geoid::ShiftParameters, GridName)) {
+        if (auto failure = WriteShiftParameters(path, Geodesy::ShiftParameters, GridName)) {
             return failure;
         }
     }
@@ -197,4 +200,4 @@ void ForgetUnsavedParameters() {
     unsavedInForce = false;
 }
 
-}  // namespace Dialog
+}  // namespace Settings

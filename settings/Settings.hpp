@@ -12,7 +12,7 @@
 
 #include "settings/SettingsPlace.hpp"
 
-namespace Dialog {
+namespace Settings {
 
 /// The full path of the settings file in force, where saves go (see SettingsFileInForce).
 /// Empty until LoadShiftParameters has run.
@@ -59,7 +59,7 @@ struct LoadedSettings {
 };
 
 /// Chooses the settings file in force for the running executable and the user, sets IniPath to
-/// it and fills Geoid::ShiftParameters from the file its values come from, key by key, with the
+/// it and fills Geodesy::ShiftParameters from the file its values come from, key by key, with the
 /// default of each missing or unreadable key, and GridName from the key "grid" (empty when
 /// missing). The file is read once, so a save by another program at the same time gives either
 /// its old or its new values, never a mixture. A file that exists but cannot be read gives
@@ -71,9 +71,9 @@ LoadedSettings LoadShiftParameters();
 /// the grid came from (read by the last load, or written by the last save); empty before both.
 [[nodiscard]] std::string GridFolder();
 
-/// Writes the seven fields of Geoid::ShiftParameters and GridName to the settings file at IniPath,
-/// all in one atomic replacement of the file; the user's own settings file gets its folder made
-/// first. On failure the file keeps all its former values and the parameters stay in force,
+/// Writes the seven fields of Geodesy::ShiftParameters and GridName to the settings file at
+/// IniPath, all in one atomic replacement of the file; the user's own settings file gets its folder
+/// made first. On failure the file keeps all its former values and the parameters stay in force,
 /// unsaved, until the process ends or a later save succeeds.
 [[nodiscard]] std::optional<SaveFailure> SaveShiftParameters();
 
@@ -95,4 +95,4 @@ LoadedSettings LoadShiftParameters();
 /// Lets the next LoadShiftParameters read the file again, as at the start of the program.
 void ForgetUnsavedParameters();
 
-}  // namespace Dialog
+}  // namespace Settings

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "geoid/ShiftParameters.hpp"
+#include "geodesy/ShiftParameters.hpp"
 #include "settings/Settings.hpp"
 
-namespace Dialog {
+namespace Settings {
 
 /// The name of the settings file and its one section.
 inline constexpr std::string_view IniFileName = "GPS.ini";
@@ -23,18 +23,18 @@ inline constexpr std::string_view IniSection = "GPS";
 struct ShiftParameterKey {
     std::string_view key;
     std::string_view defaultText;
-    double Geoid::ShiftParameterSet::*field;
+    double Geodesy::ShiftParameterSet::*field;
 };
 
 /// The seven keys in the order in which they are read and written.
 inline constexpr std::array<ShiftParameterKey, 7> ShiftParameterKeys{{
-    {"dx", "591.28", &Geoid::ShiftParameterSet::dx},
-    {"dy", "81.35", &Geoid::ShiftParameterSet::dy},
-    {"dz", "396.39", &Geoid::ShiftParameterSet::dz},
-    {"dm", "9.822", &Geoid::ShiftParameterSet::dm},
-    {"rotx", "-1.477", &Geoid::ShiftParameterSet::rotx},
-    {"roty", "0.0736", &Geoid::ShiftParameterSet::roty},
-    {"rotz", "1.458", &Geoid::ShiftParameterSet::rotz},
+    {"dx", "591.28", &Geodesy::ShiftParameterSet::dx},
+    {"dy", "81.35", &Geodesy::ShiftParameterSet::dy},
+    {"dz", "396.39", &Geodesy::ShiftParameterSet::dz},
+    {"dm", "9.822", &Geodesy::ShiftParameterSet::dm},
+    {"rotx", "-1.477", &Geodesy::ShiftParameterSet::rotx},
+    {"roty", "0.0736", &Geodesy::ShiftParameterSet::roty},
+    {"rotz", "1.458", &Geodesy::ShiftParameterSet::rotz},
 }};
 
 /// The key of the method: the grid's name, or empty (or missing) for the seven parameters.
@@ -43,7 +43,7 @@ inline constexpr std::string_view GridKey = "grid";
 /// Everything one read of a settings file gives.
 struct SettingsFileContent {
     /// The seven values, each missing or unreadable key at its default.
-    Geoid::ShiftParameterSet parameters;
+    Geodesy::ShiftParameterSet parameters;
     /// The method: the value of the key "grid" without surrounding blanks and CRs; empty for
     /// the seven parameters.
     std::string gridName;
@@ -69,7 +69,7 @@ struct SettingsFileContent {
 /// without the key "grid" gets none for the seven parameters, so it stays as older versions
 /// wrote it.
 [[nodiscard]] std::optional<SaveFailure> WriteShiftParameters(
-    const std::string& path, const Geoid::ShiftParameterSet& parameters,
+    const std::string& path, const Geodesy::ShiftParameterSet& parameters,
     std::string_view gridName = {});
 
-}  // namespace Dialog
+}  // namespace Settings

@@ -3,7 +3,7 @@
 #include "platform/Files.hpp"
 #include "settings/SettingsFile.hpp"
 
-namespace Dialog {
+namespace Settings {
 
 std::string UserSettingsFile() {
     const std::string config = Platform::UserConfigFolder();
@@ -24,4 +24,4 @@ SettingsPlace SettingsFileInForce(const std::string& programFolder, const std::s
     return {userFile, beside};
 }
 
-}  // namespace Dialog
+}  // namespace Settings

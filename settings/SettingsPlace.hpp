@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace Dialog {
+namespace Settings {
 
 /// Where the parameters are read from and saved to.
 struct SettingsPlace {
@@ -32,4 +32,4 @@ struct SettingsPlace {
 [[nodiscard]] SettingsPlace SettingsFileInForce(const std::string& programFolder,
                                                 const std::string& userFile);
 
-}  // namespace Dialog
+}  // namespace Settings

@@ -1,6 +1,6 @@
 #pragma once
 
-// The one check for the program's own errors: an action ends with a Geoid::RuntimeError of a
+// The one check for the program's own errors: an action ends with a Geodesy::RuntimeError of a
 // given number.
 
 #include <cstdint>
@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/RuntimeError.hpp"
 
 namespace Testing {
 
-/// Whether `action` ends with a Geoid::RuntimeError numbered `number`; its description goes
+/// Whether `action` ends with a Geodesy::RuntimeError numbered `number`; its description goes
 /// to `description` when one is given. Use as EXPECT_TRUE(RaisesError(...)), so that a
 /// failure names the line of the call.
 inline testing::AssertionResult RaisesError(std::int32_t number,
@@ -22,7 +22,7 @@ inline testing::AssertionResult RaisesError(std::int32_t number,
                                             std::string* description = nullptr) {
     try {
         action();
-    } catch (const Geoid::RuntimeError& error) {
+    } catch (const Geodesy::RuntimeError& error) {
         if (description != nullptr) *description = error.Description();
         if (error.Number() == number) return testing::AssertionSuccess();
         return testing::AssertionFailure() << "error " << error.Number() << " ("
@@ -34,7 +34,7 @@ inline testing::AssertionResult RaisesError(std::int32_t number,
     return testing::AssertionFailure() << "no error, expected error " << number;
 }
 
-inline testing::AssertionResult RaisesError(Geoid::ErrorNumber number,
+inline testing::AssertionResult RaisesError(Geodesy::ErrorNumber number,
                                             const std::function<void()>& action,
                                             std::string* description = nullptr) {
     return RaisesError(static_cast<std::int32_t>(number), action, description);

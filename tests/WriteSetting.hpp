@@ -16,7 +16,7 @@ namespace Testing {
 inline std::optional<std::string> WriteSetting(std::string_view section, std::string_view key,
                                                std::string_view value, const std::string& path) {
     const std::pair<std::string_view, std::string_view> entry{key, value};
-    return Dialog::WriteProfileStrings(section, std::span(&entry, 1), path);
+    return Settings::WriteProfileStrings(section, std::span(&entry, 1), path);
 }
 
 }  // namespace Testing

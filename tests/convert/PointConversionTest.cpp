@@ -7,7 +7,7 @@
 
 #include "convert/Parameters.hpp"
 #include "convert/PointConversion.hpp"
-#include "geoid/DecimalText.hpp"
+#include "geodesy/DecimalText.hpp"
 #include "settings/Presets.hpp"
 
 #include "DefaultParameters.hpp"
@@ -248,7 +248,7 @@ class ShortestTextTable : public testing::TestWithParam<ShortestCase> {};
 
 TEST_P(ShortestTextTable, HasNoMoreDigitsThanTheDoubleNeeds) {
     std::string text = "x";
-    Geoid::AppendShortest(text, GetParam().value);
+    Geodesy::AppendShortest(text, GetParam().value);
     EXPECT_EQ(text, std::string("x") + GetParam().text);
 }
 
@@ -308,7 +308,7 @@ TEST(Presets, AreTheDialogsFourRowsFoundByCaption) {
     struct Row {
         std::string_view name;     // as typed
         std::string_view caption;  // expected
-        Geoid::ShiftParameterSet parameters;
+        Geodesy::ShiftParameterSet parameters;
     };
     for (const Row& row : {
              Row{"BRD gesamt", "BRD gesamt", {582, 105, 414, 8.3, -1.04, -0.35, 3.08}},
@@ -318,13 +318,13 @@ TEST(Presets, AreTheDialogsFourRowsFoundByCaption) {
              Row{"BRD gesamt 3", "BRD gesamt 3", {566, 116, 390, 12.6, -1.11, -0.24, 3.76}},
              Row{"nrw", "NRW", {586, 87, 409, 9, -0.52, -0.15, 2.82}},
          }) {
-        const Dialog::Preset* preset = Dialog::FindPreset(row.name);
+        const Settings::Preset* preset = Settings::FindPreset(row.name);
         ASSERT_NE(preset, nullptr) << row.name;
         EXPECT_EQ(preset->caption, row.caption);
         EXPECT_EQ(preset->parameters, row.parameters) << row.name;
     }
-    EXPECT_EQ(Dialog::Presets.size(), 4u);
-    EXPECT_EQ(Dialog::FindPreset("BRD"), nullptr);
+    EXPECT_EQ(Settings::Presets.size(), 4u);
+    EXPECT_EQ(Settings::FindPreset("BRD"), nullptr);
 }
 
 TEST(ParameterList, ReadsSevenStrictNumbers) {

@@ -26,12 +26,12 @@
 #include "ExpectError.hpp"
 #include "TableRows.hpp"
 #include "core/Conversion.hpp"
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/RuntimeError.hpp"
 
 namespace Core {
 namespace {
 
-using Geoid::ErrorNumber;
+using Geodesy::ErrorNumber;
 
 // Debian's proj-data puts the grid there; the setup script installs it.
 const std::string kGrid = "/usr/share/proj/BETA2007.gsb";
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, Refuses, testing::ValuesIn(kErrors), Testing::R
 
 TEST(ConvertPoint, TheLineAfterAFailureConvertsAsIfAlone) {
     const Conversion conversion = WithGrid(Make(System::GaussKrueger, System::Utm));
-    EXPECT_THROW((void)ConvertPoint(conversion, {3564087.91, 4000000, 0}), Geoid::RuntimeError);
+    EXPECT_THROW((void)ConvertPoint(conversion, {3564087.91, 4000000, 0}), Geodesy::RuntimeError);
     const Point out = ConvertPoint(conversion, {2598417.333192, 5930677.980308, 0});
     EXPECT_NEAR(out[0], 399340.601863, 1e-3);
     EXPECT_NEAR(out[1], 5928794.177992, 1e-3);
@@ -218,7 +218,7 @@ TEST(GridCache, KeepsItsGridAndOpensAnotherFileWhenAsked) {
     GridCache grid;
     const Grid::Transformer* first = &grid.Of(kGrid);
     EXPECT_EQ(&grid.Of(kGrid), first);
-    EXPECT_THROW((void)grid.Of("/nicht/da/BETA2007.gsb"), Geoid::RuntimeError);
+    EXPECT_THROW((void)grid.Of("/nicht/da/BETA2007.gsb"), Geodesy::RuntimeError);
     EXPECT_NO_THROW((void)grid.Of(kGrid));
 }
 #endif

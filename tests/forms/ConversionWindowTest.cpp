@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {QStringLiteral("  3564087.910"), QStringLiteral("  5993949.046"),
                          QStringLiteral("       28.590")}},
             // The longitude lies in zone 2; the window gives zone 3 all the same. PROJ's cct
-            // with the WGS2GK chain of tests/geoid/PipelinesTest.cpp: 3324593.006880582
+            // with the WGS2GK chain of tests/geodesy/PipelinesTest.cpp: 3324593.006880582
             // 5654621.561127121 53.634190410.
             ComputeCase{"GPS2GKZone3OutsideItsStrip",
                         WindowKind::GPS2GK,

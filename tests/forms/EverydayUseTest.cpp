@@ -4,7 +4,7 @@
 //
 // Expected result texts are literal: the documented results of the start values, or PROJ's
 // cct for the point given beside them, rounded to the millimetre that GPS2GK shows. The chain
-// is that of tests/geoid/PipelinesTest.cpp for zone Z (each command on one line):
+// is that of tests/geodesy/PipelinesTest.cpp for zone Z (each command on one line):
 //   TM="+proj=tmerc +lat_0=0 +lon_0=(3·Z) +k=1 +x_0=(Z·1000000+500000) +y_0=0
 //       +a=6377397.15508 +rf=299.15281535"
 //   H="+x=-591.28 +y=-81.35 +z=-396.39 +s=-9.822 +rx=1.477 +ry=-0.0736 +rz=-1.458
@@ -33,7 +33,7 @@
 #include "forms/GPS2GK.hpp"
 #include "forms/Korvan.hpp"
 #include "forms/Translations.hpp"
-#include "geoid/ShiftParameters.hpp"
+#include "geodesy/ShiftParameters.hpp"
 
 namespace FormsTesting {
 namespace {
@@ -630,7 +630,7 @@ TEST_F(SavedZoneTest, TheMenuKeepsTheZoneForTheNextWindowAndLeavesTheParametersA
     }
     Forms::GPS2GK gps2gk;
     EXPECT_EQ(gps2gk.Zone(), std::nullopt);
-    EXPECT_EQ(Geoid::ShiftParameters.dx, 1.0);
+    EXPECT_EQ(Geodesy::ShiftParameters.dx, 1.0);
 }
 
 // ---- Greyed results -----------------------------------------------------------------------
@@ -734,7 +734,7 @@ TEST_F(WayBackTest, CtrlGInGPS2GKOpensKorvanWithItsStartValuesWhenNoneIsOpen) {
     Forms::GPS2GK gps2gk;
     ShowAndActivate(gps2gk);
     ASSERT_TRUE(VisibleWindows<Forms::Korvan>().empty());
-    Geoid::ShiftParameters = Geoid::ShiftParameterSet{};
+    Geodesy::ShiftParameters = Geodesy::ShiftParameterSet{};
 
     QTest::keyClick(gps2gk.Text1[2], Qt::Key_G, Qt::ControlModifier);
 
@@ -743,7 +743,7 @@ TEST_F(WayBackTest, CtrlGInGPS2GKOpensKorvanWithItsStartValuesWhenNoneIsOpen) {
     QPointer<Forms::Korvan> korvan(opened.front());
     EXPECT_TRUE(QTest::qWaitForWindowActive(korvan));
     EXPECT_EQ(korvan->Text1[0]->text(), QStringLiteral("3564087.91"));
-    EXPECT_EQ(Geoid::ShiftParameters.dx, 591.28) << "its load event ran";
+    EXPECT_EQ(Geodesy::ShiftParameters.dx, 591.28) << "its load event ran";
     korvan->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return korvan.isNull(); })) << "closing unloads it";
 }

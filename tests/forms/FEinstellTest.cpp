@@ -19,7 +19,7 @@
 #include "forms/Korvan.hpp"
 #include "forms/NumberBox.hpp"
 #include "forms/ResultLabel.hpp"
-#include "geoid/ShiftParameters.hpp"
+#include "geodesy/ShiftParameters.hpp"
 #include "settings/PrivateProfile.hpp"
 #include "settings/Settings.hpp"
 
@@ -29,7 +29,7 @@ namespace {
 using Texts = std::array<QString, 7>;
 
 const Texts kDefaultTexts{"591.28", "81.35", "396.39", "9.822", "-1.477", "0.0736", "1.458"};
-const Geoid::ShiftParameterSet kSomeSet{600.5, -70, 400.25, 10, -1.5, 0.125, 2};
+const Geodesy::ShiftParameterSet kSomeSet{600.5, -70, 400.25, 10, -1.5, 0.125, 2};
 const Texts kSomeSetTexts{"600.5", "-70", "400.25", "10", "-1.5", "0.125", "2"};
 
 Texts BoxTexts(const Forms::FEinstell& dialog) {
@@ -43,7 +43,7 @@ void TypeTexts(Forms::FEinstell& dialog, const Texts& texts) {
 }
 
 std::string SavedText(const char* key) {
-    return Dialog::FindProfileValue(Testing::ReadBytes(Dialog::IniPath), "GPS", key)
+    return Settings::FindProfileValue(Testing::ReadBytes(Settings::IniPath), "GPS", key)
         .value_or("(missing)");
 }
 
@@ -135,7 +135,7 @@ TEST_F(FEinstellTest, OpensFilledWithTheParametersInForce) {
         Forms::FEinstell dialog(owner_.get());
         EXPECT_EQ(BoxTexts(dialog), kDefaultTexts) << "no settings file: the defaults";
     }
-    Geoid::ShiftParameters = kSomeSet;
+    Geodesy::ShiftParameters = kSomeSet;
     Forms::FEinstell dialog(owner_.get());
     EXPECT_EQ(BoxTexts(dialog), kSomeSetTexts);
 }
@@ -162,14 +162,14 @@ class PresetTest : public FEinstellTest, public ::testing::WithParamInterface<Pr
 
 TEST_P(PresetTest, OnlyRefillsTheBoxes) {
     const PresetCase& c = GetParam();
-    const Geoid::ShiftParameterSet before = Geoid::ShiftParameters;
+    const Geodesy::ShiftParameterSet before = Geodesy::ShiftParameters;
     Forms::FEinstell dialog(owner_.get());
     dialog.show();
 
     dialog.cmd[c.index]->click();
 
     EXPECT_EQ(BoxTexts(dialog), c.texts);
-    EXPECT_EQ(Geoid::ShiftParameters, before);
+    EXPECT_EQ(Geodesy::ShiftParameters, before);
     EXPECT_FALSE(SettingsFileExists());
     EXPECT_TRUE(dialog.isVisible());
 }
@@ -197,7 +197,7 @@ TEST_F(FEinstellTest, AcceptStoresAllSevenValuesSavesThemAndCloses) {
     dialog.cmd[0]->click();
 
     EXPECT_TRUE(messages.Messages().empty());
-    EXPECT_EQ(Geoid::ShiftParameters, kSomeSet);
+    EXPECT_EQ(Geodesy::ShiftParameters, kSomeSet);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.isVisible());
     ASSERT_TRUE(SettingsFileExists());
@@ -217,7 +217,7 @@ TEST_F(FEinstellTest, AcceptUnderACommaLocaleSavesThePoint) {
     dialog.cmd[0]->click();
 
     EXPECT_TRUE(messages.Messages().empty());
-    EXPECT_DOUBLE_EQ(Geoid::ShiftParameters.dx, 591.5);
+    EXPECT_DOUBLE_EQ(Geodesy::ShiftParameters.dx, 591.5);
     EXPECT_EQ(SavedText("dx"), "591.5");
 }
 
@@ -229,7 +229,7 @@ void PrintTo(Leave leave, std::ostream* os) {
 class LeaveTest : public FEinstellTest, public ::testing::WithParamInterface<Leave> {};
 
 TEST_P(LeaveTest, StoresNothingAndTheNextOpeningShowsTheOldValues) {
-    const Geoid::ShiftParameterSet before = Geoid::ShiftParameters;
+    const Geodesy::ShiftParameterSet before = Geodesy::ShiftParameters;
     {
         Forms::FEinstell dialog(owner_.get());
         dialog.show();
@@ -243,7 +243,7 @@ TEST_P(LeaveTest, StoresNothingAndTheNextOpeningShowsTheOldValues) {
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
-    EXPECT_EQ(Geoid::ShiftParameters, before);
+    EXPECT_EQ(Geodesy::ShiftParameters, before);
     EXPECT_FALSE(SettingsFileExists());
     Forms::FEinstell next(owner_.get());
     EXPECT_EQ(BoxTexts(next), kDefaultTexts);
@@ -268,7 +268,7 @@ class StrictAcceptTest : public FEinstellTest,
 
 TEST_P(StrictAcceptTest, ABoxWithoutANumberIsReportedAndNothingIsStoredOrSaved) {
     const NotANumberCase& c = GetParam();
-    const Geoid::ShiftParameterSet before = Geoid::ShiftParameters;
+    const Geodesy::ShiftParameterSet before = Geodesy::ShiftParameters;
     Forms::FEinstell dialog(owner_.get());
     dialog.show();
     TypeTexts(dialog, kSomeSetTexts);  // valid new values in every other box
@@ -284,7 +284,7 @@ TEST_P(StrictAcceptTest, ABoxWithoutANumberIsReportedAndNothingIsStoredOrSaved) 
               QStringLiteral("Folgender Fehler erfolgte:\r\nTypen unverträglich\r\n"
                              " Errornummer:13\r\nin: ini\r\n\r\n") +
                   c.reason);
-    EXPECT_EQ(Geoid::ShiftParameters, before);
+    EXPECT_EQ(Geodesy::ShiftParameters, before);
     EXPECT_FALSE(SettingsFileExists());
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.Text1[c.box]->text(), c.text);
@@ -314,15 +314,15 @@ TEST_F(FEinstellTest, AcceptReadsADecimalComma) {
     dialog.cmd[0]->click();
 
     EXPECT_TRUE(messages.Messages().empty());
-    EXPECT_EQ(Geoid::ShiftParameters.dx, 591.5);
-    EXPECT_EQ(Geoid::ShiftParameters.rotz, -0.25);
+    EXPECT_EQ(Geodesy::ShiftParameters.dx, 591.5);
+    EXPECT_EQ(Geodesy::ShiftParameters.rotz, -0.25);
     EXPECT_EQ(SavedText("dx"), "591.5");
     EXPECT_EQ(SavedText("rotz"), "-0.25");
 }
 
 // The preset whose seven values the boxes hold is pressed; "Vorgabe" is the program's own.
 TEST_F(FEinstellTest, TheActivePresetIsMarkedAndVorgabeRestoresTheDefaults) {
-    const Geoid::ShiftParameterSet before = Geoid::ShiftParameters;
+    const Geodesy::ShiftParameterSet before = Geodesy::ShiftParameters;
     Forms::FEinstell dialog(owner_.get());
     dialog.show();
     const auto pressed = [&] {
@@ -346,11 +346,11 @@ TEST_F(FEinstellTest, TheActivePresetIsMarkedAndVorgabeRestoresTheDefaults) {
     dialog.cmd[5]->click();
     EXPECT_EQ(BoxTexts(dialog), kDefaultTexts);
     EXPECT_EQ(pressed(), std::vector<int>{5});
-    EXPECT_EQ(Geoid::ShiftParameters, before) << "nothing stored yet";
+    EXPECT_EQ(Geodesy::ShiftParameters, before) << "nothing stored yet";
 }
 
 TEST_F(FEinstellTest, AFailedSaveIsReportedWithPathAndReasonAndTheValuesStayInForce) {
-    Dialog::IniPath = "/nonexistent-korvan-folder/GPS.ini";
+    Settings::IniPath = "/nonexistent-korvan-folder/GPS.ini";
     Forms::FEinstell dialog(owner_.get());
     dialog.show();
     TypeTexts(dialog, kSomeSetTexts);
@@ -368,7 +368,7 @@ TEST_F(FEinstellTest, AFailedSaveIsReportedWithPathAndReasonAndTheValuesStayInFo
     EXPECT_TRUE(lines[1].contains(QStringLiteral("/nonexistent-korvan-folder/GPS.ini")));
     EXPECT_EQ(lines[2], QStringLiteral(" Errornummer:75"));
     EXPECT_EQ(lines[3], QStringLiteral("in: ini"));
-    EXPECT_EQ(Geoid::ShiftParameters, kSomeSet);
+    EXPECT_EQ(Geodesy::ShiftParameters, kSomeSet);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 

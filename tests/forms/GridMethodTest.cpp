@@ -17,7 +17,7 @@
 #include "forms/GPS2GK.hpp"
 #include "forms/Korvan.hpp"
 #include "forms/WindowTools.hpp"
-#include "geoid/ShiftParameters.hpp"
+#include "geodesy/ShiftParameters.hpp"
 #include "settings/PrivateProfile.hpp"
 #include "settings/Settings.hpp"
 
@@ -27,7 +27,7 @@ namespace {
 class GridMethodTest : public WindowTest {
   protected:
     void TearDown() override {
-        Dialog::GridName.clear();
+        Settings::GridName.clear();
         WindowTest::TearDown();
     }
 };
@@ -88,21 +88,21 @@ TEST_F(GridMethodTest, TheDialogStoresTheMethodAndTheWindowsShowIt) {
             EXPECT_FALSE(SevenParameterControlsEnabled(dialog));
             EXPECT_TRUE(dialog.cmd[0]->isEnabled());
             EXPECT_TRUE(dialog.cmd[9]->isEnabled());
-            EXPECT_EQ(Dialog::GridName, "") << "nothing is stored before the acceptance";
+            EXPECT_EQ(Settings::GridName, "") << "nothing is stored before the acceptance";
             dialog.Cmd_Click(0);
         },
         [&] { korvan.Cmd_Click(0); });
     ASSERT_TRUE(answered);
-    EXPECT_EQ(Dialog::GridName, "BETA2007.gsb");
+    EXPECT_EQ(Settings::GridName, "BETA2007.gsb");
     EXPECT_EQ(Testing::ReadBytes(SettingsFilePath()),
               "[GPS]\ndx=591.28\ndy=81.35\ndz=396.39\ndm=9.822\nrotx=-1.477\nroty=0.0736\n"
               "rotz=1.458\ngrid=BETA2007.gsb\n");
     // Korvan opened the dialog; GPS2GK opens later and loads the method from GPS.ini.
     EXPECT_EQ(korvan.windowTitle(), QStringLiteral("Korvan \u2013 BeTA2007"));
-    Dialog::GridName.clear();
+    Settings::GridName.clear();
     Forms::GPS2GK gps2gk;
     EXPECT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK \u2013 BeTA2007"));
-    EXPECT_EQ(Dialog::GridName, "BETA2007.gsb");
+    EXPECT_EQ(Settings::GridName, "BETA2007.gsb");
     gps2gk.SetZone(4);
     EXPECT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK \u2013 BeTA2007 \u2013 Streifen 4"));
     gps2gk.SetZone(3);
@@ -117,8 +117,8 @@ TEST_F(GridMethodTest, TheDialogStoresTheMethodAndTheWindowsShowIt) {
             dialog.Cmd_Click(0);
         },
         [&] { gps2gk.Cmd_Click(0); }));
-    EXPECT_EQ(Dialog::GridName, "");
-    EXPECT_EQ(Dialog::FindProfileValue(Testing::ReadBytes(Dialog::IniPath), "GPS", "grid"), "");
+    EXPECT_EQ(Settings::GridName, "");
+    EXPECT_EQ(Settings::FindProfileValue(Testing::ReadBytes(Settings::IniPath), "GPS", "grid"), "");
     EXPECT_EQ(korvan.windowTitle(), QStringLiteral("Korvan"));
     EXPECT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK"));
 }
@@ -129,7 +129,7 @@ TEST_F(GridMethodTest, LeavingTheDialogOtherwiseStoresNoMethod) {
     ShowAndActivate(dialog);
     dialog.Option1[1]->click();
     dialog.close();
-    EXPECT_EQ(Dialog::GridName, "");
+    EXPECT_EQ(Settings::GridName, "");
     EXPECT_FALSE(SettingsFileExists());
 }
 
@@ -152,7 +152,7 @@ TEST_F(GridMethodTest, AnUnreadableBoxUnderTheGridComesBackOnForItsCorrection) {
     EXPECT_TRUE(SevenParameterControlsEnabled(dialog));
     EXPECT_EQ(QApplication::focusWidget(), dialog.Text1[2]);
     EXPECT_EQ(dialog.Text1[2]->selectedText(), QStringLiteral("396,39 m"));
-    EXPECT_EQ(Dialog::GridName, "");
+    EXPECT_EQ(Settings::GridName, "");
     EXPECT_FALSE(SettingsFileExists());
 }
 
@@ -202,7 +202,7 @@ TEST_F(GridMethodTest, AMissingGridOrAPointOutsideItGoesToTheErrorBox) {
     MessageRecorder messages;
     w->Text1[1]->setText(QStringLiteral("4993949.046"));  // 45° N, south of the grid
     w->Cmd_Click(4);
-    Dialog::GridName = "fehlt.gsb";
+    Settings::GridName = "fehlt.gsb";
     w->Text1[1]->setText(QStringLiteral("5993949.046"));
     w->Cmd_Click(4);
 

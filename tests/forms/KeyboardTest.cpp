@@ -4,7 +4,7 @@
 //
 // Expected results are the documented results of the start values, or PROJ's cct for the
 // point given beside them: literal texts where they round to the digits the window shows, else
-// cct's figures within a tolerance. The chains are those of tests/geoid/PipelinesTest.cpp, the
+// cct's figures within a tolerance. The chains are those of tests/geodesy/PipelinesTest.cpp, the
 // zone named beside each point (lon_0 = 3·zone, x_0 = zone·1000000 + 500000).
 
 #include <QAbstractButton>

@@ -16,30 +16,30 @@
 #include "forms/GPS2GK.hpp"
 #include "forms/Korvan.hpp"
 #include "forms/WindowTools.hpp"
-#include "geoid/ShiftParameters.hpp"
+#include "geodesy/ShiftParameters.hpp"
 #include "settings/PrivateProfile.hpp"
 #include "settings/Settings.hpp"
 
 namespace FormsTesting {
 namespace {
 
-const Geoid::ShiftParameterSet kZeros{};
+const Geodesy::ShiftParameterSet kZeros{};
 
 class LoadTest : public WindowTest, public ::testing::WithParamInterface<WindowKind> {};
 
 TEST_P(LoadTest, LoadingAWindowReloadsTheParametersFromTheSettingsFile) {
-    Geoid::ShiftParameters = kZeros;
-    Dialog::IniPath.clear();
+    Geodesy::ShiftParameters = kZeros;
+    Settings::IniPath.clear();
     {
         const auto w = MakeWindow(GetParam());
-        EXPECT_EQ(Geoid::ShiftParameters, Testing::DefaultParameters)
+        EXPECT_EQ(Geodesy::ShiftParameters, Testing::DefaultParameters)
             << "no settings file: the defaults";
-        EXPECT_EQ(Dialog::IniPath, SettingsFilePath());
-        ASSERT_FALSE(Testing::WriteSetting("GPS", "dx", "600", Dialog::IniPath).has_value());
+        EXPECT_EQ(Settings::IniPath, SettingsFilePath());
+        ASSERT_FALSE(Testing::WriteSetting("GPS", "dx", "600", Settings::IniPath).has_value());
     }
     const auto w = MakeWindow(GetParam());
-    EXPECT_DOUBLE_EQ(Geoid::ShiftParameters.dx, 600);
-    EXPECT_DOUBLE_EQ(Geoid::ShiftParameters.dy, 81.35);
+    EXPECT_DOUBLE_EQ(Geodesy::ShiftParameters.dx, 600);
+    EXPECT_DOUBLE_EQ(Geodesy::ShiftParameters.dy, 81.35);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LoadTest,
@@ -72,7 +72,7 @@ TEST_F(WayIntoGPS2GKTest, KorvanOffersGPS2GKInItsContextMenuAndByCtrlG) {
     EXPECT_EQ(korvan.MenuOtherWindow->text(), QStringLiteral("WGS84 → GK …"));
     EXPECT_EQ(korvan.MenuOtherWindow->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
     ShowAndActivate(korvan);
-    Geoid::ShiftParameters = kZeros;
+    Geodesy::ShiftParameters = kZeros;
 
     QTest::keyClick(&korvan, Qt::Key_G, Qt::ControlModifier);
 
@@ -81,7 +81,7 @@ TEST_F(WayIntoGPS2GKTest, KorvanOffersGPS2GKInItsContextMenuAndByCtrlG) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
     EXPECT_EQ(window->parentWidget(), nullptr) << "a window of its own, not part of Korvan";
-    EXPECT_EQ(Geoid::ShiftParameters, Testing::DefaultParameters) << "its load event ran";
+    EXPECT_EQ(Geodesy::ShiftParameters, Testing::DefaultParameters) << "its load event ran";
     EXPECT_EQ(window->Text1[0]->text(), QStringLiteral("54.0721596"));
     window->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); })) << "closing unloads it";
@@ -124,12 +124,12 @@ TEST_F(WayIntoGPS2GKTest, OpeningAnOpenWindowBringsThatOneToTheFront) {
 
     first->Cmd_Click(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
-    Geoid::ShiftParameters = kZeros;
+    Geodesy::ShiftParameters = kZeros;
     korvan.MenuOtherWindow->trigger();
     QPointer<Forms::GPS2GK> second(OpenGPS2GK());
     ASSERT_FALSE(second.isNull());
     EXPECT_EQ(second->Text1[0]->text(), QStringLiteral("54.0721596")) << "a new window";
-    EXPECT_EQ(Geoid::ShiftParameters, Testing::DefaultParameters) << "its load event ran";
+    EXPECT_EQ(Geodesy::ShiftParameters, Testing::DefaultParameters) << "its load event ran";
     second->close();
 }
 

@@ -12,7 +12,7 @@
 #include "WindowTesting.hpp"
 #include "forms/Korvan.hpp"
 #include "forms/ReportError.hpp"
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/RuntimeError.hpp"
 
 namespace FormsTesting {
 namespace {
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
     Errors, ForeignErrorTest,
     ::testing::Values(
         ForeignErrorCase{
-            "NegativeNumberEmptyDescription", [] { throw Geoid::RuntimeError(-5, ""); },
+            "NegativeNumberEmptyDescription", [] { throw Geodesy::RuntimeError(-5, ""); },
             QStringLiteral("Folgender Fehler erfolgte:\r\n\r\n Errornummer:-5\r\nin: loc")},
         ForeignErrorCase{"OutOfMemory", [] { throw std::bad_alloc(); },
                          QStringLiteral("Folgender Fehler erfolgte:\r\nNicht genügend "

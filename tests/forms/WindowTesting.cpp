@@ -20,7 +20,7 @@
 namespace FormsTesting {
 
 std::string SettingsFilePath() {
-    return (std::filesystem::path(Dialog::ProgramFolder()) / "GPS.ini").string();
+    return (std::filesystem::path(Settings::ProgramFolder()) / "GPS.ini").string();
 }
 
 bool SettingsFileExists() {
@@ -28,7 +28,7 @@ bool SettingsFileExists() {
 }
 
 void WindowTest::SetUp() {
-    Dialog::ForgetUnsavedParameters();
+    Settings::ForgetUnsavedParameters();
     std::filesystem::remove(SettingsFilePath());
 }
 

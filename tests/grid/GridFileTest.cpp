@@ -12,7 +12,7 @@
 #include "ExpectError.hpp"
 #include "ScopedEnvironment.hpp"
 #include "TempFolder.hpp"
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/RuntimeError.hpp"
 #include "grid/GridFile.hpp"
 #include "platform/Files.hpp"
 
@@ -76,9 +76,9 @@ TEST(GridFile, ANameFromASettingsFileIsTakenFromItsFolder) {
                                "/a/proj/BETA2007.gsb"},
                               "BETA2007.gsb"));
     // The settings file beside the program: its folder once.
-    EXPECT_EQ(WithSlashes(GridCandidates("BETA2007.gsb", "/opt/korvan", "/opt/korvan")),
-              AndSystemFolder({"/opt/korvan/BETA2007.gsb", "/a/proj/BETA2007.gsb"},
-                              "BETA2007.gsb"));
+    EXPECT_EQ(
+        WithSlashes(GridCandidates("BETA2007.gsb", "/opt/korvan", "/opt/korvan")),
+        AndSystemFolder({"/opt/korvan/BETA2007.gsb", "/a/proj/BETA2007.gsb"}, "BETA2007.gsb"));
     EXPECT_EQ(GridCandidates("/srv/BETA2007.gsb", "/opt/korvan", "/home/u/.config"),
               std::vector<std::string>{"/srv/BETA2007.gsb"});
 }
@@ -108,7 +108,7 @@ TEST(GridFile, TheFirstPlaceThatHoldsTheFileWins) {
     // A folder of that name is no grid file.
     std::filesystem::create_directory(first.Path() / "dir.gsb");
     EXPECT_THROW(static_cast<void>(LocateGrid("dir.gsb", program.Path().string())),
-                 Geoid::RuntimeError);
+                 Geodesy::RuntimeError);
 }
 
 // Windows' narrow paths are not UTF-8: a folder outside the ANSI code page must still work.

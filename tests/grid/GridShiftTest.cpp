@@ -19,7 +19,7 @@
 
 #include "ExpectError.hpp"
 #include "TempFolder.hpp"
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/RuntimeError.hpp"
 #include "grid/GridFile.hpp"
 #include "grid/GridShift.hpp"
 
@@ -91,17 +91,17 @@ TEST(GridShift, PointsOutsideTheGridOrTheZonesFailWithTheirNumbers) {
     Transformer grid(kGrid);
     double a = 0, b = 0;
     // 45° N lies south of the grid (47° N to 55.3° N).
-    EXPECT_TRUE(RaisesError(Geoid::ErrorNumber::OutsideGrid,
+    EXPECT_TRUE(RaisesError(Geodesy::ErrorNumber::OutsideGrid,
                             [&] { grid.GK2ETRS(3564087.91, 4993949.046, a, b); }));
     EXPECT_TRUE(
-        RaisesError(Geoid::ErrorNumber::OutsideGrid, [&] { grid.ETRS2GK(45, 9, 3, a, b); }));
-    EXPECT_TRUE(RaisesError(Geoid::ErrorNumber::OutsideRange,
+        RaisesError(Geodesy::ErrorNumber::OutsideGrid, [&] { grid.ETRS2GK(45, 9, 3, a, b); }));
+    EXPECT_TRUE(RaisesError(Geodesy::ErrorNumber::OutsideRange,
                             [&] { grid.GK2ETRS(61500000, 5993949, a, b); }));
     // PROJ takes a northing beyond the pole to the pole, and that lies outside the grid too.
-    EXPECT_TRUE(RaisesError(Geoid::ErrorNumber::OutsideGrid,
+    EXPECT_TRUE(RaisesError(Geodesy::ErrorNumber::OutsideGrid,
                             [&] { grid.GK2ETRS(3564087.91, 1e300, a, b); }));
     EXPECT_TRUE(
-        RaisesError(Geoid::ErrorNumber::OutsideRange, [&] { grid.ETRS2GK(54, 10, 61, a, b); }));
+        RaisesError(Geodesy::ErrorNumber::OutsideRange, [&] { grid.ETRS2GK(54, 10, 61, a, b); }));
 
     // A failure leaves nothing behind: the next point converts.
     grid.GK2ETRS(3564087.91, 5993949.046, a, b);
@@ -142,7 +142,7 @@ TEST(GridShift, BlanksCommasAndQuotesInThePathAreNoObstacle) {
 
 TEST(GridShift, ABuildWithoutProjSaysSo) {
     EXPECT_FALSE(Available());
-    EXPECT_TRUE(RaisesError(Geoid::ErrorNumber::NoGridSupport, [] { Transformer grid(kGrid); }));
+    EXPECT_TRUE(RaisesError(Geodesy::ErrorNumber::NoGridSupport, [] { Transformer grid(kGrid); }));
 }
 
 #endif

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/RuntimeError.hpp"
 #include "settings/AngleText.hpp"
 
-namespace Dialog {
+namespace TextRules {
 namespace {
 
 // std::mt19937_64 gives the same sequence everywhere; only its raw output is used (the
@@ -140,10 +140,10 @@ Outcome Read(const std::string& text, AngleAxis axis) {
         const double degrees = AngleTextToDegrees(text, axis);
         EXPECT_TRUE(std::isfinite(degrees)) << '"' << text << '"';
         return {true, degrees};
-    } catch (const Geoid::RuntimeError& error) {
+    } catch (const Geodesy::RuntimeError& error) {
         const auto number = error.Number();
-        EXPECT_TRUE(number == static_cast<std::int32_t>(Geoid::ErrorNumber::TypeMismatch) ||
-                    number == static_cast<std::int32_t>(Geoid::ErrorNumber::Overflow))
+        EXPECT_TRUE(number == static_cast<std::int32_t>(Geodesy::ErrorNumber::TypeMismatch) ||
+                    number == static_cast<std::int32_t>(Geodesy::ErrorNumber::Overflow))
             << '"' << text << "\" gave error " << number;
         return {};
     }
@@ -241,4 +241,4 @@ TEST(AngleTextRandom, AnyOtherTextIsReadAsAFiniteNumberOrRefused) {
 }
 
 }  // namespace
-}  // namespace Dialog
+}  // namespace TextRules

@@ -8,13 +8,13 @@
 #include <ostream>
 #include <string>
 
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/RuntimeError.hpp"
 #include "settings/AngleText.hpp"
 
 #include "ExpectError.hpp"
 #include "TableRows.hpp"
 
-namespace Dialog {
+namespace TextRules {
 namespace {
 
 constexpr AngleAxis Lat = AngleAxis::Latitude;
@@ -82,7 +82,7 @@ struct FailCase {
     const char* name;
     const char* text;
     AngleAxis axis;
-    Geoid::ErrorNumber error = Geoid::ErrorNumber::TypeMismatch;
+    Geodesy::ErrorNumber error = Geodesy::ErrorNumber::TypeMismatch;
 };
 
 void PrintTo(const FailCase& c, std::ostream* os) {
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, AngleFailTable, testing::Values(
     FailCase{"LetterAlone",                "N",                   Lat},
     FailCase{"Unit",                       "54.07 grad",          Lat},
     FailCase{"LineBreakInside",            "54\n4 19.77",         Lat},
-    FailCase{"DecimalBeyondDoubles",       "1E999",               Lat, Geoid::ErrorNumber::Overflow}),
+    FailCase{"DecimalBeyondDoubles",       "1E999",               Lat, Geodesy::ErrorNumber::Overflow}),
     Testing::RowName());
 // clang-format on
 
@@ -164,4 +164,4 @@ TEST(DmsTextTest, ReadsBackWithinTheRoundingOfTheSeconds) {
 }
 
 }  // namespace
-}  // namespace Dialog
+}  // namespace TextRules

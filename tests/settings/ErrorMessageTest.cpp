@@ -10,7 +10,7 @@
 
 #include "TableRows.hpp"
 
-namespace Dialog {
+namespace Settings {
 namespace {
 
 struct MessageCase {
@@ -99,4 +99,4 @@ TEST(FileErrorReason, UsualErrorsInGermanTheRestAsTheSystemSaysIt) {
 }
 
 }  // namespace
-}  // namespace Dialog
+}  // namespace Settings

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/RuntimeError.hpp"
 #include "settings/NumberText.hpp"
 
 #include "ExpectError.hpp"
 #include "TableRows.hpp"
 
-namespace Dialog {
+namespace TextRules {
 namespace {
 
 struct WriteCase {
@@ -131,4 +131,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return Testing::NameOfText(info.param.text); });
 
 }  // namespace
-}  // namespace Dialog
+}  // namespace TextRules

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace Dialog {
+namespace Settings {
 
 struct PathCase {
     const char* executable;
@@ -21,4 +21,4 @@ inline void PrintTo(const PathCase& c, std::ostream* os) {
 
 class PathTable : public testing::TestWithParam<PathCase> {};
 
-}  // namespace Dialog
+}  // namespace Settings

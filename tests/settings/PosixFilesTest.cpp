@@ -13,7 +13,7 @@
 #include "platform/Files.hpp"
 #include "settings/PrivateProfile.hpp"
 
-namespace Dialog {
+namespace Settings {
 namespace {
 
 using Testing::TempFolder;
@@ -37,4 +37,4 @@ TEST(WriteProfile, KeepsThePermissionsOfTheOldFile) {
 }
 
 }  // namespace
-}  // namespace Dialog
+}  // namespace Settings

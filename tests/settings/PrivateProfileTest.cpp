@@ -9,7 +9,7 @@
 #include "WriteSetting.hpp"
 #include "settings/PrivateProfile.hpp"
 
-namespace Dialog {
+namespace Settings {
 namespace {
 
 using Testing::ReadBytes;
@@ -143,4 +143,4 @@ TEST(WriteProfile, RefusesTextThatWouldBreakTheFile) {
 }
 
 }  // namespace
-}  // namespace Dialog
+}  // namespace Settings

@@ -21,7 +21,7 @@
 #include "platform/Files.hpp"
 #include "settings/ReplacementFile.hpp"
 
-namespace Dialog {
+namespace Settings {
 namespace {
 
 namespace fs = std::filesystem;
@@ -174,4 +174,4 @@ TEST(FileIdentity, NamesTheFileWhateverThePathAndTellsFilesApart) {
 }
 
 }  // namespace
-}  // namespace Dialog
+}  // namespace Settings

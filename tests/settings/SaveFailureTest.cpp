@@ -23,16 +23,16 @@
 #include "OrdinaryUser.hpp"
 #include "SettingsTesting.hpp"
 #include "TempFolder.hpp"
-#include "geoid/ShiftParameters.hpp"
+#include "geodesy/ShiftParameters.hpp"
 #include "settings/PrivateProfile.hpp"
 #include "settings/Settings.hpp"
 #include "settings/SettingsFile.hpp"
 
-namespace Dialog {
+namespace Settings {
 namespace {
 
 namespace fs = std::filesystem;
-using Geoid::ShiftParameterSet;
+using Geodesy::ShiftParameterSet;
 using Testing::AsOrdinaryUser;
 using Testing::ReadBytes;
 using Testing::TempFolder;
@@ -125,7 +125,7 @@ TEST_P(SaveFailureTable, ReportsTheFileAndReasonAndKeepsTheOldFile) {
     const std::string path = (settingsFolder / "GPS.ini").string();
 
     IniPath = path;
-    Geoid::ShiftParameters = NewParameters;
+    Geodesy::ShiftParameters = NewParameters;
     std::optional<SaveFailure> failure;
     {
         // Permissions stop an ordinary user only.
@@ -148,7 +148,7 @@ TEST_P(SaveFailureTable, ReportsTheFileAndReasonAndKeepsTheOldFile) {
     EXPECT_NE(failure->reason.find(path), std::string::npos) << failure->reason;
     EXPECT_NE(failure->reason.find(c.reason), std::string::npos) << failure->reason;
 
-    EXPECT_EQ(Geoid::ShiftParameters, NewParameters) << "the new values stay in force";
+    EXPECT_EQ(Geodesy::ShiftParameters, NewParameters) << "the new values stay in force";
     if (old) {
         EXPECT_EQ(ReadBytes(path), *old);
         EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Korvan"});
@@ -259,4 +259,4 @@ TEST(SaveFailure, AKilledSaveLeavesACompleteFile) {
 }
 
 }  // namespace
-}  // namespace Dialog
+}  // namespace Settings

@@ -21,15 +21,15 @@
 #include "ProcessTesting.hpp"
 #include "SettingsTesting.hpp"
 #include "TempFolder.hpp"
-#include "geoid/ShiftParameters.hpp"
+#include "geodesy/ShiftParameters.hpp"
 #include "settings/Settings.hpp"
 #include "settings/SettingsFile.hpp"
 
-namespace Dialog {
+namespace Settings {
 namespace {
 
 namespace fs = std::filesystem;
-using Geoid::ShiftParameterSet;
+using Geodesy::ShiftParameterSet;
 using Testing::AsOrdinaryUser;
 using Testing::ReadBytes;
 using Testing::TempFolder;
@@ -171,24 +171,24 @@ using AcceptedValues = Testing::KeepsSettingsState;
 TEST_F(AcceptedValues, StayInForceAfterAFailedSaveUntilASaveSucceeds) {
     TempFolder folder;
     IniPath = (folder.Path() / "fehlt" / "GPS.ini").string();
-    Geoid::ShiftParameters = Changed;
+    Geodesy::ShiftParameters = Changed;
     ASSERT_TRUE(SaveShiftParameters().has_value());
     EXPECT_TRUE(UnsavedParametersInForce());
 
     // A window that opens now loads: the accepted values must survive it.
     EXPECT_TRUE(LoadShiftParameters().unreadable.empty());
-    EXPECT_EQ(Geoid::ShiftParameters, Changed);
+    EXPECT_EQ(Geodesy::ShiftParameters, Changed);
 
     // Once they are saved, a load reads the settings file in force again (the one the place
     // rule picks, not the folder saved to here): the values come from it, not from memory.
     IniPath = folder.File("GPS.ini");
     ASSERT_EQ(SaveShiftParameters(), std::nullopt);
     EXPECT_FALSE(UnsavedParametersInForce());
-    Geoid::ShiftParameters = {};
+    Geodesy::ShiftParameters = {};
     LoadShiftParameters();
-    EXPECT_NE(Geoid::ShiftParameters, ShiftParameterSet{});
-    EXPECT_NE(Geoid::ShiftParameters, Changed);
+    EXPECT_NE(Geodesy::ShiftParameters, ShiftParameterSet{});
+    EXPECT_NE(Geodesy::ShiftParameters, Changed);
 }
 
 }  // namespace
-}  // namespace Dialog
+}  // namespace Settings

@@ -13,13 +13,13 @@
 #include "DefaultParameters.hpp"
 #include "TableRows.hpp"
 #include "TempFolder.hpp"
-#include "geoid/ShiftParameters.hpp"
+#include "geodesy/ShiftParameters.hpp"
 #include "settings/SettingsFile.hpp"
 
-namespace Dialog {
+namespace Settings {
 namespace {
 
-using Geoid::ShiftParameterSet;
+using Geodesy::ShiftParameterSet;
 using Testing::ReadBytes;
 using Testing::TempFolder;
 using Testing::WriteBytes;
@@ -190,4 +190,4 @@ TEST(SaveEncoding, AFileThatCannotBeDecodedIsLeftAlone) {
 }
 
 }  // namespace
-}  // namespace Dialog
+}  // namespace Settings

@@ -16,14 +16,14 @@
 #include "OrdinaryUser.hpp"
 #include "TableRows.hpp"
 #include "TempFolder.hpp"
-#include "geoid/ShiftParameters.hpp"
+#include "geodesy/ShiftParameters.hpp"
 #include "settings/SettingsFile.hpp"
 
-namespace Dialog {
+namespace Settings {
 namespace {
 
 namespace fs = std::filesystem;
-using Geoid::ShiftParameterSet;
+using Geodesy::ShiftParameterSet;
 using Testing::TempFolder;
 using Testing::WriteBytes;
 
@@ -183,4 +183,4 @@ TEST(SettingsLoad, LongValuesAreTakenWhole) {
 }
 
 }  // namespace
-}  // namespace Dialog
+}  // namespace Settings

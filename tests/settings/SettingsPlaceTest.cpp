@@ -18,17 +18,17 @@
 #include "ScopedEnvironment.hpp"
 #include "SettingsTesting.hpp"
 #include "TempFolder.hpp"
-#include "geoid/ShiftParameters.hpp"
+#include "geodesy/ShiftParameters.hpp"
 #include "platform/Files.hpp"
 #include "settings/Settings.hpp"
 #include "settings/SettingsFile.hpp"
 #include "settings/SettingsPlace.hpp"
 
-namespace Dialog {
+namespace Settings {
 namespace {
 
 namespace fs = std::filesystem;
-using Geoid::ShiftParameterSet;
+using Geodesy::ShiftParameterSet;
 using Testing::AsOrdinaryUser;
 using Testing::ReadBytes;
 using Testing::ScopedEnvironment;
@@ -192,8 +192,8 @@ TEST_F(InstalledProgram, UsersFileStartsFromTheFileBesideAndTakesOverOnTheFirstS
     EXPECT_EQ(seeded.dy, 81.35);  // missing there: the default
 
     IniPath = first.file;
-    Geoid::ShiftParameters = seeded;
-    Geoid::ShiftParameters.dz = 400.25;
+    Geodesy::ShiftParameters = seeded;
+    Geodesy::ShiftParameters.dz = 400.25;
     ASSERT_EQ(SaveShiftParameters(), std::nullopt);
 
     // The save made the folders, for the user alone, and left the file beside as it was.
@@ -206,7 +206,7 @@ TEST_F(InstalledProgram, UsersFileStartsFromTheFileBesideAndTakesOverOnTheFirstS
     const SettingsPlace second = SettingsFileInForce(folders_.Bin().string(), UserSettingsFile());
     EXPECT_EQ(second, (SettingsPlace{folders_.UsersFile(), folders_.UsersFile()}));
     const ShiftParameterSet reloaded = ReadSettingsFile(second.readFrom).parameters;
-    EXPECT_EQ(reloaded, Geoid::ShiftParameters);
+    EXPECT_EQ(reloaded, Geodesy::ShiftParameters);
     EXPECT_EQ(reloaded.dx, 600.0);
     EXPECT_EQ(reloaded.dz, 400.25);
 }
@@ -222,4 +222,4 @@ TEST_F(InstalledProgram, AConfigFolderThatCannotBeMadeIsReported) {
 }
 
 }  // namespace
-}  // namespace Dialog
+}  // namespace Settings

@@ -12,15 +12,15 @@
 #include "PathTable.hpp"
 #include "SettingsTesting.hpp"
 #include "TempFolder.hpp"
-#include "geoid/ShiftParameters.hpp"
+#include "geodesy/ShiftParameters.hpp"
 #include "platform/Files.hpp"
 #include "settings/Settings.hpp"
 #include "settings/SettingsFile.hpp"
 
-namespace Dialog {
+namespace Settings {
 namespace {
 
-using Geoid::ShiftParameterSet;
+using Geodesy::ShiftParameterSet;
 using Testing::DefaultParameters;
 using Testing::ReadBytes;
 using Testing::TempFolder;
@@ -59,7 +59,7 @@ TEST_F(SettingsState, LoadFindsTheFileBesideTheExecutableAndCreatesNone) {
     EXPECT_EQ(fs::path(IniPath).filename(), "GPS.ini");
     EXPECT_TRUE(fs::equivalent(fs::path(IniPath).parent_path(), folder)) << IniPath;
     EXPECT_FALSE(fs::exists(expected));
-    EXPECT_EQ(Geoid::ShiftParameters, DefaultParameters);
+    EXPECT_EQ(Geodesy::ShiftParameters, DefaultParameters);
     if (existed) fs::rename(aside, expected);
 }
 
@@ -133,7 +133,7 @@ TEST(UnreadableValues, TheWarningNamesTheFileEachKeyItsTextAndTheValueUsed) {
 
 TEST_F(SettingsState, SaveCreatesTheFileWithTheSevenKeysInOrder) {
     IniPath = path_;
-    Geoid::ShiftParameters = DefaultParameters;
+    Geodesy::ShiftParameters = DefaultParameters;
     EXPECT_EQ(SaveShiftParameters(), std::nullopt);
     EXPECT_EQ(ReadBytes(path_), DefaultFileText);
     EXPECT_EQ(ReadSettingsFile(path_).parameters, DefaultParameters);
@@ -141,7 +141,7 @@ TEST_F(SettingsState, SaveCreatesTheFileWithTheSevenKeysInOrder) {
 
 TEST_F(SettingsState, SaveAndLoadKeepFifteenSignificantDigits) {
     IniPath = path_;
-    Geoid::ShiftParameters = {
+    Geodesy::ShiftParameters = {
         0.1234567890123456, 1.0 / 3, -1.5e-7, 1234567.890123456789, -2.5e20, 1e-300, 0};
     ASSERT_EQ(SaveShiftParameters(), std::nullopt);
     EXPECT_EQ(ReadBytes(path_),
@@ -154,7 +154,7 @@ TEST_F(SettingsState, SaveAndLoadKeepFifteenSignificantDigits) {
 
 TEST_F(SettingsState, TheMethodIsOneMoreKeySavedWithTheParameters) {
     IniPath = path_;
-    Geoid::ShiftParameters = DefaultParameters;
+    Geodesy::ShiftParameters = DefaultParameters;
     GridName = "BETA2007.gsb";
     ASSERT_EQ(SaveShiftParameters(), std::nullopt);
     EXPECT_EQ(ReadBytes(path_), std::string(DefaultFileText) + "grid=BETA2007.gsb\n");
@@ -163,7 +163,7 @@ TEST_F(SettingsState, TheMethodIsOneMoreKeySavedWithTheParameters) {
 
     // Back to the seven parameters: the key stays, empty.
     GridName.clear();
-    Geoid::ShiftParameters.dx = 600;
+    Geodesy::ShiftParameters.dx = 600;
     ASSERT_EQ(SaveShiftParameters(), std::nullopt);
     EXPECT_EQ(ReadBytes(path_),
               "[GPS]\ndx=600\ndy=81.35\ndz=396.39\ndm=9.822\nrotx=-1.477\nroty=0.0736\n"
@@ -202,12 +202,12 @@ TEST_F(SettingsState, CommaLocaleChangesNoNumberText) {
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
 
     IniPath = path_;
-    Geoid::ShiftParameters = DefaultParameters;
+    Geodesy::ShiftParameters = DefaultParameters;
     ASSERT_EQ(SaveShiftParameters(), std::nullopt);
     EXPECT_EQ(ReadBytes(path_), DefaultFileText);
-    Geoid::ShiftParameters = {};
-    Geoid::ShiftParameters = ReadSettingsFile(path_).parameters;
-    EXPECT_EQ(Geoid::ShiftParameters, DefaultParameters);
+    Geodesy::ShiftParameters = {};
+    Geodesy::ShiftParameters = ReadSettingsFile(path_).parameters;
+    EXPECT_EQ(Geodesy::ShiftParameters, DefaultParameters);
 }
 
 TEST_F(SettingsState, SaveIntoAHandWrittenFileChangesOnlyTheValues) {
@@ -239,12 +239,12 @@ TEST_F(SettingsState, SaveIntoAHandWrittenFileChangesOnlyTheValues) {
     EXPECT_EQ(loaded.unreadable[3].used, 1.458);
 
     IniPath = path_;
-    Geoid::ShiftParameters = {591.28, 81.35, -396.39, 0.5, 1e-5, 0.0736, 1.458};
+    Geodesy::ShiftParameters = {591.28, 81.35, -396.39, 0.5, 1e-5, 0.0736, 1.458};
     ASSERT_EQ(SaveShiftParameters(), std::nullopt);
     EXPECT_EQ(ReadBytes(path_),
               file("591.28", "81.35", "-396.39", "0.5", "1E-05", "0.0736", "1.458"));
-    EXPECT_EQ(ReadSettingsFile(path_).parameters, Geoid::ShiftParameters);
+    EXPECT_EQ(ReadSettingsFile(path_).parameters, Geodesy::ShiftParameters);
 }
 
 }  // namespace
-}  // namespace Dialog
+}  // namespace Settings

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "geoid/ShiftParameters.hpp"
+#include "geodesy/ShiftParameters.hpp"
 #include "settings/Settings.hpp"
 
 namespace Testing {
@@ -16,16 +16,16 @@ namespace Testing {
 class KeepsSettingsState : public testing::Test {
   protected:
     void TearDown() override {
-        Dialog::ForgetUnsavedParameters();
-        Dialog::IniPath = savedPath_;
-        Geoid::ShiftParameters = savedParameters_;
-        Dialog::GridName = savedGrid_;
+        Settings::ForgetUnsavedParameters();
+        Settings::IniPath = savedPath_;
+        Geodesy::ShiftParameters = savedParameters_;
+        Settings::GridName = savedGrid_;
     }
 
   private:
-    std::string savedPath_ = Dialog::IniPath;
-    Geoid::ShiftParameterSet savedParameters_ = Geoid::ShiftParameters;
-    std::string savedGrid_ = Dialog::GridName;
+    std::string savedPath_ = Settings::IniPath;
+    Geodesy::ShiftParameterSet savedParameters_ = Geodesy::ShiftParameters;
+    std::string savedGrid_ = Settings::GridName;
 };
 
 }  // namespace Testing

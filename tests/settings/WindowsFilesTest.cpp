@@ -13,7 +13,7 @@
 #include "platform/Files.hpp"
 #include "settings/PrivateProfile.hpp"
 
-namespace Dialog {
+namespace Settings {
 namespace {
 
 using Testing::TempFolder;
@@ -54,4 +54,4 @@ TEST(WriteProfile, ReplacesAnExistingFileInAFolderWithUmlautsAndBlanks) {
 }
 
 }  // namespace
-}  // namespace Dialog
+}  // namespace Settings

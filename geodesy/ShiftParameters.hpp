@@ -1,6 +1,6 @@
 #pragma once
 
-namespace Geoid {
+namespace Geodesy {
 
 /// The seven datum-shift parameters of a Helmert transformation of earth-centred cartesian
 /// coordinates from the Bessel datum to WGS84, in the coordinate-frame rotation convention
@@ -31,4 +31,4 @@ struct ShiftParameterSet {
 /// own ShiftParameterSet instead.
 inline ShiftParameterSet ShiftParameters{};
 
-}  // namespace Geoid
+}  // namespace Geodesy

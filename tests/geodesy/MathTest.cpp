@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "geoid/FloatingPointCheck.hpp"
-#include "geoid/Math.hpp"
+#include "geodesy/FloatingPointCheck.hpp"
+#include "geodesy/Math.hpp"
 
-namespace Geoid {
+namespace Geodesy {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -107,4 +107,4 @@ TEST(MathValues, SquareRootIsMuslsBitForBit) {
 }
 
 }  // namespace
-}  // namespace Geoid
+}  // namespace Geodesy

@@ -2,16 +2,16 @@
 // same arithmetic without the floating-point status test; the difference is its price.
 #include <benchmark/benchmark.h>
 
-#include "geoid/Constants.hpp"
-#include "geoid/Datum.hpp"
-#include "geoid/GaussKrueger.hpp"
-#include "geoid/Pipelines.hpp"
+#include "geodesy/Constants.hpp"
+#include "geodesy/Datum.hpp"
+#include "geodesy/GaussKrueger.hpp"
+#include "geodesy/Pipelines.hpp"
 
 #include "DefaultParameters.hpp"
 
 namespace {
 
-using namespace Geoid;
+using namespace Geodesy;
 
 constexpr ShiftParameterSet kDefaults = Testing::DefaultParameters;
 

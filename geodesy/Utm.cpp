@@ -6,7 +6,7 @@
 #include "FloatingPointCheck.hpp"
 #include "Math.hpp"
 
-namespace Geoid {
+namespace Geodesy {
 
 namespace {
 
@@ -142,4 +142,4 @@ void Utm2Geographic(double easting, double northing, double& latitude, double& l
     detail::EndFloatingPointCheck(latitude, l);
 }
 
-}  // namespace Geoid
+}  // namespace Geodesy

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace Geoid {
+namespace Geodesy {
 
 /// A finite non-zero magnitude rounded to 15 significant digits (to the nearest): exactly 15
 /// digits, trailing zeros kept, and the decimal exponent of the first one
@@ -31,4 +31,4 @@ struct Decimal15 {
 /// "." as the point ("65.77301825396717", "1e+300").
 void AppendShortest(std::string& out, double value);
 
-}  // namespace Geoid
+}  // namespace Geodesy

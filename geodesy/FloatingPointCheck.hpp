@@ -18,7 +18,7 @@
 
 #include "RuntimeError.hpp"
 
-namespace Geoid::detail {
+namespace Geodesy::detail {
 
 inline constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
@@ -57,4 +57,4 @@ inline void EndFloatingPointCheck(T&... outputs) {
         RaiseFloatingPointFault(flags);
 }
 
-}  // namespace Geoid::detail
+}  // namespace Geodesy::detail

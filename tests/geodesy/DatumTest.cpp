@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "geoid/Constants.hpp"
-#include "geoid/Datum.hpp"
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/Constants.hpp"
+#include "geodesy/Datum.hpp"
+#include "geodesy/RuntimeError.hpp"
 
 #include "DefaultParameters.hpp"
 #include "TableRows.hpp"
 
-namespace Geoid {
+namespace Geodesy {
 namespace {
 
 using Testing::DefaultParameters;
@@ -141,7 +141,7 @@ TEST_P(XYZ2GeoTable, GivesTheExpectedGeographicPoint) {
     EXPECT_NEAR(h, r.h, r.hTolerance) << r.source;
 }
 
-// The pinned rows hold the results of the portable maths library (geoid/Math.hpp); glibc's
+// The pinned rows hold the results of the portable maths library (geodesy/Math.hpp); glibc's
 // atan2 gave 9.9791769648601356 for the BesselFrom50 longitude, one unit in the last place more.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Rows, XYZ2GeoTable, testing::Values(
@@ -191,4 +191,4 @@ TEST(Datum, PoleIsRegularButTheZAxisFails) {
 }
 
 }  // namespace
-}  // namespace Geoid
+}  // namespace Geodesy

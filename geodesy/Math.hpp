@@ -26,7 +26,7 @@ double korvan_musl_sqrt(double);
 double korvan_musl_floor(double);
 }
 
-namespace Geoid::Math {
+namespace Geodesy::Math {
 
 /// Sine of x radians.
 inline double sin(double x) {
@@ -69,4 +69,4 @@ inline double floor(double x) {
     return korvan_musl_floor(x);
 }
 
-}  // namespace Geoid::Math
+}  // namespace Geodesy::Math

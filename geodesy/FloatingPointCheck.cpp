@@ -1,6 +1,6 @@
 #include "FloatingPointCheck.hpp"
 
-namespace Geoid::detail {
+namespace Geodesy::detail {
 
 void RaiseFloatingPointFault(int flags) {
     std::feclearexcept(kFaultFlags);
@@ -11,4 +11,4 @@ void RaiseFloatingPointFault(int flags) {
     throw RuntimeError(ErrorNumber::InvalidArgument);
 }
 
-}  // namespace Geoid::detail
+}  // namespace Geodesy::detail

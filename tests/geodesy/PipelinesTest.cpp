@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "geoid/Constants.hpp"
-#include "geoid/Pipelines.hpp"
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/Constants.hpp"
+#include "geodesy/Pipelines.hpp"
+#include "geodesy/RuntimeError.hpp"
 
 #include "DefaultParameters.hpp"
 #include "TableRows.hpp"
 
-namespace Geoid {
+namespace Geodesy {
 namespace {
 
 using Testing::DefaultParameters;
@@ -202,4 +202,4 @@ TEST(Pipelines, FailuresTravelAsRuntimeErrors) {
 }
 
 }  // namespace
-}  // namespace Geoid
+}  // namespace Geodesy

@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "geoid/Constants.hpp"
-#include "geoid/GaussKrueger.hpp"
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/Constants.hpp"
+#include "geodesy/GaussKrueger.hpp"
+#include "geodesy/RuntimeError.hpp"
 
 #include "ExpectError.hpp"
 #include "TableRows.hpp"
 
-namespace Geoid {
+namespace Geodesy {
 namespace {
 
 // ---- Forward projection ---------------------------------------------------------------------
@@ -219,4 +219,4 @@ TEST(GK2Bessel, LargeOffsetsNearThePoleRunOffIntoAnError) {
 }
 
 }  // namespace
-}  // namespace Geoid
+}  // namespace Geodesy

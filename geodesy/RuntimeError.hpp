@@ -4,22 +4,22 @@
 #include <stdexcept>
 #include <string>
 
-namespace Geoid {
+namespace Geodesy {
 
 /// The numbers of the program's errors, all of them. Each has one German description, which
 /// the error message shows to the user next to the number.
 enum class ErrorNumber : std::int32_t {
-    InvalidArgument = 5,     ///< invalid argument or invalid floating-point operation
-    Overflow = 6,            ///< a result beyond the double range (or a 16-bit width)
-    OutOfMemory = 7,         ///< memory exhausted
-    DivisionByZero = 11,     ///< floating-point division by zero, logarithm of zero
-    TypeMismatch = 13,       ///< a text that is not a number
-    Internal = 51,           ///< any other failure of an action
-    FileAccess = 75,         ///< the settings file could not be written
-    OutsideRange = 1001,     ///< a grid point that the inverse projection cannot reach
-    OutsideGrid = 1002,      ///< a point outside the area of the shift grid
-    GridFileMissing = 1003,  ///< the shift grid's file cannot be found or read
-    NoGridSupport = 1004,    ///< a grid conversion in a build without PROJ
+    InvalidArgument = 5,         ///< invalid argument or invalid floating-point operation
+    Overflow = 6,                ///< a result beyond the double range (or a 16-bit width)
+    OutOfMemory = 7,             ///< memory exhausted
+    DivisionByZero = 11,         ///< floating-point division by zero, logarithm of zero
+    TypeMismatch = 13,           ///< a text that is not a number
+    Internal = 51,               ///< any other failure of an action
+    FileAccess = 75,             ///< the settings file could not be written
+    OutsideRange = 1001,         ///< a grid point that the inverse projection cannot reach
+    OutsideGrid = 1002,          ///< a point outside the area of the shift grid
+    GridFileMissing = 1003,      ///< the shift grid's file cannot be found or read
+    NoGridSupport = 1004,        ///< a grid conversion in a build without PROJ
     LatitudeOutOfRange = 1005,   ///< a latitude beyond ±90°
     LongitudeOutOfRange = 1006,  ///< a longitude beyond ±180°
     NoSuchZone = 1007,           ///< an easting or a choice whose zone names no meridian
@@ -47,4 +47,4 @@ class RuntimeError : public std::runtime_error {
     std::string description_;
 };
 
-}  // namespace Geoid
+}  // namespace Geodesy

@@ -6,17 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include "geoid/Constants.hpp"
-#include "geoid/Datum.hpp"
-#include "geoid/FixedText.hpp"
-#include "geoid/GaussKrueger.hpp"
-#include "geoid/Pipelines.hpp"
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/Constants.hpp"
+#include "geodesy/Datum.hpp"
+#include "geodesy/FixedText.hpp"
+#include "geodesy/GaussKrueger.hpp"
+#include "geodesy/Pipelines.hpp"
+#include "geodesy/RuntimeError.hpp"
 
 #include "DefaultParameters.hpp"
 #include "ExpectError.hpp"
 
-namespace Geoid {
+namespace Geodesy {
 namespace {
 
 using Testing::RaisesError;
@@ -74,4 +74,4 @@ TEST(FloatingPointCheck, AnErrorLeavesNoFlagBehind) {
 }
 
 }  // namespace
-}  // namespace Geoid
+}  // namespace Geodesy

@@ -4,12 +4,12 @@
 //
 // Frame: origin at the ellipsoid's centre; X toward latitude 0, longitude 0; Y toward
 // latitude 0, longitude 90° east; Z toward the north pole. Angles radians, lengths metres,
-// heights ellipsoidal (no geoid enters).
+// heights ellipsoidal (no geoid model enters).
 
 #include "Constants.hpp"
 #include "ShiftParameters.hpp"
 
-namespace Geoid {
+namespace Geodesy {
 
 /// Geographic to cartesian coordinates on one ellipsoid.
 ///
@@ -62,4 +62,4 @@ void XYZ2GeoUnchecked(double X, double Y, double Z, const Ellipsoid& ell, double
                       double& lambda, double& h);
 }  // namespace detail
 
-}  // namespace Geoid
+}  // namespace Geodesy

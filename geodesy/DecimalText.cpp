@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace Geoid {
+namespace Geodesy {
 
 namespace {
 constexpr int kSignificantDigits = 15;
@@ -77,4 +77,4 @@ void AppendShortest(std::string& out, double value) {
     out.append(buffer.data(), result.ptr);
 }
 
-}  // namespace Geoid
+}  // namespace Geodesy

@@ -10,7 +10,7 @@
 // meridian its error is below 5 nanometres (Karney's figure); against PROJ's utm over Germany
 // the results agree to nanometres (bench/compare-utm.py).
 
-namespace Geoid {
+namespace Geodesy {
 
 /// GRS80: a = 6378137 m, 1/f = 298.257222101 (H. Moritz, Geodetic Reference System 1980,
 /// Bulletin Géodésique 54 (1980)).
@@ -49,4 +49,4 @@ void Geographic2Utm(double latitude, double l, double& easting, double& northing
 /// @throws RuntimeError on a floating-point fault.
 void Utm2Geographic(double easting, double northing, double& latitude, double& l);
 
-}  // namespace Geoid
+}  // namespace Geodesy

@@ -10,7 +10,7 @@
 #include "Math.hpp"
 #include "RuntimeError.hpp"
 
-namespace Geoid {
+namespace Geodesy {
 
 namespace {
 
@@ -100,4 +100,4 @@ std::string FormatFixed(double x, std::int16_t w, std::int16_t d) {
     return result;
 }
 
-}  // namespace Geoid
+}  // namespace Geodesy

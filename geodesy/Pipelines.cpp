@@ -7,7 +7,7 @@
 #include "FloatingPointCheck.hpp"
 #include "GaussKrueger.hpp"
 
-namespace Geoid {
+namespace Geodesy {
 
 namespace {
 constexpr double kWGS2GKStartLatitude = 50 / RhoDeg;  // 0.8726646259971639 rad
@@ -66,4 +66,4 @@ void WGS2GK(double latitude, double longitude, double height, double& easting, d
            besselHeight);
 }
 
-}  // namespace Geoid
+}  // namespace Geodesy

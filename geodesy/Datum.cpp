@@ -3,7 +3,7 @@
 #include "FloatingPointCheck.hpp"
 #include "Math.hpp"
 
-namespace Geoid {
+namespace Geodesy {
 
 namespace {
 constexpr double kPartsPerMillion = 1000000;
@@ -78,4 +78,4 @@ void XYZ2Geo(double X, double Y, double Z, const Ellipsoid& ell, double phi0, do
     detail::EndFloatingPointCheck(phi, lambda, h);
 }
 
-}  // namespace Geoid
+}  // namespace Geodesy

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Geoid {
+namespace Geodesy {
 
 /// The number text of `v` with a sign position: "-" for a negative value, a blank otherwise
 /// (a negative zero included). The magnitude is rounded to 15 significant digits; below 10^15
@@ -35,4 +35,4 @@ namespace Geoid {
 ///         32767 or x·10^d exceeds the double range.
 [[nodiscard]] std::string FormatFixed(double x, std::int16_t w, std::int16_t d);
 
-}  // namespace Geoid
+}  // namespace Geodesy

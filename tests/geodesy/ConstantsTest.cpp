@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "geoid/Constants.hpp"
-#include "geoid/ShiftParameters.hpp"
+#include "geodesy/Constants.hpp"
+#include "geodesy/ShiftParameters.hpp"
 
 #include "DefaultParameters.hpp"
 
-namespace Geoid {
+namespace Geodesy {
 namespace {
 
 // The factors come from the 15-digit Pi, not from full π; their last digits differ and
@@ -34,4 +34,4 @@ TEST(Constants, ShiftParametersNegateFieldByField) {
 }
 
 }  // namespace
-}  // namespace Geoid
+}  // namespace Geodesy

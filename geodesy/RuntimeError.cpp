@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace Geoid {
+namespace Geodesy {
 
 std::string ErrorDescription(ErrorNumber number) {
     switch (number) {
@@ -50,4 +50,4 @@ RuntimeError::RuntimeError(ErrorNumber number)
 RuntimeError::RuntimeError(std::int32_t number, std::string description)
     : std::runtime_error(description), number_(number), description_(std::move(description)) {}
 
-}  // namespace Geoid
+}  // namespace Geodesy

@@ -4,7 +4,7 @@
 // reference ellipsoids. All values are IEEE doubles; the derived ones are evaluated at
 // compile time in double precision, exactly as they would be at run time.
 
-namespace Geoid {
+namespace Geodesy {
 
 /// π to 15 significant digits. The full-precision π is deliberately not used: the published
 /// results of the program were computed with this value, and the two factors below inherit
@@ -43,4 +43,4 @@ inline constexpr Ellipsoid BesselEllipsoid =
 inline constexpr Ellipsoid WGS84Ellipsoid =
     Ellipsoid::FromAxisAndInverseFlattening(6378137, 298.257223563);
 
-}  // namespace Geoid
+}  // namespace Geodesy

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "geoid/FixedText.hpp"
-#include "geoid/RuntimeError.hpp"
+#include "geodesy/FixedText.hpp"
+#include "geodesy/RuntimeError.hpp"
 
 #include "ExpectError.hpp"
 #include "TableRows.hpp"
 
-namespace Geoid {
+namespace Geodesy {
 namespace {
 
 struct TextCase {
@@ -150,4 +150,4 @@ TEST(FormatFixed, ArgumentsAndValuesBeyondItsRangeRaise) {
 }
 
 }  // namespace
-}  // namespace Geoid
+}  // namespace Geodesy

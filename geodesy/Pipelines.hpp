@@ -7,7 +7,7 @@
 
 #include "ShiftParameters.hpp"
 
-namespace Geoid {
+namespace Geodesy {
 
 /// Gauss-Krüger easting, northing and Bessel height to WGS84 latitude, longitude and height:
 /// GK2Bessel, Geo2XYZ on Bessel, ShiftXYZ with `params`, XYZ2Geo on WGS84 started from the
@@ -57,4 +57,4 @@ void WGS2GK(double latitude, double longitude, double height, const ShiftParamet
 void WGS2GK(double latitude, double longitude, double height, double& easting, double& northing,
             double& besselHeight);
 
-}  // namespace Geoid
+}  // namespace Geodesy

@@ -7,7 +7,7 @@
 #include "Math.hpp"
 #include "RuntimeError.hpp"
 
-namespace Geoid {
+namespace Geodesy {
 
 namespace {
 
@@ -98,4 +98,4 @@ int GK2Bessel(double easting, double northing, double& latitude, double& longitu
     return iterations;
 }
 
-}  // namespace Geoid
+}  // namespace Geodesy

@@ -15,7 +15,7 @@
 
 #include "Constants.hpp"
 
-namespace Geoid {
+namespace Geodesy {
 
 /// The 3° zones: zone k has its central meridian at 3·k degrees east and carries k in the
 /// millions of its eastings, so that the meridian itself lies at k·1,000,000 + 500,000 m. The
@@ -87,4 +87,4 @@ void Bessel2GKUnchecked(double phi, double l, double& y, double& x);
 int GK2BesselUnchecked(double easting, double northing, double& latitude, double& longitude);
 }  // namespace detail
 
-}  // namespace Geoid
+}  // namespace Geodesy
