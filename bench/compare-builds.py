@@ -5,7 +5,9 @@ Both programs convert the same random points over Germany (a fixed seed), both d
 (gk2wgs, wgs2gk) and both formats (fixed, csv), reading standard input; the script prints, for
 each of the four runs, how many output lines differ and the largest difference in each column.
 The goal for the Linux and the Windows build is 0. With --grid the four runs are made again
-with the grid method (wgs2gk with --zone auto).
+with the grid method (wgs2gk with --zone auto). With --all, the UTM directions (gk2utm,
+utm2gk, wgs2utm, utm2wgs) in both formats, GPX and KML output, and an input in the dialect of
+a German spreadsheet (";" and decimal comma) are compared too, by each method.
 
     bench/compare-builds.py --reference build/release/bin/korvan-convert \\
         --candidate 'wine build/windows/bin/korvan-convert.exe' [--points N]
@@ -39,6 +41,23 @@ def wgs_points(rng, n):
     for _ in range(n):
         yield "%.9f %.9f %.3f\n" % (rng.uniform(47.2, 55.1), rng.uniform(5.8, 15.1),
                                     rng.uniform(-10, 3000))
+
+
+def utm_points(rng, n):
+    # Zone 32 without its number, zone 33 with it, as the files of both zones hold them.
+    for _ in range(n):
+        if rng.random() < 0.5:
+            easting = rng.uniform(280_000, 720_000)
+        else:
+            easting = 33_000_000 + rng.uniform(280_000, 720_000)
+        yield "%.3f %.3f %.3f\n" % (easting, rng.uniform(5_240_000, 6_110_000),
+                                    rng.uniform(-10, 3000))
+
+
+def spreadsheet_points(rng, n):
+    yield "Punkt;Rechtswert;Hochwert;Höhe\n"
+    for i, line in enumerate(gk_points(rng, n)):
+        yield "P%d;%s\n" % (i + 1, ";".join(v.replace(".", ",") for v in line.split()))
 
 
 def run(command, args, infile, outfile):
@@ -87,31 +106,43 @@ def main():
     parser.add_argument("--keep", help="folder to keep the inputs and outputs in")
     parser.add_argument("--grid", help="also compare the grid method with this grid "
                         "(a name both programs find, e.g. BETA2007.gsb)")
+    parser.add_argument("--all", action="store_true",
+                        help="also the UTM directions, GPX, KML and a spreadsheet's dialect")
     args = parser.parse_args()
 
     work = args.keep or tempfile.mkdtemp(prefix="korvan-compare-")
     os.makedirs(work, exist_ok=True)
     rng = random.Random(args.seed)
-    inputs = {"gk2wgs": os.path.join(work, "gk.txt"), "wgs2gk": os.path.join(work, "wgs.txt")}
-    with open(inputs["gk2wgs"], "w", newline="\n") as f:
-        f.writelines(gk_points(rng, args.points))
-    with open(inputs["wgs2gk"], "w", newline="\n") as f:
-        f.writelines(wgs_points(rng, args.points))
+    files = {"gk": gk_points, "wgs": wgs_points, "utm": utm_points, "sheet": spreadsheet_points}
+    paths = {name: os.path.join(work, name + ".txt") for name in files}
+    for name, points in files.items():
+        with open(paths[name], "w", newline="\n", encoding="utf-8") as f:
+            f.writelines(points(rng, args.points))
 
     methods = [("params", ["--params", PARAMS])]
     if args.grid:
         # Each point in the zone nearest to it, so that the grid covers as many as it can.
         methods.append(("grid", ["--grid", args.grid]))
     total = 0
-    runs = [(m, d, f) for m in methods for d in ("gk2wgs", "wgs2gk") for f in ("fixed", "csv")]
+    directions = ["gk2wgs", "wgs2gk"]
+    formats = {d: ["fixed", "csv"] for d in directions}
+    if args.all:
+        directions += ["gk2utm", "utm2gk", "wgs2utm", "utm2wgs"]
+        formats = {d: ["fixed", "csv"] for d in directions}
+        formats["gk2wgs"] += ["gpx", "kml", "sheet"]
+        formats["utm2wgs"] += ["gpx", "kml"]
+    runs = [(m, d, f) for m in methods for d in directions for f in formats[d]]
     for (method, method_options), direction, fmt in runs:
-        options = [direction, "--format", fmt] + method_options
-        if method == "grid" and direction == "wgs2gk":
+        if method == "grid" and "gk" not in direction:
+            continue  # the method only matters where Gauss-Krüger is on one side
+        source = "sheet" if fmt == "sheet" else direction.split("2")[0]
+        options = [direction] + ([] if fmt == "sheet" else ["--format", fmt]) + method_options
+        if method == "grid" and direction.endswith("2gk"):
             options += ["--zone", "auto"]
         ref = os.path.join(work, f"{method}-{direction}-{fmt}.reference")
         cand = os.path.join(work, f"{method}-{direction}-{fmt}.candidate")
-        run(args.reference, options, inputs[direction], ref)
-        run(args.candidate, options, inputs[direction], cand)
+        run(args.reference, options, paths[source], ref)
+        run(args.candidate, options, paths[source], cand)
         differing, n_ref, n_cand, largest = compare(ref, cand)
         if differing is None:
             print(f"{method} {direction} {fmt}: line counts differ ({n_ref} against {n_cand})")

@@ -1,14 +1,17 @@
 #include "Conversion.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
 
 #include "geodesy/Constants.hpp"
+#include "geodesy/Datum.hpp"
 #include "geodesy/DecimalText.hpp"
 #include "geodesy/FixedText.hpp"
 #include "geodesy/Pipelines.hpp"
 #include "geodesy/RuntimeError.hpp"
+#include "geodesy/TransverseMercator.hpp"
 #include "geodesy/Utm.hpp"
 #include "grid/GridShift.hpp"
 
@@ -18,11 +21,6 @@ namespace {
 
 using Geodesy::ErrorNumber;
 using Geodesy::RuntimeError;
-
-// UTM works in true radians, as PROJ does (the Gauss-Krüger pipelines keep their RhoDeg).
-constexpr double kPi = 3.141592653589793;
-constexpr double kRadiansPerDegree = kPi / 180;
-constexpr double kDegreesPerRadian = 180 / kPi;
 
 // A UTM easting with its zone number carries it in the millions, as Gauss-Krüger does.
 constexpr double kUtmMetresPerZone = Geodesy::GaussKruegerMetresPerZone;
@@ -49,12 +47,40 @@ std::string Text(double value) {
     return text;
 }
 
-// Latitude and longitude in true radians with the height: the way between two projections.
-struct Radians {
+// A position on ETRS89/WGS84 between the two halves of a path. Its angles stay in the unit of
+// the step that made them until the next step needs the other one: the seven-parameter path
+// turns degrees into radians and back with RhoDeg, every other step with π, and each path that
+// existed before the tables keeps its arithmetic to the bit.
+struct Etrs {
     double latitude;
     double longitude;
     double height;
+    bool degrees;  // else radians
+    bool rhoDeg;   // radians of the seven-parameter path (GK2WGS84)
 };
+
+Etrs FromDegrees(const Point& in) {
+    return {in[0], in[1], in[2], true, false};
+}
+
+Etrs FromRadians(double latitude, double longitude, double height, bool rhoDeg = false) {
+    return {latitude, longitude, height, false, rhoDeg};
+}
+
+Point ToDegrees(const Etrs& e) {
+    if (e.degrees) return {e.latitude, e.longitude, e.height};
+    const double factor = e.rhoDeg ? Geodesy::RhoDeg : Geodesy::DegreesPerRadian;
+    return {e.latitude * factor, e.longitude * factor, e.height};
+}
+
+// Radians for a step; the seven-parameter path divides by RhoDeg.
+Etrs ToRadians(const Etrs& e, bool sevenParameters = false) {
+    if (!e.degrees) return e;
+    if (sevenParameters)
+        return FromRadians(e.latitude / Geodesy::RhoDeg, e.longitude / Geodesy::RhoDeg, e.height);
+    return FromRadians(e.latitude * Geodesy::RadiansPerDegree,
+                       e.longitude * Geodesy::RadiansPerDegree, e.height);
+}
 
 // --- The inputs -----------------------------------------------------------------------------
 
@@ -63,11 +89,17 @@ void CheckGeographic(const Point& in) {
     if (!(std::fabs(in[1]) <= 180)) Fail(ErrorNumber::LongitudeOutOfRange, Text(in[1]) + "°");
 }
 
-void CheckGaussKrueger(const Point& in) {
+void CheckGaussKrueger(const GaussKruegerSystem& gk, const Point& in) {
     const double zone = Geodesy::GaussKruegerZoneOf(in[0]);
-    if (!(zone >= LowestGaussKruegerZone && zone <= HighestGaussKruegerZone)) {
+    const bool six = gk.zones == Projection::GaussKrueger6;
+    if (!(zone >= (six ? 1 : LowestGaussKruegerZone) && zone <= HighestGaussKruegerZone)) {
+        Fail(ErrorNumber::NoSuchZone, "Rechtswert " + Text(in[0]) +
+                                          (six ? ": 6°-Zonen gibt es von 1 bis 60"
+                                               : ": Gauß-Krüger-Zonen gibt es von -60 bis 60"));
+    }
+    if (gk.zone != 0 && zone != gk.zone) {
         Fail(ErrorNumber::NoSuchZone,
-             "Rechtswert " + Text(in[0]) + ": Gauß-Krüger-Zonen gibt es von -60 bis 60");
+             "Rechtswert " + Text(in[0]) + " liegt nicht in Zone " + std::to_string(gk.zone));
     }
     // The same error, in the same words, as the projection itself gives for such a northing.
     if (!(std::fabs(in[1]) <= Geodesy::GaussKruegerNorthingLimit))
@@ -103,44 +135,196 @@ void CheckReach(double longitude, double centralMeridian, double reach) {
     }
 }
 
-// A chosen Gauss-Krüger zone must lie near the point (longitude in degrees).
-void CheckGaussKruegerReach(const Conversion& conversion, double longitude) {
-    if (conversion.gkZone) CheckReach(longitude, 3.0 * *conversion.gkZone, GaussKruegerZoneReach);
-}
+// --- Which transformation ---------------------------------------------------------------------
 
-// --- The steps ------------------------------------------------------------------------------
+enum class StepKind { UserParameters, Helmert, Grid };
 
-// Gauss-Krüger to WGS84/ETRS89 in radians: the way to UTM.
-Radians GaussKruegerToRadians(const Conversion& conversion, const Point& in, GridCache& grid) {
-    const Method& method = conversion.method;
-    if (method.UsesGrid()) {
-        double latitude = 0, longitude = 0;
-        grid.Of(method.gridPath).GK2ETRS(in[0], in[1], latitude, longitude);
-        return {latitude * kRadiansPerDegree, longitude * kRadiansPerDegree, in[2]};
+// One transformation of a datum to ETRS89, as a path takes it.
+struct Step {
+    StepKind kind;
+    const TransformationRow* row;  // nothing for a grid of the user's own
+    const std::string* gridPath;   // of Grid
+};
+
+// At most every grid of a datum and its Helmert.
+struct Steps {
+    std::array<Step, 8> steps{};
+    std::size_t count = 0;
+
+    void Add(const Step& step) {
+        if (count < steps.size()) steps[count++] = step;
     }
-    Radians out{};
-    Geodesy::GK2WGS84(in[0], in[1], in[2], method.parameters, out.latitude, out.longitude,
-                      out.height);
-    return out;
+    [[nodiscard]] const Step* begin() const { return steps.data(); }
+    [[nodiscard]] const Step* end() const { return steps.data() + count; }
+};
+
+std::string_view FileName(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// WGS84/ETRS89 in degrees to Gauss-Krüger, as the window GPS2GK computes it.
-Point DegreesToGaussKrueger(const Conversion& conversion, const Point& in, GridCache& grid) {
-    CheckGaussKruegerReach(conversion, in[1]);
-    Point out{};
-    const Method& method = conversion.method;
-    if (method.UsesGrid()) {
-        grid.Of(method.gridPath).ETRS2GK(in[0], in[1], conversion.gkZone, out[0], out[1]);
-        out[2] = in[2];  // the grid is two-dimensional
-    } else {
-        Geodesy::WGS2GK(in[0] / Geodesy::RhoDeg, in[1] / Geodesy::RhoDeg, in[2], method.parameters,
-                        conversion.gkZone, out[0], out[1], out[2]);
+// The transformations to try for `datum`, the one to take first in front.
+Steps StepsOf(const Method& method, Datum datum) {
+    Steps steps;
+    if (!method.official) {
+        if (method.UsesGrid()) {
+            const TransformationRow* row = GridRowOf(FileName(method.gridPath));
+            if (row != nullptr && row->datum != datum) {
+                Fail(ErrorNumber::InvalidArgument,
+                     "das Gitter " + std::string(row->name) + " gilt für " +
+                         std::string(RowOf(row->datum).name) + ", nicht für " +
+                         std::string(RowOf(datum).name));
+            }
+            steps.Add({StepKind::Grid, row, &method.gridPath});
+        } else if (datum == Datum::Dhdn) {
+            steps.Add({StepKind::UserParameters, &Transformations()[0], nullptr});
+        } else {
+            steps.Add({StepKind::Helmert, HelmertOf(datum), nullptr});
+        }
+        return steps;
     }
-    return out;
+    // The grids present, most accurate first; the Helmert last.
+    std::array<const FoundGrid*, 8> grids{};
+    std::size_t found = 0;
+    for (const FoundGrid& grid : method.grids) {
+        if (grid.row != nullptr && grid.row->datum == datum && found < grids.size())
+            grids[found++] = &grid;
+    }
+    std::stable_sort(
+        grids.begin(), grids.begin() + static_cast<std::ptrdiff_t>(found),
+        [](const FoundGrid* a, const FoundGrid* b) { return a->row->accuracy < b->row->accuracy; });
+    for (std::size_t i = 0; i < found; ++i)
+        steps.Add({StepKind::Grid, grids[i]->row, &grids[i]->path});
+    if (const TransformationRow* helmert = HelmertOf(datum))
+        steps.Add({StepKind::Helmert, helmert, nullptr});
+    if (steps.count == 0) {
+        Fail(ErrorNumber::GridFileMissing,
+             "keine amtliche Transformation für " + std::string(RowOf(datum).name) + " vorhanden");
+    }
+    return steps;
 }
 
-Point RadiansToUtm(const Conversion& conversion, const Radians& in, int& zoneUsed) {
-    const double longitude = in.longitude * kDegreesPerRadian;
+Grid::Frame FrameOf(const GaussKruegerSystem& gk) {
+    return {std::string(RowOf(gk.datum).projEllipsoid), gk.zones == Projection::GaussKrueger6};
+}
+
+// Tries the steps in order: a point outside one grid goes on to the next, and the last one's
+// error is the point's.
+template <class Attempt>
+auto FirstThatHolds(const Steps& steps, const TransformationRow*& used, Attempt attempt) {
+    for (const Step* step = steps.begin();; ++step) {
+        try {
+            used = step->row;
+            return attempt(*step);
+        } catch (const RuntimeError& error) {
+            if (step + 1 == steps.end() ||
+                error.Number() != static_cast<std::int32_t>(ErrorNumber::OutsideGrid))
+                throw;
+        }
+    }
+}
+
+// --- The two halves of a path -----------------------------------------------------------------
+
+Etrs GaussKruegerToEtrs(const Conversion& conversion, const Point& in, GridCache& grid,
+                        Route& route) {
+    const GaussKruegerSystem& gk = conversion.fromGk;
+    CheckGaussKrueger(gk, in);
+    const Method& method = conversion.method;
+    return FirstThatHolds(StepsOf(method, gk.datum), route.from, [&](const Step& step) -> Etrs {
+        switch (step.kind) {
+            case StepKind::UserParameters: {
+                double latitude = 0, longitude = 0, height = 0;
+                Geodesy::GK2WGS84(in[0], in[1], in[2], method.parameters, latitude, longitude,
+                                  height);
+                return FromRadians(latitude, longitude, height, true);
+            }
+            case StepKind::Grid: {
+                double latitude = 0, longitude = 0;
+                grid.Of(*step.gridPath, gk).GK2ETRS(in[0], in[1], latitude, longitude);
+                return FromDegrees({latitude, longitude, in[2]});
+            }
+            case StepKind::Helmert:
+                break;
+        }
+        const Geodesy::Ellipsoid& ellipsoid = *RowOf(gk.datum).ellipsoid;
+        const int zone = static_cast<int>(Geodesy::GaussKruegerZoneOf(in[0]));
+        const Geodesy::TransverseMercator projection(
+            ellipsoid, 1,
+            zone * Geodesy::GaussKruegerMetresPerZone + Geodesy::GaussKruegerFalseEasting);
+        double latitude = 0, l = 0;
+        projection.ReverseRadians(in[0], in[1], latitude, l);
+        const double longitude = l + CentralMeridian(gk.zones, zone) * Geodesy::RadiansPerDegree;
+        double X = 0, Y = 0, Z = 0;
+        Geodesy::Geo2XYZ(latitude, longitude, in[2], ellipsoid, X, Y, Z);
+        double Xe = 0, Ye = 0, Ze = 0;
+        Geodesy::Helmert(step.row->helmert).Forward(X, Y, Z, Xe, Ye, Ze);
+        double phi = 0, lambda = 0, h = 0;
+        Geodesy::XYZ2Geo(Xe, Ye, Ze, Geodesy::Grs80Ellipsoid, latitude, phi, lambda, h);
+        return FromRadians(phi, lambda, in[2]);  // the Helmert is horizontal
+    });
+}
+
+// The zone of a Gauss-Krüger result: the one chosen, or the one nearest to `longitude`
+// (degrees, of the point's datum).
+int ResultZone(const Conversion& conversion, double longitude) {
+    if (conversion.gkZone) return *conversion.gkZone;
+    if (conversion.toGk.zones == Projection::GaussKrueger6)
+        return static_cast<int>(std::floor((longitude + 3) / 6 + 0.5));
+    return static_cast<int>(std::floor(longitude / 3 + 0.5));
+}
+
+Point EtrsToGaussKrueger(const Conversion& conversion, const Etrs& in, GridCache& grid,
+                         Route& route) {
+    const GaussKruegerSystem& gk = conversion.toGk;
+    const Method& method = conversion.method;
+    // A chosen zone must lie near the point.
+    if (conversion.gkZone) {
+        CheckReach(ToDegrees(in)[1], CentralMeridian(gk.zones, *conversion.gkZone),
+                   GaussKruegerZoneReach);
+    }
+    return FirstThatHolds(StepsOf(method, gk.datum), route.to, [&](const Step& step) -> Point {
+        Point out{};
+        switch (step.kind) {
+            case StepKind::UserParameters: {
+                const Etrs r = ToRadians(in, true);
+                Geodesy::WGS2GK(r.latitude, r.longitude, r.height, method.parameters,
+                                conversion.gkZone, out[0], out[1], out[2]);
+                return out;
+            }
+            case StepKind::Grid: {
+                const Point degrees = ToDegrees(in);
+                grid.Of(*step.gridPath, gk)
+                    .ETRS2GK(degrees[0], degrees[1], conversion.gkZone, out[0], out[1]);
+                out[2] = degrees[2];  // the grid is two-dimensional
+                return out;
+            }
+            case StepKind::Helmert:
+                break;
+        }
+        const Etrs r = ToRadians(in);
+        const Geodesy::Ellipsoid& ellipsoid = *RowOf(gk.datum).ellipsoid;
+        double X = 0, Y = 0, Z = 0;
+        Geodesy::Geo2XYZ(r.latitude, r.longitude, r.height, Geodesy::Grs80Ellipsoid, X, Y, Z);
+        double Xd = 0, Yd = 0, Zd = 0;
+        Geodesy::Helmert(step.row->helmert).Reverse(X, Y, Z, Xd, Yd, Zd);
+        double phi = 0, lambda = 0, h = 0;
+        Geodesy::XYZ2Geo(Xd, Yd, Zd, ellipsoid, r.latitude, phi, lambda, h);
+        const int zone = ResultZone(conversion, lambda * Geodesy::DegreesPerRadian);
+        const double centralMeridian = CentralMeridian(gk.zones, zone);
+        const Geodesy::TransverseMercator projection(
+            ellipsoid, 1,
+            zone * Geodesy::GaussKruegerMetresPerZone + Geodesy::GaussKruegerFalseEasting);
+        projection.ForwardRadians(phi, lambda - centralMeridian * Geodesy::RadiansPerDegree, out[0],
+                                  out[1]);
+        out[2] = r.height;  // the Helmert is horizontal
+        return out;
+    });
+}
+
+Point EtrsToUtm(const Conversion& conversion, const Etrs& e, int& zoneUsed) {
+    const Etrs in = ToRadians(e);
+    const double longitude = in.longitude * Geodesy::DegreesPerRadian;
     int zone = 0;
     if (conversion.utmZone) {
         zone = *conversion.utmZone;
@@ -151,87 +335,50 @@ Point RadiansToUtm(const Conversion& conversion, const Radians& in, int& zoneUse
         if (zone > HighestUtmZone) zone = HighestUtmZone;
     }
     zoneUsed = zone;
-    const double l = in.longitude - Geodesy::UtmCentralMeridian(zone) * kRadiansPerDegree;
+    const double l = in.longitude - Geodesy::UtmCentralMeridian(zone) * Geodesy::RadiansPerDegree;
     Point out{0, 0, in.height};
-    Geodesy::Geographic2Utm(in.latitude, l, out[0], out[1]);
+    Geodesy::UtmProjection.ForwardRadians(in.latitude, l, out[0], out[1]);
     if (conversion.utmZonePrefix ||
         (conversion.utmZoneUnlessDefault && zone != DefaultUtmInputZone))
         out[0] = out[0] + zone * kUtmMetresPerZone;
     return out;
 }
 
-Radians UtmToRadians(const Conversion& conversion, const Point& in, int& zoneUsed) {
+Etrs UtmToEtrs(const Conversion& conversion, const Point& in, int& zoneUsed) {
     double easting = in[0];
     const int zone = UtmInputZone(conversion, easting);
     zoneUsed = zone;
-    if (!(std::fabs(in[1]) < Geodesy::UtmPoleNorthing))
+    if (!(std::fabs(in[1]) < Geodesy::UtmProjection.PoleNorthing()))
         Fail(ErrorNumber::OutsideRange, "Nordwert " + Text(in[1]));
-    Radians out{0, 0, in[2]};
+    double latitude = 0;
     double l = 0;
-    Geodesy::Utm2Geographic(easting, in[1], out.latitude, l);
+    Geodesy::UtmProjection.ReverseRadians(easting, in[1], latitude, l);
     const double centralMeridian = Geodesy::UtmCentralMeridian(zone);
-    CheckReach(l * kDegreesPerRadian + centralMeridian, centralMeridian, UtmZoneReach);
-    out.longitude = l + centralMeridian * kRadiansPerDegree;
-    return out;
+    CheckReach(l * Geodesy::DegreesPerRadian + centralMeridian, centralMeridian, UtmZoneReach);
+    return FromRadians(latitude, l + centralMeridian * Geodesy::RadiansPerDegree, in[2]);
 }
 
-Point RadiansToGaussKrueger(const Conversion& conversion, const Radians& in, GridCache& grid) {
-    const Method& method = conversion.method;
-    if (method.UsesGrid()) {
-        return DegreesToGaussKrueger(
-            conversion,
-            {in.latitude * kDegreesPerRadian, in.longitude * kDegreesPerRadian, in.height}, grid);
-    }
-    CheckGaussKruegerReach(conversion, in.longitude * kDegreesPerRadian);
-    Point out{};
-    Geodesy::WGS2GK(in.latitude, in.longitude, in.height, method.parameters, conversion.gkZone,
-                    out[0], out[1], out[2]);
-    return out;
-}
-
-Point Convert(const Conversion& conversion, const Point& in, GridCache& grid, int& utmZone) {
-    const Method& method = conversion.method;
+Etrs ToEtrs(const Conversion& conversion, const Point& in, GridCache& grid, Route& route) {
     switch (conversion.from) {
         case System::GaussKrueger:
-            CheckGaussKrueger(in);
-            if (conversion.to == System::Utm)
-                return RadiansToUtm(conversion, GaussKruegerToRadians(conversion, in, grid),
-                                    utmZone);
-            if (conversion.to == System::Geographic) {
-                // As the window Korvan computes it: the seed's degrees, or PROJ's.
-                Point out{};
-                if (method.UsesGrid()) {
-                    grid.Of(method.gridPath).GK2ETRS(in[0], in[1], out[0], out[1]);
-                    out[2] = in[2];
-                } else {
-                    Geodesy::GK2WGS84(in[0], in[1], in[2], method.parameters, out[0], out[1],
-                                      out[2]);
-                    out[0] = out[0] * Geodesy::RhoDeg;
-                    out[1] = out[1] * Geodesy::RhoDeg;
-                }
-                return out;
-            }
-            break;
+            return GaussKruegerToEtrs(conversion, in, grid, route);
         case System::Geographic:
             CheckGeographic(in);
-            if (conversion.to == System::GaussKrueger)
-                return DegreesToGaussKrueger(conversion, in, grid);
-            if (conversion.to == System::Utm) {
-                return RadiansToUtm(conversion,
-                                    {in[0] * kRadiansPerDegree, in[1] * kRadiansPerDegree, in[2]},
-                                    utmZone);
-            }
-            break;
-        case System::Utm: {
-            if (conversion.to == System::GaussKrueger)
-                return RadiansToGaussKrueger(conversion, UtmToRadians(conversion, in, utmZone),
-                                             grid);
-            if (conversion.to == System::Geographic) {
-                const Radians r = UtmToRadians(conversion, in, utmZone);
-                return {r.latitude * kDegreesPerRadian, r.longitude * kDegreesPerRadian, r.height};
-            }
-            break;
-        }
+            return FromDegrees(in);
+        case System::Utm:
+            return UtmToEtrs(conversion, in, route.utmZone);
+    }
+    throw RuntimeError(ErrorNumber::InvalidArgument);
+}
+
+Point FromEtrs(const Conversion& conversion, const Etrs& in, GridCache& grid, Route& route) {
+    switch (conversion.to) {
+        case System::GaussKrueger:
+            return EtrsToGaussKrueger(conversion, in, grid, route);
+        case System::Geographic:
+            return ToDegrees(in);
+        case System::Utm:
+            return EtrsToUtm(conversion, in, route.utmZone);
     }
     throw RuntimeError(ErrorNumber::InvalidArgument);
 }
@@ -254,23 +401,40 @@ bool UtmEastingWithoutZone(double easting) noexcept {
     return std::fabs(easting) < kUtmMetresPerZone;
 }
 
+struct GridCache::Held {
+    std::unique_ptr<Grid::Transformer> transformer;
+};
+
 GridCache::GridCache() = default;
 GridCache::~GridCache() = default;
 GridCache::GridCache(GridCache&&) noexcept = default;
 GridCache& GridCache::operator=(GridCache&&) noexcept = default;
 
-Grid::Transformer& GridCache::Of(const std::string& path) {
-    if (!transformer_ || transformer_->Path() != path) {
-        transformer_.reset();
-        transformer_ = std::make_unique<Grid::Transformer>(path);
+Grid::Transformer& GridCache::Of(const std::string& path, const GaussKruegerSystem& gk) {
+    const Grid::Frame frame = FrameOf(gk);
+    for (const Held& held : held_) {
+        if (held.transformer->Path() == path && held.transformer->GaussKruegerFrame() == frame)
+            return *held.transformer;
     }
-    return *transformer_;
+    // Few grids are ever in use at once; a run that went through many keeps the latest.
+    constexpr std::size_t kMostHeld = 8;
+    if (held_.size() == kMostHeld) held_.erase(held_.begin());
+    auto transformer = std::make_unique<Grid::Transformer>(path, frame);
+    held_.push_back(Held{std::move(transformer)});
+    return *held_.back().transformer;
+}
+
+Point ConvertPoint(const Conversion& conversion, const Point& in, GridCache& grid, Route& route) {
+    route = Route{};
+    const Point out = FromEtrs(conversion, ToEtrs(conversion, in, grid, route), grid, route);
+    CheckResult(conversion.to, out);
+    return out;
 }
 
 Point ConvertPoint(const Conversion& conversion, const Point& in, GridCache& grid, int& utmZone) {
-    utmZone = 0;
-    const Point out = Convert(conversion, in, grid, utmZone);
-    CheckResult(conversion.to, out);
+    Route route;
+    const Point out = ConvertPoint(conversion, in, grid, route);
+    utmZone = route.utmZone;
     return out;
 }
 

@@ -14,7 +14,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "Systems.hpp"
 #include "geodesy/GaussKrueger.hpp"
 #include "geodesy/ShiftParameters.hpp"
 
@@ -24,23 +26,48 @@ class Transformer;
 
 namespace Core {
 
-/// The coordinate systems.
+/// The kinds of coordinate system a side of a conversion has; which Gauss-Krüger system is meant
+/// says Conversion::fromGk or toGk.
 enum class System {
-    GaussKrueger,  ///< DHDN Gauss-Krüger (Bessel), 3° zones: easting with zone number, northing,
-                   ///< height
+    GaussKrueger,  ///< Gauss-Krüger (DHDN unless said otherwise): easting with zone number,
+                   ///< northing, height
     Geographic,    ///< WGS84 (seven parameters) or ETRS89 (grid): latitude, longitude, height
     Utm,           ///< ETRS89/UTM (GRS80), 6° zones: easting, northing, height
 };
 
-/// How the datum is crossed between Bessel (DHDN) and WGS84/ETRS89.
+/// A grid file found on this machine, and its transformation when it is a known one.
+struct FoundGrid {
+    std::string path;
+    const TransformationRow* row = nullptr;  ///< nothing for a grid of the user's own
+};
+
+/// How a datum is crossed to ETRS89/WGS84.
+///
+/// DHDN: the seven parameters, or the grid `gridPath`. The other datums: their EPSG Helmert
+/// (HelmertOf), or the grid `gridPath`. With `official`, for each point the most accurate
+/// transformation of its datum among `grids` whose grid holds the point, and else BeTA2007
+/// for DHDN and the Helmert for the others.
 struct Method {
-    /// The seven-parameter set (Bessel → WGS84); used when gridPath is empty.
+    /// The seven-parameter set (Bessel → WGS84) of DHDN; used when gridPath is empty.
     Geodesy::ShiftParameterSet parameters{};
-    /// The file of the NTv2 shift grid (found already, see Grid::LocateGrid); empty for the
-    /// seven parameters. Through the grid the height passes unchanged.
+    /// The file of a shift grid (found already, see Grid::LocateGrid); empty for the seven
+    /// parameters or the Helmert. Through a grid the height passes unchanged.
     std::string gridPath;
+    /// "amtlich": the official transformation per point, from `grids`.
+    bool official = false;
+    /// The grid files present (shipped and the user's), for `official`.
+    std::vector<FoundGrid> grids;
 
     [[nodiscard]] bool UsesGrid() const noexcept { return !gridPath.empty(); }
+};
+
+/// A Gauss-Krüger system: its datum and its zones.
+struct GaussKruegerSystem {
+    Datum datum = Datum::Dhdn;
+    Projection zones = Projection::GaussKrueger3;
+    /// Of input: the zone its eastings must carry (a system such as EPSG 31468 is one zone);
+    /// 0 takes the zone from each easting.
+    int zone = 0;
 };
 
 /// Everything that decides the result of a point.
@@ -57,6 +84,9 @@ struct Conversion {
     std::optional<int> utmZone;
     /// UTM results with the zone number in front of the easting (32 400000 → 32400000).
     bool utmZonePrefix = false;
+    /// The Gauss-Krüger system of a Gauss-Krüger input, and of a Gauss-Krüger result.
+    GaussKruegerSystem fromGk{};
+    GaussKruegerSystem toGk{};
     /// UTM results in a zone other than DefaultUtmInputZone with the zone number in front,
     /// the others without: what a reader that assumes that zone for eastings without one
     /// reads back in the right zone (korvan-convert's files).
@@ -66,8 +96,8 @@ struct Conversion {
 /// A point: three values in the order of the system's columns.
 using Point = std::array<double, 3>;
 
-/// The grid that one thread converts through: opened by ConvertPoint at its first use and kept
-/// for the later calls with the same file. PROJ's objects must not be used by two threads at
+/// The grids that one thread converts through: each opened by ConvertPoint at its first use and
+/// kept for the later calls. PROJ's objects must not be used by two threads at
 /// once, so a thread that converts many points holds a GridCache of its own (korvan-convert's
 /// workers in their Convert::Scratch), and it ends with the thread's work, on that thread.
 ///
@@ -82,12 +112,22 @@ class GridCache {
     GridCache(GridCache&&) noexcept;
     GridCache& operator=(GridCache&&) noexcept;
 
-    /// The grid of the file at `path`, opened now unless it is the one held.
+    /// The grid of the file at `path` for the Gauss-Krüger system `gk`, opened now unless it is
+    /// held already.
     /// @throws Geodesy::RuntimeError as Grid::Transformer's constructor.
-    [[nodiscard]] Grid::Transformer& Of(const std::string& path);
+    [[nodiscard]] Grid::Transformer& Of(const std::string& path, const GaussKruegerSystem& gk = {});
 
   private:
-    std::unique_ptr<Grid::Transformer> transformer_;
+    struct Held;
+    std::vector<Held> held_;
+};
+
+/// How a point went: the UTM zone of its UTM input or result (0 when neither side is UTM),
+/// and the transformation of each side (nothing for ETRS89/WGS84).
+struct Route {
+    int utmZone = 0;
+    const TransformationRow* from = nullptr;
+    const TransformationRow* to = nullptr;
 };
 
 /// Converts one point. Deterministic: the same bits on every system and thread.
@@ -105,6 +145,10 @@ class GridCache {
 /// zone the point was found in when none was chosen), 0 when neither side is UTM.
 [[nodiscard]] Point ConvertPoint(const Conversion& conversion, const Point& in, GridCache& grid,
                                  int& utmZone);
+
+/// As ConvertPoint above, and says how the point went.
+[[nodiscard]] Point ConvertPoint(const Conversion& conversion, const Point& in, GridCache& grid,
+                                 Route& route);
 
 /// As the two above for a single point, as the windows convert: a grid is opened for this one
 /// call and closed again (0.12 ms for BeTA2007 with the point, against 0.001 ms from a

@@ -62,7 +62,7 @@ int GK2BesselUnchecked(double easting, double northing, double& latitude, double
     double l = r / kLongitudeSlope;
     // Beyond the pole the latitude estimate never comes back: it either walks on by about π
     // per iteration or runs off into a fault. Say so at once instead of iterating.
-    if (std::abs(phi) > Pi / 2) throw RuntimeError(ErrorNumber::OutsideRange);
+    if (std::abs(phi) > GaussKruegerPi / 2) throw RuntimeError(ErrorNumber::OutsideRange);
 
     int iterations = 0;
     for (;;) {
@@ -78,8 +78,8 @@ int GK2BesselUnchecked(double easting, double northing, double& latitude, double
         // Written so that a NaN residual ends the loop too; the status test then reports it.
         if (!(std::abs(d) + std::abs(e) >= kStopThreshold)) break;
     }
-    latitude = phi * 180 / Pi;
-    longitude = l * 180 / Pi + kDegreesPerZone * k;
+    latitude = phi * 180 / GaussKruegerPi;
+    longitude = l * 180 / GaussKruegerPi + kDegreesPerZone * k;
     return iterations;
 }
 

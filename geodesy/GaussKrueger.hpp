@@ -34,7 +34,7 @@ inline constexpr double GaussKruegerFalseEasting = 500000;
 /// The largest |northing| that GK2Bessel takes, 6,350,000·π/2 = 9,974,556.675 m (its metres of
 /// northing per radian of latitude, with the projection's π): beyond it the iteration's first
 /// latitude lies beyond the pole.
-inline constexpr double GaussKruegerNorthingLimit = 6350000 * Pi / 2;
+inline constexpr double GaussKruegerNorthingLimit = 6350000 * GaussKruegerPi / 2;
 
 /// Gauss-Krüger forward projection on the Bessel ellipsoid.
 ///

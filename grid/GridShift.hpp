@@ -18,25 +18,35 @@ namespace Grid {
 /// a build without PROJ or when PROJ cannot be loaded.
 [[nodiscard]] std::string ProjVersion();
 
+/// The Gauss-Krüger system on the grid's source side: its ellipsoid by PROJ's name ("bessel" for
+/// DHDN, RD/83 and PD/83, "krass" for 42/83) and its zones' width.
+struct Frame {
+    std::string ellipsoid = "bessel";
+    bool sixDegreeZones = false;
+
+    friend bool operator==(const Frame&, const Frame&) = default;
+};
+
 /// One opened grid and the projections of the zones used so far. Holds its own PROJ context,
 /// so each thread needs its own Transformer; one must not be used by two threads at once.
 class Transformer {
   public:
-    /// Opens the grid file at `path` (see LocateGrid).
+    /// Opens the grid file at `path` (see LocateGrid), for Gauss-Krüger coordinates of `frame`.
     /// @throws Geodesy::RuntimeError GridFileMissing when the file cannot be read as a grid,
     /// NoGridSupport in a build without PROJ or when PROJ cannot be loaded (it is loaded with
     /// the first Transformer, see ProjFunctions.hpp).
-    explicit Transformer(const std::string& path);
+    explicit Transformer(const std::string& path, Frame frame = {});
     ~Transformer();
     Transformer(const Transformer&) = delete;
     Transformer& operator=(const Transformer&) = delete;
 
-    /// The file it was opened with.
+    /// The file it was opened with, and its frame.
     [[nodiscard]] const std::string& Path() const noexcept;
+    [[nodiscard]] const Frame& GaussKruegerFrame() const noexcept;
 
-    /// Gauss-Krüger (DHDN, Bessel) to ETRS89.
+    /// Gauss-Krüger (of the frame) to ETRS89.
     /// @param[in]  easting   easting with zone number and false easting, metres; the zone is
-    ///                       floor(easting / 1,000,000), from -60 to 60.
+    ///                       floor(easting / 1,000,000), from -60 to 60 (1 to 60 for 6° zones).
     /// @param[in]  northing  northing, metres.
     /// @param[out] latitude  ETRS89 latitude, degrees.
     /// @param[out] longitude ETRS89 longitude, degrees.
@@ -44,12 +54,13 @@ class Transformer {
     /// a zone beyond ±60 or a point the projection cannot take, a floating-point fault.
     void GK2ETRS(double easting, double northing, double& latitude, double& longitude);
 
-    /// ETRS89 to Gauss-Krüger (DHDN, Bessel).
+    /// ETRS89 to Gauss-Krüger (of the frame).
     /// @param[in]  latitude  ETRS89 latitude, degrees.
     /// @param[in]  longitude ETRS89 longitude, degrees.
     /// @param[in]  zone      the 3° zone from -60 to 60 (central meridian 3·zone degrees,
-    ///                       easting zone·1,000,000 + 500,000 m on it); std::nullopt takes the
-    ///                       zone nearest to the point's DHDN longitude.
+    ///                       easting zone·1,000,000 + 500,000 m on it), or the 6° zone from 1 to
+    ///                       60 (central meridian 6·zone − 3 degrees); std::nullopt takes the
+    ///                       zone nearest to the point's longitude in the frame's datum.
     /// @param[out] easting   easting with zone number and false easting, metres.
     /// @param[out] northing  northing, metres.
     /// @throws Geodesy::RuntimeError as GK2ETRS.

@@ -7,6 +7,7 @@ namespace Grid {
 
 struct Transformer::Impl {
     std::string path;
+    Frame frame;
 };
 
 bool Available() {
@@ -17,7 +18,7 @@ std::string ProjVersion() {
     return {};
 }
 
-Transformer::Transformer(const std::string& /*path*/) {
+Transformer::Transformer(const std::string& /*path*/, Frame /*frame*/) {
     throw Geodesy::RuntimeError(Geodesy::ErrorNumber::NoGridSupport);
 }
 
@@ -25,6 +26,10 @@ Transformer::~Transformer() = default;
 
 const std::string& Transformer::Path() const noexcept {
     return impl_->path;
+}
+
+const Frame& Transformer::GaussKruegerFrame() const noexcept {
+    return impl_->frame;
 }
 
 void Transformer::GK2ETRS(double, double, double&, double&) {

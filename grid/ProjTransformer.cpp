@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "GridShift.hpp"
 #include "ProjFunctions.hpp"
+#include "geodesy/Constants.hpp"
 #include "geodesy/FloatingPointCheck.hpp"
 #include "geodesy/GaussKrueger.hpp"
 #include "geodesy/Pipelines.hpp"
@@ -126,12 +128,21 @@ std::string IntegerText(long long value) {
     return std::string(buffer.data(), result.ptr);
 }
 
-// Gauss-Krüger of one zone: transverse Mercator on Bessel, scale 1 on the central meridian
-// 3·zone degrees east, false easting zone·1,000,000 + 500,000 m. The exact algorithm is named
-// so that a proj.ini elsewhere cannot swap in the approximate one.
-std::string ZoneDefinition(int zone) {
-    return "+proj=tmerc +algo=poder_engsager +lat_0=0 +lon_0=" + IntegerText(3LL * zone) +
-           " +k=1 +x_0=" + IntegerText(zone * 1000000LL + 500000) + " +y_0=0 +ellps=bessel";
+// Gauss-Krüger of one zone: transverse Mercator on the frame's ellipsoid, scale 1 on the central
+// meridian (3·zone degrees east, or 6·zone − 3 for 6° zones), false easting
+// zone·1,000,000 + 500,000 m. The exact algorithm is named so that a proj.ini elsewhere cannot
+// swap in the approximate one.
+std::string ZoneDefinition(int zone, const Frame& frame) {
+    const long long centralMeridian = frame.sixDegreeZones ? 6LL * zone - 3 : 3LL * zone;
+    return "+proj=tmerc +algo=poder_engsager +lat_0=0 +lon_0=" + IntegerText(centralMeridian) +
+           " +k=1 +x_0=" + IntegerText(zone * 1000000LL + 500000) +
+           " +y_0=0 +ellps=" + frame.ellipsoid;
+}
+
+// The 6° zone whose central meridian lies nearest to `longitude` (radians).
+int NearestSixDegreeZone(double longitude) {
+    if (!std::isfinite(longitude)) return 0;  // a failed step; its status test reports it
+    return static_cast<int>(std::floor((longitude * (180 / Geodesy::Pi) + 3) / 6 + 0.5));
 }
 
 [[noreturn]] void RaiseFailure(PJ* operation) {
@@ -155,6 +166,7 @@ PJ_COORD Step(PJ* operation, PJ_DIRECTION direction, PJ_COORD in) {
 
 struct Transformer::Impl {
     std::string path;
+    Frame frame;
     GridFileNames names;  // the grid's name for PROJ and what it opens (see GridAlias)
     PJ_CONTEXT* context = nullptr;
     PJ* shift = nullptr;
@@ -169,11 +181,11 @@ struct Transformer::Impl {
     }
 
     PJ* Zone(int zone) {
-        if (zone < kLowestZone || zone > kHighestZone)
+        if (zone < (frame.sixDegreeZones ? 1 : kLowestZone) || zone > kHighestZone)
             throw Geodesy::RuntimeError(Geodesy::ErrorNumber::OutsideRange);
         PJ*& projection = zones[static_cast<std::size_t>(zone - kLowestZone)];
         if (projection == nullptr) {
-            projection = Proj().proj_create(context, ZoneDefinition(zone).c_str());
+            projection = Proj().proj_create(context, ZoneDefinition(zone, frame).c_str());
             if (projection == nullptr) throw Geodesy::RuntimeError(Geodesy::ErrorNumber::Internal);
         }
         return projection;
@@ -192,8 +204,9 @@ std::string ProjVersion() {
     }
 }
 
-Transformer::Transformer(const std::string& path) : impl_(std::make_unique<Impl>()) {
+Transformer::Transformer(const std::string& path, Frame frame) : impl_(std::make_unique<Impl>()) {
     impl_->path = path;
+    impl_->frame = std::move(frame);
     impl_->context = Proj().proj_context_create();
     if (impl_->context == nullptr) throw Geodesy::RuntimeError(Geodesy::ErrorNumber::OutOfMemory);
     // Messages come as our errors (some of PROJ's ignore the log level, hence the silent
@@ -229,6 +242,10 @@ const std::string& Transformer::Path() const noexcept {
     return impl_->path;
 }
 
+const Frame& Transformer::GaussKruegerFrame() const noexcept {
+    return impl_->frame;
+}
+
 void Transformer::GK2ETRS(double easting, double northing, double& latitude, double& longitude) {
     const double zoneNumber = Geodesy::GaussKruegerZoneOf(easting);
     if (!(zoneNumber >= kLowestZone && zoneNumber <= kHighestZone))
@@ -252,7 +269,9 @@ void Transformer::ETRS2GK(double latitude, double longitude, std::optional<int> 
     Geodesy::detail::EndFloatingPointCheck(dhdn.lp.lam, dhdn.lp.phi);
 
     // The zone's projection is made on its first use, outside the status test.
-    PJ* projection = impl_->Zone(zone ? *zone : Geodesy::NearestZone(dhdn.lp.lam));
+    const int nearest = impl_->frame.sixDegreeZones ? NearestSixDegreeZone(dhdn.lp.lam)
+                                                    : Geodesy::NearestZone(dhdn.lp.lam);
+    PJ* projection = impl_->Zone(zone ? *zone : nearest);
     Geodesy::detail::BeginFloatingPointCheck(dhdn.lp.lam, dhdn.lp.phi);
     const PJ_COORD grid = Step(projection, PJ_FWD, dhdn);
     easting = grid.xy.x;

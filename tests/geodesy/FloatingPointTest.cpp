@@ -25,11 +25,11 @@ TEST(FloatingPointCheck, FaultsRaiseTheirRuntimeErrors) {
     // Constant arguments on purpose: a compiler that folds them would lose the fault.
     EXPECT_TRUE(RaisesError(11, [] {
         double y, x;
-        Bessel2GK(0, Pi / 2, y, x);  // 2 / 0
+        Bessel2GK(0, GaussKruegerPi / 2, y, x);  // 2 / 0
     }));
     EXPECT_TRUE(RaisesError(11, [] {
         double y, x;
-        Bessel2GK(0, -Pi / 2, y, x);  // ln 0
+        Bessel2GK(0, -GaussKruegerPi / 2, y, x);  // ln 0
     }));
     EXPECT_TRUE(RaisesError(11, [] {
         double p, l, h;
@@ -69,7 +69,7 @@ TEST(FloatingPointCheck, StaleFlagsFromEarlierWorkDoNotCount) {
 
 TEST(FloatingPointCheck, AnErrorLeavesNoFlagBehind) {
     double y, x;
-    EXPECT_THROW(Bessel2GK(0, Pi / 2, y, x), RuntimeError);
+    EXPECT_THROW(Bessel2GK(0, GaussKruegerPi / 2, y, x), RuntimeError);
     EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
 }
 

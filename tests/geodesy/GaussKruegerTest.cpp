@@ -90,7 +90,7 @@ TEST(Bessel2GK, IsOddAndEvenInLatitudeAndLongitude) {
 }
 
 TEST(Bessel2GK, EquatorAtQuarterCircleEndsInDivisionByZero) {
-    for (double l : {Pi / 2, -Pi / 2, std::numbers::pi / 2, -std::numbers::pi / 2}) {
+    for (double l : {GaussKruegerPi / 2, -GaussKruegerPi / 2, std::numbers::pi / 2, -std::numbers::pi / 2}) {
         double y = 0, x = 0;
         std::string description;
         EXPECT_TRUE(Testing::RaisesError(

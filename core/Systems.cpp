@@ -1,0 +1,161 @@
+#include "Systems.hpp"
+
+#include <charconv>
+
+namespace Core {
+
+namespace {
+
+using Geodesy::HelmertParameters;
+
+// clang-format off
+constexpr std::array<DatumRow, 5> kDatums{{
+    {Datum::Dhdn,   "DHDN",   "DHDN (Bessel)",        &Geodesy::Bessel1841Ellipsoid,     "bessel"},
+    {Datum::S4283,  "42/83",  "42/83 (Krassowsky)",   &Geodesy::KrassowskyEllipsoid, "krass"},
+    {Datum::Rd83,   "RD/83",  "RD/83 (Bessel)",       &Geodesy::Bessel1841Ellipsoid,     "bessel"},
+    {Datum::Pd83,   "PD/83",  "PD/83 (Bessel)",       &Geodesy::Bessel1841Ellipsoid,     "bessel"},
+    {Datum::Etrs89, "ETRS89", "ETRS89/WGS84 (GRS80)", &Geodesy::Grs80Ellipsoid,      "GRS80"},
+}};
+
+constexpr auto kGk3 = Projection::GaussKrueger3;
+constexpr auto kGk6 = Projection::GaussKrueger6;
+
+// EPSG's codes: northing-first, easting-first.
+constexpr std::array<SystemRow, 21> kSystems{{
+    {"dhdn-gk2",    "DHDN Gauß-Krüger Zone 2",       Datum::Dhdn,   kGk3, 2, {31466, 5676}},
+    {"dhdn-gk3",    "DHDN Gauß-Krüger Zone 3",       Datum::Dhdn,   kGk3, 3, {31467, 5677}},
+    {"dhdn-gk4",    "DHDN Gauß-Krüger Zone 4",       Datum::Dhdn,   kGk3, 4, {31468, 5678}},
+    {"dhdn-gk5",    "DHDN Gauß-Krüger Zone 5",       Datum::Dhdn,   kGk3, 5, {31469, 5679}},
+    {"s4283-gk3",   "42/83 Gauß-Krüger Zone 3",      Datum::S4283,  kGk3, 3, {2397, 5673}},
+    {"s4283-gk4",   "42/83 Gauß-Krüger Zone 4",      Datum::S4283,  kGk3, 4, {2398, 5674}},
+    {"s4283-gk5",   "42/83 Gauß-Krüger Zone 5",      Datum::S4283,  kGk3, 5, {2399, 5675}},
+    {"s4283-6gk2",  "42/83 Gauß-Krüger 6° Zone 2",   Datum::S4283,  kGk6, 2, {3834, 0}},
+    {"s4283-6gk3",  "42/83 Gauß-Krüger 6° Zone 3",   Datum::S4283,  kGk6, 3, {3835, 0}},
+    {"rd83-gk4",    "RD/83 Gauß-Krüger Zone 4",      Datum::Rd83,   kGk3, 4, {3398, 5668}},
+    {"rd83-gk5",    "RD/83 Gauß-Krüger Zone 5",      Datum::Rd83,   kGk3, 5, {3399, 5669}},
+    {"pd83-gk3",    "PD/83 Gauß-Krüger Zone 3",      Datum::Pd83,   kGk3, 3, {3396, 5666}},
+    {"pd83-gk4",    "PD/83 Gauß-Krüger Zone 4",      Datum::Pd83,   kGk3, 4, {3397, 5667}},
+    {"etrs89",      "ETRS89 geographisch",           Datum::Etrs89, Projection::Geographic, 0, {4258, 0}},
+    {"etrs89-3d",   "ETRS89 geographisch 3D",        Datum::Etrs89, Projection::Geographic, 0, {4937, 0}},
+    {"wgs84",       "WGS84 geographisch",            Datum::Etrs89, Projection::Geographic, 0, {4326, 0}},
+    {"wgs84-3d",    "WGS84 geographisch 3D",         Datum::Etrs89, Projection::Geographic, 0, {4979, 0}},
+    {"utm32",       "ETRS89/UTM Zone 32",            Datum::Etrs89, Projection::Utm, 32, {25832, 0}},
+    {"utm33",       "ETRS89/UTM Zone 33",            Datum::Etrs89, Projection::Utm, 33, {25833, 0}},
+    {"utm32-zone",  "ETRS89/UTM Zone 32, Zone vorn", Datum::Etrs89, Projection::Utm, 32, {4647, 0}, true},
+    {"utm33-zone",  "ETRS89/UTM Zone 33, Zone vorn", Datum::Etrs89, Projection::Utm, 33, {5650, 0}, true},
+}};
+
+// Rectangles around each area (ETRS89 degrees), a little wider than the state.
+constexpr Area kGermany{47.2, 55.1, 5.8, 15.1};
+constexpr Area kEast{50.2, 54.8, 9.8, 15.1};  // the states of 42/83
+constexpr Area kHessen{49.3, 51.7, 7.7, 10.3};
+constexpr Area kSaarland{49.1, 49.7, 6.3, 7.5};
+constexpr Area kBadenWuerttemberg{47.5, 49.8, 7.5, 10.5};
+constexpr Area kSachsen{50.1, 51.7, 11.8, 15.1};
+constexpr Area kThueringen{50.2, 51.7, 9.8, 12.7};
+
+constexpr auto kUser = TransformationKind::UserParameters;
+constexpr auto kHelmert = TransformationKind::Helmert;
+constexpr auto kGrid = TransformationKind::HorizontalGrid;
+
+constexpr std::array<TransformationRow, 10> kTransformations{{
+    {"sieben Parameter", Datum::Dhdn, kUser, 0, 0, {}, {}, kGermany, "GPS.ini", true},
+    {"BeTA2007", Datum::Dhdn, kGrid, 15948, 0.9, {}, {"de_adv_BETA2007.tif", "BETA2007.gsb"},
+     kGermany, "AdV", true},
+    {"HeTA2010", Datum::Dhdn, kGrid, 9940, 0.1, {}, {"de_hvbg_hessen_HeTA2010.tif", "HeTA2010.gsb"},
+     kHessen, "HVBG Hessen", true},
+    {"SeTa2016", Datum::Dhdn, kGrid, 9310, 0.01, {}, {"de_lgvl_saarland_SeTa2016.tif", "SeTa2016.gsb"},
+     kSaarland, "LVGL Saarland", true},
+    {"BWTA2017", Datum::Dhdn, kGrid, 9338, 0.1, {}, {"de_lgl_bw_BWTA2017.tif", "BWTA2017.gsb"},
+     kBadenWuerttemberg, "LGL Baden-Württemberg", false},
+    {"EPSG 1775", Datum::S4283, kHelmert, 1775, 0.1,
+     HelmertParameters{24.9, -126.4, -93.2, -0.063, -0.247, -0.041, 1.01}, {}, kEast, "EPSG", true},
+    {"EPSG 15868", Datum::Rd83, kHelmert, 15868, 1.0,
+     HelmertParameters{612.4, 77, 440.2, -0.054, 0.057, -2.797, 2.55}, {}, kSachsen, "EPSG", true},
+    {"NTv2_SN", Datum::Rd83, kGrid, 6948, 0.03, {}, {"de_geosn_NTv2_SN.tif", "NTv2_SN.gsb"}, kSachsen,
+     "GeoSN Sachsen", false},
+    {"NTv2gridTH", Datum::Pd83, kGrid, 10677, 0.3, {},
+     {"de_tlbg_thueringen_NTv2gridTH.tif", "NTv2gridTH.gsb"}, kThueringen, "TLBG Thüringen", true},
+    {"EPSG 15867", Datum::Pd83, kHelmert, 15867, 1.0,
+     HelmertParameters{599.4, 72.4, 419.2, -0.062, -0.022, -2.723, 6.46}, {}, kThueringen, "EPSG",
+     true},
+}};
+// clang-format on
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char ch) {
+        return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+    };
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+// "EPSG:31468", "epsg:31468", "31468" → 31468; 0 for anything else.
+int EpsgCode(std::string_view text) {
+    constexpr std::string_view prefix = "EPSG:";
+    if (text.size() > prefix.size() && SameIgnoringCase(text.substr(0, prefix.size()), prefix))
+        text.remove_prefix(prefix.size());
+    int code = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code);
+    if (error != std::errc{} || end != text.data() + text.size()) return 0;
+    return code;
+}
+
+}  // namespace
+
+const DatumRow& RowOf(Datum datum) {
+    return kDatums[static_cast<std::size_t>(datum)];
+}
+
+double CentralMeridian(Projection projection, int zone) {
+    switch (projection) {
+        case Projection::GaussKrueger3:
+            return 3.0 * zone;
+        case Projection::GaussKrueger6:
+            return 6.0 * zone - 3;
+        case Projection::Utm:
+            return 6.0 * zone - 183;
+        case Projection::Geographic:
+            break;
+    }
+    return 0;
+}
+
+std::span<const SystemRow> Systems() {
+    return kSystems;
+}
+
+const SystemRow* FindSystem(std::string_view nameOrCode) {
+    const int code = EpsgCode(nameOrCode);
+    for (const SystemRow& row : kSystems) {
+        if (code != 0 ? (row.epsg[0] == code || row.epsg[1] == code)
+                      : SameIgnoringCase(row.name, nameOrCode))
+            return &row;
+    }
+    return nullptr;
+}
+
+std::span<const TransformationRow> Transformations() {
+    return kTransformations;
+}
+
+const TransformationRow* HelmertOf(Datum datum) {
+    for (const TransformationRow& row : kTransformations) {
+        if (row.datum == datum && row.kind == TransformationKind::Helmert) return &row;
+    }
+    return nullptr;
+}
+
+const TransformationRow* GridRowOf(std::string_view fileName) {
+    for (const TransformationRow& row : kTransformations) {
+        for (const std::string_view file : row.files) {
+            if (!file.empty() && SameIgnoringCase(file, fileName)) return &row;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace Core
