@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Parameters.hpp"
+#include "grid/GridFile.hpp"
 #include "platform/Files.hpp"
 #include "settings/Presets.hpp"
 
@@ -14,7 +15,8 @@ namespace {
 
 constexpr int kLowestZone = Core::LowestGaussKruegerZone;
 constexpr int kHighestZone = Core::HighestGaussKruegerZone;
-constexpr const char* kCommandList = "gk2wgs, wgs2gk, gk2utm, utm2gk, wgs2utm oder utm2wgs";
+constexpr const char* kCommandList =
+    "gk2wgs, wgs2gk, gk2utm, utm2gk, wgs2utm, utm2wgs, gk2gk oder --from/--to";
 constexpr unsigned kMostThreads = 256;
 constexpr std::string_view kSourcesExclusive =
     "--preset, --params und --grid schließen einander aus";
@@ -50,6 +52,7 @@ struct Parse {
     bool zoneGiven = false;
     bool utmZoneGiven = false;
     bool formatGiven = false;
+    std::vector<std::string> words;  // the command (unless --from and --to) and the files
 
     bool Fail(std::string why) {
         reason = std::move(why);
@@ -61,6 +64,15 @@ struct Parse {
         return cl.source == ParameterSource::SettingsFile || Fail(std::string(kSourcesExclusive));
     }
 };
+
+// --from or --to: an EPSG code or a short name of Core::Systems.
+bool ReadSystem(Parse& p, std::string_view option, std::string_view value,
+                const Core::SystemRow*& system) {
+    system = Core::FindSystem(value);
+    return system != nullptr ||
+           p.Fail(std::string(option) + " " + Quoted(value) +
+                  ": unbekanntes System (ein EPSG-Code wie EPSG:31468 oder ein Name aus --help)");
+}
 
 // A zone option's value: "auto" (nothing) or a whole number in [lowest, highest].
 bool ReadZone(Parse& p, std::string_view name, std::string_view value, int lowest, int highest,
@@ -86,7 +98,7 @@ struct Option {
 };
 
 // clang-format off
-const std::array<Option, 14> kOptions{{
+const std::array<Option, 17> kOptions{{
     {"-h", "--help", false, [](Parse& p, std::string_view) { p.cl.help = true; return true; }},
     {"", "--version", false, [](Parse& p, std::string_view) { p.cl.version = true; return true; }},
     {"", "--show-params", false,
@@ -148,6 +160,27 @@ const std::array<Option, 14> kOptions{{
          p.cl.grid = v;
          return true;
      }},
+    {"", "--from", true, [](Parse& p, std::string_view v) {
+         return ReadSystem(p, "--from", v, p.cl.fromSystem);
+     }},
+    {"", "--to", true, [](Parse& p, std::string_view v) {
+         return ReadSystem(p, "--to", v, p.cl.toSystem);
+     }},
+    {"", "--method", true, [](Parse& p, std::string_view v) {
+         if (v == "official" || v == "amtlich") {
+             p.cl.official = true;
+             return true;
+         }
+         if (v == "helmert") {
+             p.cl.helmertOnly = true;
+             return true;
+         }
+         if (!p.FirstSource()) return false;
+         if (v.empty()) return p.Fail("--method braucht official, helmert, beta2007 oder eine Gitterdatei");
+         p.cl.source = ParameterSource::Grid;
+         p.cl.grid = v == "beta2007" ? std::string(Grid::BetaFileName) : std::string(v);
+         return true;
+     }},
     {"", "--zone", true, [](Parse& p, std::string_view v) {
          p.zoneGiven = true;
          return ReadZone(p, "--zone", v, kLowestZone, kHighestZone,
@@ -184,20 +217,60 @@ const Option* FindOption(std::string_view name) {
     return nullptr;
 }
 
-// The command or an input file.
+// The command or an input file; which, says TakeWords once every option is read.
 bool TakeWord(Parse& p, const std::string& word) {
-    if (p.cl.direction || !p.cl.inputs.empty()) {
-        p.cl.inputs.push_back(word);
-        return true;
+    p.words.push_back(word);
+    return true;
+}
+
+// The direction of --from and --to: that of the kinds of their systems.
+bool DirectionOfSystems(Parse& p) {
+    CommandLine& cl = p.cl;
+    if (cl.fromSystem == nullptr || cl.toSystem == nullptr)
+        return p.Fail("--from und --to gehören zusammen");
+    const auto kind = [](const Core::SystemRow& row) {
+        switch (row.projection) {
+            case Core::Projection::Geographic:
+                return Core::System::Geographic;
+            case Core::Projection::Utm:
+                return Core::System::Utm;
+            default:
+                return Core::System::GaussKrueger;
+        }
+    };
+    for (const DirectionRow& row : kDirections) {
+        if (row.from == kind(*cl.fromSystem) && row.to == kind(*cl.toSystem)) {
+            cl.direction = row.direction;
+            return true;
+        }
     }
-    p.cl.direction = DirectionNamed(word);
-    return p.cl.direction.has_value() ||
-           p.Fail("unbekannter Befehl " + Quoted(word) + " (" + kCommandList + ")");
+    return p.Fail("von " + std::string(cl.fromSystem->name) + " nach " +
+                  std::string(cl.toSystem->name) + " rechnet korvan-convert nicht");
+}
+
+// The command, unless --from and --to name the systems, and the files.
+bool TakeWords(Parse& p) {
+    std::size_t files = 0;
+    if (p.cl.fromSystem != nullptr || p.cl.toSystem != nullptr) {
+        if (!DirectionOfSystems(p)) return false;
+    } else if (!p.words.empty()) {
+        p.cl.direction = DirectionNamed(p.words.front());
+        if (!p.cl.direction) {
+            return p.Fail("unbekannter Befehl " + Quoted(p.words.front()) + " (" + kCommandList +
+                          ")");
+        }
+        files = 1;
+    }
+    p.cl.inputs.assign(p.words.begin() + static_cast<std::ptrdiff_t>(files), p.words.end());
+    return true;
 }
 
 // The options that only some commands take.
 bool CheckCombination(Parse& p) {
+    if (!TakeWords(p)) return false;
     const CommandLine& cl = p.cl;
+    if (cl.fromSystem != nullptr && (p.zoneGiven || p.utmZoneGiven))
+        return p.Fail("mit --from und --to geben die Systeme die Zonen an, nicht --zone");
     if (!cl.direction) {
         if (cl.showParameters && cl.inputs.empty() && cl.output.empty() && !p.zoneGiven &&
             !p.utmZoneGiven && !p.formatGiven)
@@ -273,6 +346,35 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     return p.cl;
 }
 
+void ApplySystems(const CommandLine& cl, Core::Conversion& point) {
+    if (const Core::SystemRow* from = cl.fromSystem) {
+        if (point.from == Core::System::GaussKrueger)
+            point.fromGk = {from->datum, from->projection, from->zone};
+        if (point.from == Core::System::Utm) point.utmZone = from->zone;
+    }
+    if (const Core::SystemRow* to = cl.toSystem) {
+        if (point.to == Core::System::GaussKrueger) {
+            point.toGk = {to->datum, to->projection, 0};
+            point.gkZone = to->zone;
+        }
+        if (point.to == Core::System::Utm) {
+            point.utmZone = to->zone;
+            point.utmZonePrefix = to->zonePrefix;
+            point.utmZoneUnlessDefault = false;
+        }
+    }
+}
+
+void ApplyOfficialMethod(const CommandLine& cl, Core::Method& method,
+                         std::string_view programFolder,
+                         const std::vector<std::string>& settingsFolders) {
+    if (!cl.official) return;
+    method.official = true;
+    method.gridPath.clear();
+    method.grids =
+        Core::KnownGrids(Grid::FindGridFiles(Grid::GridShelves(programFolder, settingsFolders)));
+}
+
 std::optional<Direction> DirectionNamed(std::string_view command) {
     for (const DirectionRow& row : kDirections) {
         if (command == row.command) return row.direction;
@@ -287,6 +389,24 @@ std::string UsageText() {
            "Mehr mit: korvan-convert --help\n";
 }
 
+namespace {
+
+// The systems of --from and --to, one per line, from the table.
+std::string SystemList() {
+    std::string text;
+    for (const Core::SystemRow& row : Core::Systems()) {
+        std::string line = "  " + std::string(row.name);
+        line.resize(15, ' ');
+        line += "EPSG:" + std::to_string(row.epsg[0]);
+        if (row.epsg[1] != 0) line += ", " + std::to_string(row.epsg[1]);
+        line.resize(34, ' ');
+        text += line + std::string(row.caption) + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string HelpText() {
     return "korvan-convert - Punktdateien zwischen Gauß-Krüger (Bessel), WGS84 und UTM\n"
            "(ETRS89) umrechnen\n"
@@ -300,6 +420,10 @@ std::string HelpText() {
            "      Gauß-Krüger <-> Ostwert Nordwert Höhe (ETRS89/UTM, GRS80)\n"
            "  korvan-convert wgs2utm|utm2wgs [Optionen] [DATEI...]\n"
            "      Breite Länge Höhe <-> Ostwert Nordwert Höhe (UTM)\n"
+           "  korvan-convert gk2gk [Optionen] [DATEI...]\n"
+           "      Gauß-Krüger -> Gauß-Krüger einer anderen Zone (--zone), ohne Datumswechsel\n"
+           "  korvan-convert --from SYSTEM --to SYSTEM [Optionen] [DATEI...]\n"
+           "      zwischen den Systemen unten, je mit ihrem EPSG-Code oder Namen\n"
            "  korvan-convert --show-params [--preset NAME | --params LISTE | --grid DATEI]\n"
            "\n"
            "Eingabe: die genannten Dateien nacheinander, sonst (oder bei \"-\") die\n"
@@ -338,6 +462,11 @@ std::string HelpText() {
            "                       Höhe bleibt unverändert.\n"
            "  --show-params        die geltenden Parameter und ihre Herkunft zeigen\n"
            "                       (mit Befehl auf der Fehlerausgabe)\n"
+           "  --method METHODE     official: je Punkt die genaueste amtliche Transformation,\n"
+           "                       deren Gitter vorhanden ist und den Punkt enthält (sonst\n"
+           "                       BeTA2007 bzw. die Helmert-Transformation des Datums);\n"
+           "                       helmert: die sieben Parameter (DHDN) bzw. die EPSG-\n"
+           "                       Helmert-Transformation; beta2007; oder eine Gitterdatei\n"
            "  --zone N|auto        Zone für wgs2gk: 3 (Vorgabe, wie im Fenster), eine andere\n"
            "                       3°-Zone N, oder auto: die nächstgelegene je Punkt\n"
            "                       (gilt auch für utm2gk)\n"
@@ -361,6 +490,10 @@ std::string HelpText() {
            "dabei ETRS89 gleichgesetzt: beide unterscheiden sich um weniger als einen Meter,\n"
            "weniger als die Parametersätze selbst vom amtlichen Gitter abweichen. Mit dem\n"
            "Gitter BeTA2007 ist der Weg DHDN -> ETRS89 der amtliche.\n"
+           "\n"
+           "Systeme für --from und --to (Name, EPSG-Codes; Punkte immer Rechtswert\n"
+           "Hochwert Höhe bzw. Breite Länge Höhe, gleich welche Achsfolge EPSG nennt):\n" +
+           SystemList() +
            "\n"
            "Zeilen, die nicht umgerechnet werden können, behalten ihren Platz mit Punktname\n"
            "und leeren Ergebnisfeldern; die Fehlerausgabe nennt Zeile und Fehler.\n"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PointConversion.hpp"
+#include "core/Systems.hpp"
 #include "geodesy/ShiftParameters.hpp"
 
 namespace Convert {
@@ -29,12 +30,18 @@ struct CommandLine {
     std::string presetName;                 ///< the caption as found in the table, for Preset
     Geodesy::ShiftParameterSet parameters;  ///< for Preset and List
     std::string grid;                       ///< the grid's name or path, for Grid
-    std::optional<int> zone = 3;            ///< std::nullopt for --zone auto
-    std::optional<int> utmZone;             ///< --utm-zone; std::nullopt for auto
-    bool utmZonePrefix = false;             ///< --utm-prefix
-    unsigned threads = 0;                   ///< 0: one per core
-    std::string output;                     ///< empty: standard output
-    std::vector<std::string> inputs;        ///< "-" is standard input; none means standard input
+    /// --from and --to: the systems of a run named by EPSG code or short name instead of a
+    /// command (the direction is then theirs).
+    const Core::SystemRow* fromSystem = nullptr;
+    const Core::SystemRow* toSystem = nullptr;
+    bool official = false;            ///< --method official
+    bool helmertOnly = false;         ///< --method helmert: GPS.ini's grid key is passed over
+    std::optional<int> zone = 3;      ///< std::nullopt for --zone auto
+    std::optional<int> utmZone;       ///< --utm-zone; std::nullopt for auto
+    bool utmZonePrefix = false;       ///< --utm-prefix
+    unsigned threads = 0;             ///< 0: one per core
+    std::string output;               ///< empty: standard output
+    std::vector<std::string> inputs;  ///< "-" is standard input; none means standard input
     bool showParameters = false;
     bool help = false;
     bool version = false;
@@ -49,6 +56,16 @@ struct CommandLine {
 
 /// The direction of a command ("gk2wgs"), if it is one.
 [[nodiscard]] std::optional<Direction> DirectionNamed(std::string_view command);
+
+/// Sets the systems of --from and --to in `point` (datums, zones, the UTM zone and its prefix);
+/// nothing without them.
+void ApplySystems(const CommandLine& cl, Core::Conversion& point);
+
+/// With --method official: the grids that the official method may take, found in the folders
+/// of Grid::GridShelves.
+void ApplyOfficialMethod(const CommandLine& cl, Core::Method& method,
+                         std::string_view programFolder,
+                         const std::vector<std::string>& settingsFolders);
 
 /// The short usage text shown after a usage error.
 [[nodiscard]] std::string UsageText();

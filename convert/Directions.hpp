@@ -11,7 +11,7 @@
 namespace Convert {
 
 /// The commands of korvan-convert: from which system to which.
-enum class Direction { GkToWgs, WgsToGk, GkToUtm, UtmToGk, WgsToUtm, UtmToWgs };
+enum class Direction { GkToWgs, WgsToGk, GkToUtm, UtmToGk, WgsToUtm, UtmToWgs, GkToGk };
 
 struct DirectionRow {
     Direction direction;
@@ -21,13 +21,14 @@ struct DirectionRow {
 };
 
 // clang-format off
-inline constexpr std::array<DirectionRow, 6> kDirections{{
+inline constexpr std::array<DirectionRow, 7> kDirections{{
     {Direction::GkToWgs,  "gk2wgs",  Core::System::GaussKrueger, Core::System::Geographic},
     {Direction::WgsToGk,  "wgs2gk",  Core::System::Geographic,   Core::System::GaussKrueger},
     {Direction::GkToUtm,  "gk2utm",  Core::System::GaussKrueger, Core::System::Utm},
     {Direction::UtmToGk,  "utm2gk",  Core::System::Utm,          Core::System::GaussKrueger},
     {Direction::WgsToUtm, "wgs2utm", Core::System::Geographic,   Core::System::Utm},
     {Direction::UtmToWgs, "utm2wgs", Core::System::Utm,          Core::System::Geographic},
+    {Direction::GkToGk,   "gk2gk",   Core::System::GaussKrueger, Core::System::GaussKrueger},
 }};
 // clang-format on
 

@@ -110,6 +110,16 @@ std::optional<std::string> OpenGrid(const std::string& grid, const std::string& 
 std::string MethodText(const Convert::Conversion& conversion, const std::string& grid,
                        const std::string& origin) {
     const Core::Method& method = conversion.point.method;
+    if (method.official) {
+        std::string text =
+            "Amtliche Transformation je Punkt: das genaueste vorhandene Gitter,\n"
+            "das den Punkt enthält, sonst die Helmert-Transformation des Datums\n";
+        for (const Core::FoundGrid& found : method.grids) {
+            if (found.row != nullptr)
+                text += "Gitter:     " + std::string(found.row->name) + " " + found.path + "\n";
+        }
+        return text;
+    }
     if (!method.UsesGrid()) {
         return "Datum-Shift-Parameter Bessel -> WGS84\nHerkunft:   " + origin + "\n" +
                Convert::ParameterTable(method.parameters);
@@ -149,7 +159,9 @@ Step ChooseMethod(const Convert::CommandLine& cl, Convert::Conversion& conversio
     std::string grid;
     Core::Method& method = conversion.point.method;
     method.parameters = ChooseParameters(cl, origin, grid);
-    if (!grid.empty()) {
+    if (cl.helmertOnly) grid.clear();
+    Convert::ApplyOfficialMethod(cl, method, Settings::ProgramFolder(), {Settings::GridFolder()});
+    if (!grid.empty() && !method.official) {
         const std::string settingsFolder =
             cl.source == Convert::ParameterSource::SettingsFile ? Settings::GridFolder() : "";
         if (const auto failure = OpenGrid(grid, settingsFolder, method.gridPath)) {
@@ -178,6 +190,7 @@ void ChooseSystems(const Convert::CommandLine& cl, Convert::Conversion& conversi
     // With the zone found for each point, a point outside the zone that a reader assumes
     // carries its zone in front, so that utm2gk and utm2wgs read it back where it belongs.
     conversion.point.utmZoneUnlessDefault = !cl.utmZone;
+    Convert::ApplySystems(cl, conversion.point);
     conversion.keepInput = cl.keepInput;
 }
 

@@ -163,12 +163,17 @@ std::string_view FileName(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// The transformations to try for `datum`, the one to take first in front.
-Steps StepsOf(const Method& method, Datum datum) {
+// The transformations to try for `datum`, the one to take first in front. A grid of another
+// datum is meant for the other side of the path (`otherSide`, when it is Gauss-Krüger): this
+// side then takes its own default.
+Steps StepsOf(const Method& method, Datum datum, std::optional<Datum> otherSide) {
     Steps steps;
     if (!method.official) {
-        if (method.UsesGrid()) {
-            const TransformationRow* row = GridRowOf(FileName(method.gridPath));
+        const TransformationRow* row =
+            method.UsesGrid() ? GridRowOf(FileName(method.gridPath)) : nullptr;
+        const bool gridOfOtherSide =
+            row != nullptr && row->datum != datum && otherSide == row->datum;
+        if (method.UsesGrid() && !gridOfOtherSide) {
             if (row != nullptr && row->datum != datum) {
                 Fail(ErrorNumber::InvalidArgument,
                      "das Gitter " + std::string(row->name) + " gilt für " +
@@ -231,38 +236,42 @@ Etrs GaussKruegerToEtrs(const Conversion& conversion, const Point& in, GridCache
     const GaussKruegerSystem& gk = conversion.fromGk;
     CheckGaussKrueger(gk, in);
     const Method& method = conversion.method;
-    return FirstThatHolds(StepsOf(method, gk.datum), route.from, [&](const Step& step) -> Etrs {
-        switch (step.kind) {
-            case StepKind::UserParameters: {
-                double latitude = 0, longitude = 0, height = 0;
-                Geodesy::GK2WGS84(in[0], in[1], in[2], method.parameters, latitude, longitude,
-                                  height);
-                return FromRadians(latitude, longitude, height, true);
+    const std::optional<Datum> other =
+        conversion.to == System::GaussKrueger ? std::optional(conversion.toGk.datum) : std::nullopt;
+    return FirstThatHolds(
+        StepsOf(method, gk.datum, other), route.from, [&](const Step& step) -> Etrs {
+            switch (step.kind) {
+                case StepKind::UserParameters: {
+                    double latitude = 0, longitude = 0, height = 0;
+                    Geodesy::GK2WGS84(in[0], in[1], in[2], method.parameters, latitude, longitude,
+                                      height);
+                    return FromRadians(latitude, longitude, height, true);
+                }
+                case StepKind::Grid: {
+                    double latitude = 0, longitude = 0;
+                    grid.Of(*step.gridPath, gk).GK2ETRS(in[0], in[1], latitude, longitude);
+                    return FromDegrees({latitude, longitude, in[2]});
+                }
+                case StepKind::Helmert:
+                    break;
             }
-            case StepKind::Grid: {
-                double latitude = 0, longitude = 0;
-                grid.Of(*step.gridPath, gk).GK2ETRS(in[0], in[1], latitude, longitude);
-                return FromDegrees({latitude, longitude, in[2]});
-            }
-            case StepKind::Helmert:
-                break;
-        }
-        const Geodesy::Ellipsoid& ellipsoid = *RowOf(gk.datum).ellipsoid;
-        const int zone = static_cast<int>(Geodesy::GaussKruegerZoneOf(in[0]));
-        const Geodesy::TransverseMercator projection(
-            ellipsoid, 1,
-            zone * Geodesy::GaussKruegerMetresPerZone + Geodesy::GaussKruegerFalseEasting);
-        double latitude = 0, l = 0;
-        projection.ReverseRadians(in[0], in[1], latitude, l);
-        const double longitude = l + CentralMeridian(gk.zones, zone) * Geodesy::RadiansPerDegree;
-        double X = 0, Y = 0, Z = 0;
-        Geodesy::Geo2XYZ(latitude, longitude, in[2], ellipsoid, X, Y, Z);
-        double Xe = 0, Ye = 0, Ze = 0;
-        Geodesy::Helmert(step.row->helmert).Forward(X, Y, Z, Xe, Ye, Ze);
-        double phi = 0, lambda = 0, h = 0;
-        Geodesy::XYZ2Geo(Xe, Ye, Ze, Geodesy::Grs80Ellipsoid, latitude, phi, lambda, h);
-        return FromRadians(phi, lambda, in[2]);  // the Helmert is horizontal
-    });
+            const Geodesy::Ellipsoid& ellipsoid = *RowOf(gk.datum).ellipsoid;
+            const int zone = static_cast<int>(Geodesy::GaussKruegerZoneOf(in[0]));
+            const Geodesy::TransverseMercator projection(
+                ellipsoid, 1,
+                zone * Geodesy::GaussKruegerMetresPerZone + Geodesy::GaussKruegerFalseEasting);
+            double latitude = 0, l = 0;
+            projection.ReverseRadians(in[0], in[1], latitude, l);
+            const double longitude =
+                l + CentralMeridian(gk.zones, zone) * Geodesy::RadiansPerDegree;
+            double X = 0, Y = 0, Z = 0;
+            Geodesy::Geo2XYZ(latitude, longitude, in[2], ellipsoid, X, Y, Z);
+            double Xe = 0, Ye = 0, Ze = 0;
+            Geodesy::Helmert(step.row->helmert).Forward(X, Y, Z, Xe, Ye, Ze);
+            double phi = 0, lambda = 0, h = 0;
+            Geodesy::XYZ2Geo(Xe, Ye, Ze, Geodesy::Grs80Ellipsoid, latitude, phi, lambda, h);
+            return FromRadians(phi, lambda, in[2]);  // the Helmert is horizontal
+        });
 }
 
 // The zone of a Gauss-Krüger result: the one chosen, or the one nearest to `longitude`
@@ -283,43 +292,47 @@ Point EtrsToGaussKrueger(const Conversion& conversion, const Etrs& in, GridCache
         CheckReach(ToDegrees(in)[1], CentralMeridian(gk.zones, *conversion.gkZone),
                    GaussKruegerZoneReach);
     }
-    return FirstThatHolds(StepsOf(method, gk.datum), route.to, [&](const Step& step) -> Point {
-        Point out{};
-        switch (step.kind) {
-            case StepKind::UserParameters: {
-                const Etrs r = ToRadians(in, true);
-                Geodesy::WGS2GK(r.latitude, r.longitude, r.height, method.parameters,
-                                conversion.gkZone, out[0], out[1], out[2]);
-                return out;
+    const std::optional<Datum> other = conversion.from == System::GaussKrueger
+                                           ? std::optional(conversion.fromGk.datum)
+                                           : std::nullopt;
+    return FirstThatHolds(
+        StepsOf(method, gk.datum, other), route.to, [&](const Step& step) -> Point {
+            Point out{};
+            switch (step.kind) {
+                case StepKind::UserParameters: {
+                    const Etrs r = ToRadians(in, true);
+                    Geodesy::WGS2GK(r.latitude, r.longitude, r.height, method.parameters,
+                                    conversion.gkZone, out[0], out[1], out[2]);
+                    return out;
+                }
+                case StepKind::Grid: {
+                    const Point degrees = ToDegrees(in);
+                    grid.Of(*step.gridPath, gk)
+                        .ETRS2GK(degrees[0], degrees[1], conversion.gkZone, out[0], out[1]);
+                    out[2] = degrees[2];  // the grid is two-dimensional
+                    return out;
+                }
+                case StepKind::Helmert:
+                    break;
             }
-            case StepKind::Grid: {
-                const Point degrees = ToDegrees(in);
-                grid.Of(*step.gridPath, gk)
-                    .ETRS2GK(degrees[0], degrees[1], conversion.gkZone, out[0], out[1]);
-                out[2] = degrees[2];  // the grid is two-dimensional
-                return out;
-            }
-            case StepKind::Helmert:
-                break;
-        }
-        const Etrs r = ToRadians(in);
-        const Geodesy::Ellipsoid& ellipsoid = *RowOf(gk.datum).ellipsoid;
-        double X = 0, Y = 0, Z = 0;
-        Geodesy::Geo2XYZ(r.latitude, r.longitude, r.height, Geodesy::Grs80Ellipsoid, X, Y, Z);
-        double Xd = 0, Yd = 0, Zd = 0;
-        Geodesy::Helmert(step.row->helmert).Reverse(X, Y, Z, Xd, Yd, Zd);
-        double phi = 0, lambda = 0, h = 0;
-        Geodesy::XYZ2Geo(Xd, Yd, Zd, ellipsoid, r.latitude, phi, lambda, h);
-        const int zone = ResultZone(conversion, lambda * Geodesy::DegreesPerRadian);
-        const double centralMeridian = CentralMeridian(gk.zones, zone);
-        const Geodesy::TransverseMercator projection(
-            ellipsoid, 1,
-            zone * Geodesy::GaussKruegerMetresPerZone + Geodesy::GaussKruegerFalseEasting);
-        projection.ForwardRadians(phi, lambda - centralMeridian * Geodesy::RadiansPerDegree, out[0],
-                                  out[1]);
-        out[2] = r.height;  // the Helmert is horizontal
-        return out;
-    });
+            const Etrs r = ToRadians(in);
+            const Geodesy::Ellipsoid& ellipsoid = *RowOf(gk.datum).ellipsoid;
+            double X = 0, Y = 0, Z = 0;
+            Geodesy::Geo2XYZ(r.latitude, r.longitude, r.height, Geodesy::Grs80Ellipsoid, X, Y, Z);
+            double Xd = 0, Yd = 0, Zd = 0;
+            Geodesy::Helmert(step.row->helmert).Reverse(X, Y, Z, Xd, Yd, Zd);
+            double phi = 0, lambda = 0, h = 0;
+            Geodesy::XYZ2Geo(Xd, Yd, Zd, ellipsoid, r.latitude, phi, lambda, h);
+            const int zone = ResultZone(conversion, lambda * Geodesy::DegreesPerRadian);
+            const double centralMeridian = CentralMeridian(gk.zones, zone);
+            const Geodesy::TransverseMercator projection(
+                ellipsoid, 1,
+                zone * Geodesy::GaussKruegerMetresPerZone + Geodesy::GaussKruegerFalseEasting);
+            projection.ForwardRadians(phi, lambda - centralMeridian * Geodesy::RadiansPerDegree,
+                                      out[0], out[1]);
+            out[2] = r.height;  // the Helmert is horizontal
+            return out;
+        });
 }
 
 Point EtrsToUtm(const Conversion& conversion, const Etrs& e, int& zoneUsed) {
@@ -383,6 +396,47 @@ Point FromEtrs(const Conversion& conversion, const Etrs& in, GridCache& grid, Ro
     throw RuntimeError(ErrorNumber::InvalidArgument);
 }
 
+// Gauss-Krüger to Gauss-Krüger of the same datum: the projection back and forth, no datum
+// crossed (DHDN with the seven-parameter path's projection). The height stays.
+Point ChangeZone(const Conversion& conversion, const Point& in) {
+    const GaussKruegerSystem& from = conversion.fromGk;
+    const GaussKruegerSystem& to = conversion.toGk;
+    CheckGaussKrueger(from, in);
+    Point out{0, 0, in[2]};
+    double latitude = 0, longitude = 0;
+    const bool sevenParameterPath = from.datum == Datum::Dhdn &&
+                                    from.zones == Projection::GaussKrueger3 &&
+                                    to.zones == Projection::GaussKrueger3;
+    const Geodesy::Ellipsoid& ellipsoid = *RowOf(from.datum).ellipsoid;
+    if (sevenParameterPath) {
+        Geodesy::GK2Bessel(in[0], in[1], latitude, longitude);
+    } else {
+        const int zone = static_cast<int>(Geodesy::GaussKruegerZoneOf(in[0]));
+        const Geodesy::TransverseMercator projection(
+            ellipsoid, 1,
+            zone * Geodesy::GaussKruegerMetresPerZone + Geodesy::GaussKruegerFalseEasting);
+        projection.Reverse(CentralMeridian(from.zones, zone), in[0], in[1], latitude, longitude);
+    }
+    Conversion target = conversion;
+    const int zone = ResultZone(target, longitude);
+    if (conversion.gkZone)
+        CheckReach(longitude, CentralMeridian(to.zones, zone), GaussKruegerZoneReach);
+    const double centralMeridian = CentralMeridian(to.zones, zone);
+    const double falseEasting =
+        zone * Geodesy::GaussKruegerMetresPerZone + Geodesy::GaussKruegerFalseEasting;
+    if (sevenParameterPath) {
+        double y = 0, x = 0;
+        Geodesy::Bessel2GK(latitude / Geodesy::RhoDeg,
+                           (longitude - centralMeridian) / Geodesy::RhoDeg, y, x);
+        out[0] = y + falseEasting;
+        out[1] = x;
+    } else {
+        const Geodesy::TransverseMercator projection(ellipsoid, 1, falseEasting);
+        projection.Forward(centralMeridian, latitude, longitude, out[0], out[1]);
+    }
+    return out;
+}
+
 void CheckResult(System system, const Point& out) {
     if (system == System::Geographic) {
         if (!(std::fabs(out[0]) <= 90))
@@ -399,6 +453,12 @@ void CheckResult(System system, const Point& out) {
 
 bool UtmEastingWithoutZone(double easting) noexcept {
     return std::fabs(easting) < kUtmMetresPerZone;
+}
+
+std::vector<FoundGrid> KnownGrids(const std::vector<std::string>& files) {
+    std::vector<FoundGrid> grids;
+    for (const std::string& file : files) grids.push_back({file, GridRowOf(FileName(file))});
+    return grids;
 }
 
 struct GridCache::Held {
@@ -426,7 +486,12 @@ Grid::Transformer& GridCache::Of(const std::string& path, const GaussKruegerSyst
 
 Point ConvertPoint(const Conversion& conversion, const Point& in, GridCache& grid, Route& route) {
     route = Route{};
-    const Point out = FromEtrs(conversion, ToEtrs(conversion, in, grid, route), grid, route);
+    const bool oneDatum = conversion.from == System::GaussKrueger &&
+                          conversion.to == System::GaussKrueger &&
+                          conversion.fromGk.datum == conversion.toGk.datum;
+    const Point out = oneDatum
+                          ? ChangeZone(conversion, in)
+                          : FromEtrs(conversion, ToEtrs(conversion, in, grid, route), grid, route);
     CheckResult(conversion.to, out);
     return out;
 }

@@ -61,6 +61,10 @@ struct Method {
     [[nodiscard]] bool UsesGrid() const noexcept { return !gridPath.empty(); }
 };
 
+/// The grids among `files` (paths) with the transformation each is known as; a file of the
+/// user's own comes with none.
+[[nodiscard]] std::vector<FoundGrid> KnownGrids(const std::vector<std::string>& files);
+
 /// A Gauss-Krüger system: its datum and its zones.
 struct GaussKruegerSystem {
     Datum datum = Datum::Dhdn;

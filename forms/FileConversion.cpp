@@ -69,6 +69,8 @@ const char* DirectionText(Convert::Direction direction) {
             return "WGS84 → UTM";
         case Convert::Direction::UtmToWgs:
             return "UTM → WGS84";
+        case Convert::Direction::GkToGk:
+            return "Gauß-Krüger → Gauß-Krüger";
     }
     return "";
 }

@@ -1,5 +1,6 @@
 #include "GridFile.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -40,6 +41,76 @@ std::vector<std::string> GridCandidates(std::string_view nameOrPath, std::string
         places.push_back(Platform::JoinPath(system, nameOrPath));
     }
     return places;
+}
+
+namespace {
+
+// The folders of PROJ's data: PROJ_DATA's, then the system's.
+std::vector<std::string> ProjDataFolders() {
+    std::vector<std::string> folders;
+    if (const char* data = std::getenv("PROJ_DATA"); data != nullptr) {
+        std::string_view rest(data);
+        while (!rest.empty()) {
+            const std::size_t end = rest.find(Platform::SearchPathSeparator());
+            const std::string_view folder = rest.substr(0, end);
+            if (!folder.empty()) folders.emplace_back(folder);
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        }
+    }
+    if (std::string system = Platform::SystemProjDataFolder(); !system.empty())
+        folders.push_back(std::move(system));
+    return folders;
+}
+
+bool IsGridFileName(std::string_view name) {
+    const auto endsWith = [&](std::string_view suffix) {
+        return name.size() > suffix.size() &&
+               TextRules::EqualIgnoringAsciiCase(name.substr(name.size() - suffix.size()), suffix);
+    };
+    return endsWith(".gsb") || endsWith(".tif");
+}
+
+}  // namespace
+
+std::vector<std::string> GridShelves(std::string_view programFolder,
+                                     const std::vector<std::string>& settingsFolders,
+                                     const std::vector<std::string>& extraFolders) {
+    std::vector<std::string> folders{
+        Platform::JoinPath(programFolder, "grids"),
+        Platform::JoinPath(Platform::JoinPath(programFolder, ".."), "share/korvan/grids")};
+    for (const std::string& folder : settingsFolders) {
+        if (!folder.empty()) folders.push_back(Platform::JoinPath(folder, UserGridFolderName));
+    }
+    for (std::string& folder : ProjDataFolders()) folders.push_back(std::move(folder));
+    folders.insert(folders.end(), extraFolders.begin(), extraFolders.end());
+    return folders;
+}
+
+std::vector<std::string> FindGridFiles(const std::vector<std::string>& folders) {
+    std::vector<std::string> files;
+    std::vector<std::string> names;
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        std::filesystem::directory_iterator entries(Platform::FilesystemPath(folder), error);
+        if (error) continue;
+        std::vector<std::string> here;
+        for (const auto& entry : entries) {
+            std::error_code fileError;
+            if (!entry.is_regular_file(fileError)) continue;
+            const std::string name = Platform::Utf8Path(entry.path().filename());
+            if (IsGridFileName(name)) here.push_back(name);
+        }
+        std::sort(here.begin(), here.end());  // the same order on every system
+        for (const std::string& name : here) {
+            bool seen = false;
+            for (const std::string& known : names)
+                seen = seen || TextRules::EqualIgnoringAsciiCase(known, name);
+            if (seen) continue;
+            names.push_back(name);
+            files.push_back(Platform::JoinPath(folder, name));
+        }
+    }
+    return files;
 }
 
 std::string LocateGrid(std::string_view nameOrPath, std::string_view programFolder,

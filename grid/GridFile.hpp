@@ -30,6 +30,23 @@ inline constexpr std::string_view BetaTitle = "BeTA2007";
 [[nodiscard]] std::string LocateGrid(std::string_view nameOrPath, std::string_view programFolder,
                                      std::string_view settingsFolder = {});
 
+/// The name of the folder of the user's own grids, beside GPS.ini and in the user's settings
+/// folder.
+inline constexpr std::string_view UserGridFolderName = "Gitter";
+
+/// The folders whose grids the official method may take, in order: the grids the package ships
+/// (`<programFolder>/grids`, and `<programFolder>/../share/korvan/grids` of an installation under
+/// a prefix), the folder "Gitter" in each of `settingsFolders`, then the folders of PROJ's data
+/// (PROJ_DATA and the system's, as for GridCandidates), and last `extraFolders`.
+[[nodiscard]] std::vector<std::string> GridShelves(
+    std::string_view programFolder, const std::vector<std::string>& settingsFolders,
+    const std::vector<std::string>& extraFolders = {});
+
+/// The grid files in `folders` (".gsb" and ".tif", any letter case; no subfolders), each file
+/// name once: where a name is in several folders the first folder's file is taken. Folders
+/// that do not exist are passed over.
+[[nodiscard]] std::vector<std::string> FindGridFiles(const std::vector<std::string>& folders);
+
 /// What the windows call the grid: "BeTA2007" for BETA2007.gsb (any letter case), otherwise
 /// the file's name without folder and extension.
 [[nodiscard]] std::string GridTitle(std::string_view nameOrPath);

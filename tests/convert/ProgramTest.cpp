@@ -632,6 +632,32 @@ std::vector<double> CsvNumbers(std::string_view line) {
     return numbers;
 }
 
+// Systems by EPSG code. Expected values: PROJ's pipeline for 42/83 → UTM 33 (projinfo -s
+// EPSG:2398 -t EPSG:25833, tests/core/SystemsTest.cpp), and cs2cs EPSG:2398 EPSG:31468 (Debian
+// 12: EPSG 1775, then BeTA2007 backwards) for the input 5800000 4590000 100 in EPSG's axis order.
+TEST_F(Program, SystemsByEpsgCodeGoTheirOfficialWay) {
+    struct Row {
+        std::vector<std::string> args;
+        std::vector<double> expected;
+    };
+    for (const Row& row :
+         {Row{{"--from", "EPSG:2398", "--to", "EPSG:25833"}, {385366.4561, 5798046.2984, 100}},
+          Row{{"--from", "s4283-gk4", "--to", "utm33", "--method", "official"},
+              {385366.4561, 5798046.2984, 100}},
+          Row{{"--to", "EPSG:31468", "--from", "EPSG:2398", "--method", "beta2007"},
+              {4589976.6481, 5799411.6720, 100}}}) {
+        std::vector<std::string> args = row.args;
+        args.insert(args.end(), {"--format", "csv"});
+        const Result run = Run(args, "4590000 5800000 100\n");
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::vector<double> got = CsvNumbers(Lines(run.out).at(0));
+        ASSERT_EQ(got.size(), 3u) << run.out;
+        EXPECT_NEAR(got[0], row.expected[0], 0.001) << args[1];
+        EXPECT_NEAR(got[1], row.expected[1], 0.001) << args[1];
+        EXPECT_EQ(got[2], row.expected[2]) << args[1];
+    }
+}
+
 TEST_F(Program, GridConvertsBothWaysLeavesTheHeightAndFailsOutsideLineByLine) {
     const Result gk = Run({"gk2wgs", "--grid", "BETA2007.gsb", "--format", "csv"},
                           "P1 3564087.91 5993949.046 28.59\n"
@@ -862,6 +888,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, ProgramExit, testing::Values(
     ExitCase{"UnknownOption",   {"gk2wgs", "--bogus"},      kGkDefault,                     2,      "unbekannte Option"},
     ExitCase{"GridAndPreset",   {"gk2wgs", "--grid", "BETA2007.gsb", "--preset", "NRW"}, kGkDefault, 2, "schließen einander aus"},
     ExitCase{"NoCommand",       {},                         "",                             2,      "Befehl fehlt"},
+    ExitCase{"UnknownSystem",   {"--from", "EPSG:9999", "--to", "utm33"}, kGkDefault,      2,      "unbekanntes System"},
+    ExitCase{"FromWithoutTo",   {"--from", "EPSG:31468"},   kGkDefault,                     2,      "gehören zusammen"},
+    ExitCase{"ZoneWithSystems", {"--from", "EPSG:2398", "--to", "EPSG:4258", "--utm-zone", "33"}, kGkDefault, 2, "geben die Systeme die Zonen an"},
+    ExitCase{"WrongZoneOfSystem", {"--from", "EPSG:31468", "--to", "EPSG:4258"}, kGkDefault, 1,     "liegt nicht in Zone 4"},
     ExitCase{"MissingFile",     {"gk2wgs", "/nicht/da.txt"}, "",                            2,      "kann nicht gelesen werden"},
     ExitCase{"Help",            {"--help"},                 "",                             0,      ""},
     ExitCase{"Version",         {"--version"},              "",                             0,      ""}),
