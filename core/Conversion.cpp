@@ -457,7 +457,14 @@ bool UtmEastingWithoutZone(double easting) noexcept {
 
 std::vector<FoundGrid> KnownGrids(const std::vector<std::string>& files) {
     std::vector<FoundGrid> grids;
-    for (const std::string& file : files) grids.push_back({file, GridRowOf(FileName(file))});
+    for (const std::string& file : files) {
+        const TransformationRow* row = GridRowOf(FileName(file));
+        // One file per known grid: the first found (the shipped one before PROJ's copy).
+        const bool known =
+            row != nullptr && std::any_of(grids.begin(), grids.end(),
+                                          [&](const FoundGrid& g) { return g.row == row; });
+        if (!known) grids.push_back({file, row});
+    }
     return grids;
 }
 

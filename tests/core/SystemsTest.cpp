@@ -165,5 +165,90 @@ TEST(Systems, OfficialWithoutGridsTakesTheHelmertOfTheEast) {
     }));
 }
 
+#if KORVAN_WITH_GRID
+// "amtlich" in the west and in Thüringen, against cct with the grid the point lies in:
+//
+//   cct -d 4 +proj=pipeline +step +inv +proj=tmerc +algo=poder_engsager +lon_0=9
+//       +x_0=3500000 +ellps=bessel +step +proj=hgridshift +grids=de_hvbg_hessen_HeTA2010.tif
+//       +step +proj=utm +zone=32 +ellps=GRS80
+//
+// (Saarland: zone 2 and de_lgvl_saarland_SeTa2016.tif; Hamburg: de_adv_BETA2007.tif; Erfurt:
+// PD/83 zone 4 with de_tlbg_thueringen_NTv2gridTH.tif, to UTM 32).
+struct OfficialCase {
+    std::string name;
+    GaussKruegerSystem gk;
+    Point gaussKrueger;
+    Point utm;
+    std::string grid;  // the transformation taken
+};
+
+const OfficialCase kOfficial[] = {
+    {"FrankfurtHeTA2010",
+     {},
+     {3477000, 5553000, 100},
+     {476934.3111, 5551218.6236, 100},
+     "HeTA2010"},
+    {"SaarbrueckenSeTa2016",
+     {},
+     {2573000, 5456000, 100},
+     {354545.3508, 5455693.7004, 100},
+     "SeTa2016"},
+    {"HamburgBeTA2007",
+     {},
+     {3564087.91, 5930677.98, 100},
+     {563991.9066, 5928744.9090, 100},
+     "BeTA2007"},
+    {"ErfurtNTv2gridTH", kPd83, {4437000, 5648000, 200}, {}, "NTv2gridTH"},
+};
+
+class OfficialTable : public ::testing::TestWithParam<OfficialCase> {};
+
+TEST_P(OfficialTable, TakesTheStateGridThatHoldsThePoint) {
+    const OfficialCase& c = GetParam();
+    Conversion conversion;
+    conversion.from = System::GaussKrueger;
+    conversion.to = System::Utm;
+    conversion.utmZone = 32;
+    conversion.fromGk = c.gk;
+    conversion.method.official = true;
+    conversion.method.grids =
+        KnownGrids({std::string(KORVAN_SOURCE_GRIDS) + "/de_adv_BETA2007.tif",
+                    std::string(KORVAN_SOURCE_GRIDS) + "/de_hvbg_hessen_HeTA2010.tif",
+                    std::string(KORVAN_SOURCE_GRIDS) + "/de_lgvl_saarland_SeTa2016.tif",
+                    std::string(KORVAN_SOURCE_GRIDS) + "/de_tlbg_thueringen_NTv2gridTH.tif"});
+    Route route;
+    GridCache grid;
+    const Point utm = ConvertPoint(conversion, c.gaussKrueger, grid, route);
+    ASSERT_NE(route.from, nullptr);
+    EXPECT_EQ(route.from->name, c.grid);
+    if (c.utm[0] != 0) {
+        EXPECT_NEAR(utm[0], c.utm[0], 0.001);
+        EXPECT_NEAR(utm[1], c.utm[1], 0.001);
+    }
+    EXPECT_EQ(utm[2], c.gaussKrueger[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OfficialTable, ::testing::ValuesIn(kOfficial), Testing::RowName{});
+
+// PD/83 through NTv2gridTH in degrees: cct ... +proj=hgridshift
+// +grids=de_tlbg_thueringen_NTv2gridTH.tif +step +proj=unitconvert +xy_in=rad +xy_out=deg
+// → 11.1017259787 50.9637974603.
+TEST(Systems, Pd83ThroughTheGridOfThueringen) {
+    Conversion conversion;
+    conversion.from = System::GaussKrueger;
+    conversion.to = System::Geographic;
+    conversion.fromGk = kPd83;
+    conversion.method.gridPath =
+        std::string(KORVAN_SOURCE_GRIDS) + "/de_tlbg_thueringen_NTv2gridTH.tif";
+    const Point out = ConvertPoint(conversion, {4437000, 5648000, 200});
+    EXPECT_NEAR(out[0], 50.9637974603, 1e-10);
+    EXPECT_NEAR(out[1], 11.1017259787, 1e-10);
+    // A point outside Thüringen's grid is an error: the grid asked for, never a fallback.
+    EXPECT_TRUE(Testing::RaisesError(ErrorNumber::OutsideGrid, [&] {
+        (void)ConvertPoint(conversion, {4590000, 5900000, 0});
+    }));
+}
+#endif
+
 }  // namespace
 }  // namespace Core
