@@ -98,7 +98,7 @@ struct Option {
 };
 
 // clang-format off
-const std::array<Option, 17> kOptions{{
+const std::array<Option, 18> kOptions{{
     {"-h", "--help", false, [](Parse& p, std::string_view) { p.cl.help = true; return true; }},
     {"", "--version", false, [](Parse& p, std::string_view) { p.cl.version = true; return true; }},
     {"", "--show-params", false,
@@ -180,6 +180,13 @@ const std::array<Option, 17> kOptions{{
          p.cl.source = ParameterSource::Grid;
          p.cl.grid = v == "beta2007" ? std::string(Grid::BetaFileName) : std::string(v);
          return true;
+     }},
+    {"", "--heights", true, [](Parse& p, std::string_view v) {
+         if (v == "dhhn2016" || v == "ellipsoidal") {
+             p.cl.normalHeights = v == "dhhn2016";
+             return true;
+         }
+         return p.Fail("--heights " + Quoted(v) + ": dhhn2016 oder ellipsoidal");
      }},
     {"", "--zone", true, [](Parse& p, std::string_view v) {
          p.zoneGiven = true;
@@ -375,6 +382,22 @@ void ApplyOfficialMethod(const CommandLine& cl, Core::Method& method,
         Core::KnownGrids(Grid::FindGridFiles(Grid::GridShelves(programFolder, settingsFolders)));
 }
 
+std::optional<std::string> ApplyHeights(const CommandLine& cl, Core::Conversion& point,
+                                        std::string_view programFolder,
+                                        const std::vector<std::string>& settingsFolders) {
+    if (!cl.normalHeights) return std::nullopt;
+    point.heights = Core::Heights::Dhhn2016;
+    for (const Core::FoundGrid& found :
+         Core::KnownGrids(Grid::FindGridFiles(Grid::GridShelves(programFolder, settingsFolders)))) {
+        if (found.row == &Core::Quasigeoid()) {
+            point.quasigeoidPath = found.path;
+            return std::nullopt;
+        }
+    }
+    return "das Höhengitter " + std::string(Core::Quasigeoid().name) + " (" +
+           std::string(Core::Quasigeoid().files[0]) + ") wurde nicht gefunden";
+}
+
 std::optional<Direction> DirectionNamed(std::string_view command) {
     for (const DirectionRow& row : kDirections) {
         if (command == row.command) return row.direction;
@@ -467,6 +490,10 @@ std::string HelpText() {
            "                       BeTA2007 bzw. die Helmert-Transformation des Datums);\n"
            "                       helmert: die sieben Parameter (DHDN) bzw. die EPSG-\n"
            "                       Helmert-Transformation; beta2007; oder eine Gitterdatei\n"
+           "  --heights dhhn2016   Höhen auf der Seite von Gauß-Krüger und UTM sind\n"
+           "                       Normalhöhen (DHHN2016), in Breite und Länge\n"
+           "                       ellipsoidische (ETRS89): umgerechnet über das\n"
+           "                       Quasigeoid GCG2016 (BKG); ohne die Option wie bisher\n"
            "  --zone N|auto        Zone für wgs2gk: 3 (Vorgabe, wie im Fenster), eine andere\n"
            "                       3°-Zone N, oder auto: die nächstgelegene je Punkt\n"
            "                       (gilt auch für utm2gk)\n"

@@ -36,6 +36,7 @@ struct CommandLine {
     const Core::SystemRow* toSystem = nullptr;
     bool official = false;            ///< --method official
     bool helmertOnly = false;         ///< --method helmert: GPS.ini's grid key is passed over
+    bool normalHeights = false;       ///< --heights dhhn2016
     std::optional<int> zone = 3;      ///< std::nullopt for --zone auto
     std::optional<int> utmZone;       ///< --utm-zone; std::nullopt for auto
     bool utmZonePrefix = false;       ///< --utm-prefix
@@ -66,6 +67,13 @@ void ApplySystems(const CommandLine& cl, Core::Conversion& point);
 void ApplyOfficialMethod(const CommandLine& cl, Core::Method& method,
                          std::string_view programFolder,
                          const std::vector<std::string>& settingsFolders);
+
+/// With --heights dhhn2016: normal heights on the projected side, through the quasigeoid found
+/// in the folders of Grid::GridShelves.
+/// @return the German reason when the quasigeoid is not there.
+[[nodiscard]] std::optional<std::string> ApplyHeights(
+    const CommandLine& cl, Core::Conversion& point, std::string_view programFolder,
+    const std::vector<std::string>& settingsFolders);
 
 /// The short usage text shown after a usage error.
 [[nodiscard]] std::string UsageText();

@@ -161,6 +161,11 @@ Step ChooseMethod(const Convert::CommandLine& cl, Convert::Conversion& conversio
     method.parameters = ChooseParameters(cl, origin, grid);
     if (cl.helmertOnly) grid.clear();
     Convert::ApplyOfficialMethod(cl, method, Settings::ProgramFolder(), {Settings::GridFolder()});
+    if (const auto missing = Convert::ApplyHeights(cl, conversion.point, Settings::ProgramFolder(),
+                                                   {Settings::GridFolder()})) {
+        Complain(*missing);
+        return kUsageOrFileError;
+    }
     if (!grid.empty() && !method.official) {
         const std::string settingsFolder =
             cl.source == Convert::ParameterSource::SettingsFile ? Settings::GridFolder() : "";

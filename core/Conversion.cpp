@@ -437,6 +437,22 @@ Point ChangeZone(const Conversion& conversion, const Point& in) {
     return out;
 }
 
+// The height of a result with normal heights on the projected side: through the quasigeoid at
+// the point's ETRS89 position between a projected and a geographic system, unchanged otherwise.
+double NormalHeights(const Conversion& conversion, const Point& in, const Point& out,
+                     GridCache& grid) {
+    const bool fromGeographic = conversion.from == System::Geographic;
+    const bool toGeographic = conversion.to == System::Geographic;
+    if (fromGeographic == toGeographic) return in[2];
+    if (conversion.quasigeoidPath.empty()) {
+        Fail(ErrorNumber::GridFileMissing,
+             "das Höhengitter " + std::string(Quasigeoid().name) + " fehlt");
+    }
+    Grid::Transformer& quasigeoid = grid.HeightGridOf(conversion.quasigeoidPath);
+    if (toGeographic) return quasigeoid.EllipsoidalHeight(out[0], out[1], in[2]);
+    return quasigeoid.NormalHeight(in[0], in[1], in[2]);
+}
+
 void CheckResult(System system, const Point& out) {
     if (system == System::Geographic) {
         if (!(std::fabs(out[0]) <= 90))
@@ -478,7 +494,17 @@ GridCache::GridCache(GridCache&&) noexcept = default;
 GridCache& GridCache::operator=(GridCache&&) noexcept = default;
 
 Grid::Transformer& GridCache::Of(const std::string& path, const GaussKruegerSystem& gk) {
-    const Grid::Frame frame = FrameOf(gk);
+    return Find(path, false, gk);
+}
+
+Grid::Transformer& GridCache::HeightGridOf(const std::string& path) {
+    return Find(path, true, {});
+}
+
+Grid::Transformer& GridCache::Find(const std::string& path, bool quasigeoid,
+                                   const GaussKruegerSystem& gk) {
+    Grid::Frame frame = quasigeoid ? Grid::Frame{} : FrameOf(gk);
+    frame.quasigeoid = quasigeoid;
     for (const Held& held : held_) {
         if (held.transformer->Path() == path && held.transformer->GaussKruegerFrame() == frame)
             return *held.transformer;
@@ -496,9 +522,9 @@ Point ConvertPoint(const Conversion& conversion, const Point& in, GridCache& gri
     const bool oneDatum = conversion.from == System::GaussKrueger &&
                           conversion.to == System::GaussKrueger &&
                           conversion.fromGk.datum == conversion.toGk.datum;
-    const Point out = oneDatum
-                          ? ChangeZone(conversion, in)
-                          : FromEtrs(conversion, ToEtrs(conversion, in, grid, route), grid, route);
+    Point out = oneDatum ? ChangeZone(conversion, in)
+                         : FromEtrs(conversion, ToEtrs(conversion, in, grid, route), grid, route);
+    if (conversion.heights == Heights::Dhhn2016) out[2] = NormalHeights(conversion, in, out, grid);
     CheckResult(conversion.to, out);
     return out;
 }

@@ -74,6 +74,14 @@ struct GaussKruegerSystem {
     int zone = 0;
 };
 
+/// What the heights of a conversion are.
+enum class Heights : std::uint8_t {
+    AsGiven,   ///< as the method passes them: the seven parameters move an ellipsoidal height
+               ///< from Bessel to WGS84, the grids and Helmerts leave it as it is
+    Dhhn2016,  ///< normal heights (DHHN2016) on the Gauss-Krüger and UTM side, ellipsoidal
+               ///< heights (ETRS89) on the geographic side, through the quasigeoid GCG2016
+};
+
 /// Everything that decides the result of a point.
 struct Conversion {
     System from = System::GaussKrueger;
@@ -88,6 +96,9 @@ struct Conversion {
     std::optional<int> utmZone;
     /// UTM results with the zone number in front of the easting (32 400000 → 32400000).
     bool utmZonePrefix = false;
+    /// The heights, and with Dhhn2016 the quasigeoid's file (found already).
+    Heights heights = Heights::AsGiven;
+    std::string quasigeoidPath;
     /// The Gauss-Krüger system of a Gauss-Krüger input, and of a Gauss-Krüger result.
     GaussKruegerSystem fromGk{};
     GaussKruegerSystem toGk{};
@@ -121,7 +132,14 @@ class GridCache {
     /// @throws Geodesy::RuntimeError as Grid::Transformer's constructor.
     [[nodiscard]] Grid::Transformer& Of(const std::string& path, const GaussKruegerSystem& gk = {});
 
+    /// The quasigeoid of the file at `path`, opened now unless it is held already.
+    [[nodiscard]] Grid::Transformer& HeightGridOf(const std::string& path);
+
   private:
+    struct Key;
+    [[nodiscard]] Grid::Transformer& Find(const std::string& path, bool quasigeoid,
+                                          const GaussKruegerSystem& gk);
+
     struct Held;
     std::vector<Held> held_;
 };

@@ -58,7 +58,7 @@ constexpr auto kUser = TransformationKind::UserParameters;
 constexpr auto kHelmert = TransformationKind::Helmert;
 constexpr auto kGrid = TransformationKind::HorizontalGrid;
 
-constexpr std::array<TransformationRow, 10> kTransformations{{
+constexpr std::array<TransformationRow, 11> kTransformations{{
     {"sieben Parameter", Datum::Dhdn, kUser, 0, 0, {}, {}, kGermany, "GPS.ini", true},
     {"BeTA2007", Datum::Dhdn, kGrid, 15948, 0.9, {}, {"de_adv_BETA2007.tif", "BETA2007.gsb"},
      kGermany, "AdV", true},
@@ -79,6 +79,8 @@ constexpr std::array<TransformationRow, 10> kTransformations{{
     {"EPSG 15867", Datum::Pd83, kHelmert, 15867, 1.0,
      HelmertParameters{599.4, 72.4, 419.2, -0.062, -0.022, -2.723, 6.46}, {}, kThueringen, "EPSG",
      true},
+    {"GCG2016", Datum::Etrs89, TransformationKind::HeightGrid, 9925, 0.02, {},
+     {"de_bkg_gcg2016.tif", ""}, kGermany, "BKG", true},
 }};
 // clang-format on
 
@@ -140,6 +142,10 @@ const SystemRow* FindSystem(std::string_view nameOrCode) {
 
 std::span<const TransformationRow> Transformations() {
     return kTransformations;
+}
+
+const TransformationRow& Quasigeoid() {
+    return kTransformations.back();
 }
 
 const TransformationRow* HelmertOf(Datum datum) {

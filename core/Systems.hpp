@@ -80,6 +80,7 @@ enum class TransformationKind : std::uint8_t {
     UserParameters,  ///< DHDN: the user's seven parameters of GPS.ini
     Helmert,         ///< a fixed EPSG Helmert (position vector); heights pass unchanged
     HorizontalGrid,  ///< an NTv2 or GeoTIFF shift grid through PROJ; heights pass unchanged
+    HeightGrid,      ///< ETRS89 only: normal heights to ellipsoidal ones (a quasigeoid)
 };
 
 /// A rectangle of latitude and longitude (ETRS89, degrees) that holds a transformation's area.
@@ -107,6 +108,9 @@ struct TransformationRow {
 
 /// Every transformation.
 [[nodiscard]] std::span<const TransformationRow> Transformations();
+
+/// The quasigeoid GCG2016's row.
+[[nodiscard]] const TransformationRow& Quasigeoid();
 
 /// The fixed Helmert of `datum` (42/83, RD/83, PD/83); nothing for DHDN and ETRS89.
 [[nodiscard]] const TransformationRow* HelmertOf(Datum datum);

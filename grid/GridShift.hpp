@@ -23,6 +23,8 @@ namespace Grid {
 struct Frame {
     std::string ellipsoid = "bessel";
     bool sixDegreeZones = false;
+    /// A height grid instead (the quasigeoid GCG2016): the height steps below, no projection.
+    bool quasigeoid = false;
 
     friend bool operator==(const Frame&, const Frame&) = default;
 };
@@ -66,6 +68,14 @@ class Transformer {
     /// @throws Geodesy::RuntimeError as GK2ETRS.
     void ETRS2GK(double latitude, double longitude, std::optional<int> zone, double& easting,
                  double& northing);
+
+    /// Of a height grid: the ellipsoidal height (ETRS89) of the normal height `height` at the
+    /// ETRS89 point (degrees), h = H + ζ: PROJ's vgridshift with multiplier 1.
+    /// @throws Geodesy::RuntimeError OutsideGrid for a point outside the grid.
+    [[nodiscard]] double EllipsoidalHeight(double latitude, double longitude, double height);
+
+    /// The way back: the normal height of the ellipsoidal height `height`, H = h − ζ.
+    [[nodiscard]] double NormalHeight(double latitude, double longitude, double height);
 
   private:
     struct Impl;

@@ -36,6 +36,14 @@ void Transformer::GK2ETRS(double, double, double&, double&) {
     throw Geodesy::RuntimeError(Geodesy::ErrorNumber::NoGridSupport);
 }
 
+double Transformer::EllipsoidalHeight(double, double, double) {
+    throw Geodesy::RuntimeError(Geodesy::ErrorNumber::NoGridSupport);
+}
+
+double Transformer::NormalHeight(double, double, double) {
+    throw Geodesy::RuntimeError(Geodesy::ErrorNumber::NoGridSupport);
+}
+
 void Transformer::ETRS2GK(double, double, std::optional<int>, double&, double&) {
     throw Geodesy::RuntimeError(Geodesy::ErrorNumber::NoGridSupport);
 }

@@ -227,12 +227,16 @@ Transformer::Transformer(const std::string& path, Frame frame) : impl_(std::make
     if (!Proj().proj_context_set_fileapi(impl_->context, &kGridFileOnly, &impl_->names)) {
         throw Geodesy::RuntimeError(Geodesy::ErrorNumber::Internal);
     }
-    const std::string definition = "+proj=hgridshift +grids=" + impl_->names.alias;
+    const std::string definition =
+        (impl_->frame.quasigeoid ? "+proj=vgridshift +multiplier=1 +grids="
+                                 : "+proj=hgridshift +grids=") +
+        impl_->names.alias;
     impl_->shift = Proj().proj_create(impl_->context, definition.c_str());
     if (impl_->shift == nullptr) {
         throw Geodesy::RuntimeError(
             static_cast<std::int32_t>(Geodesy::ErrorNumber::GridFileMissing),
-            "Die Gitterdatei \u201E" + path + "\u201C ist nicht lesbar oder kein NTv2-Gitter");
+            "Die Gitterdatei \u201E" + path + "\u201C ist nicht lesbar oder kein " +
+                (impl_->frame.quasigeoid ? "Höhengitter" : "NTv2-Gitter"));
     }
 }
 
@@ -258,6 +262,29 @@ void Transformer::GK2ETRS(double easting, double northing, double& latitude, dou
     latitude = Proj().proj_todeg(etrs.lp.phi);
     longitude = Proj().proj_todeg(etrs.lp.lam);
     Geodesy::detail::EndFloatingPointCheck(latitude, longitude);
+}
+
+namespace {
+// One height step: PROJ's vgridshift on radians; a point outside gives HUGE_VAL.
+double HeightStep(PJ* operation, PJ_DIRECTION direction, double latitude, double longitude,
+                  double height) {
+    Geodesy::detail::BeginFloatingPointCheck(latitude, longitude, height);
+    const PJ_COORD in =
+        Proj().proj_coord(Proj().proj_torad(longitude), Proj().proj_torad(latitude), height, 0);
+    const PJ_COORD out = Proj().proj_trans(operation, direction, in);
+    if (!std::isfinite(out.xyz.z)) RaiseFailure(operation);
+    double result = out.xyz.z;
+    Geodesy::detail::EndFloatingPointCheck(result);
+    return result;
+}
+}  // namespace
+
+double Transformer::EllipsoidalHeight(double latitude, double longitude, double height) {
+    return HeightStep(impl_->shift, PJ_FWD, latitude, longitude, height);
+}
+
+double Transformer::NormalHeight(double latitude, double longitude, double height) {
+    return HeightStep(impl_->shift, PJ_INV, latitude, longitude, height);
 }
 
 void Transformer::ETRS2GK(double latitude, double longitude, std::optional<int> zone,

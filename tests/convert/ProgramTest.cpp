@@ -658,6 +658,23 @@ TEST_F(Program, SystemsByEpsgCodeGoTheirOfficialWay) {
     }
 }
 
+// GCG2016 at 52° N 10° E: cct +proj=vgridshift +grids=de_bkg_gcg2016.tif +multiplier=1 gives
+// h = 144.0673 for H = 100. The grid lies in grids/ beside the program, as the packages put it.
+TEST_F(Program, NormalHeightsGoThroughTheQuasigeoid) {
+    EXPECT_EQ(Run({"wgs2utm", "--heights", "dhhn2016"}, "52 10 144.0673\n").status, 2);
+    fs::create_directories(program_.parent_path() / "grids");
+    fs::copy_file(fs::path(KORVAN_SOURCE_GRIDS) / "de_bkg_gcg2016.tif",
+                  program_.parent_path() / "grids" / "de_bkg_gcg2016.tif");
+    const Result run =
+        Run({"wgs2utm", "--heights", "dhhn2016", "--format", "csv"}, "52 10 144.0673\n57 8 10\n");
+    EXPECT_EQ(run.status, 1) << run.err;
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    EXPECT_NEAR(CsvNumbers(lines[0]).at(2), 100, 0.0001);
+    EXPECT_EQ(lines[1], ",,");  // north of the quasigeoid: no height that looks right
+    EXPECT_TRUE(Contains(run.err, "Zeile 2: Fehler 1002")) << run.err;
+}
+
 TEST_F(Program, GridConvertsBothWaysLeavesTheHeightAndFailsOutsideLineByLine) {
     const Result gk = Run({"gk2wgs", "--grid", "BETA2007.gsb", "--format", "csv"},
                           "P1 3564087.91 5993949.046 28.59\n"
@@ -889,6 +906,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ProgramExit, testing::Values(
     ExitCase{"GridAndPreset",   {"gk2wgs", "--grid", "BETA2007.gsb", "--preset", "NRW"}, kGkDefault, 2, "schließen einander aus"},
     ExitCase{"NoCommand",       {},                         "",                             2,      "Befehl fehlt"},
     ExitCase{"UnknownSystem",   {"--from", "EPSG:9999", "--to", "utm33"}, kGkDefault,      2,      "unbekanntes System"},
+    ExitCase{"UnknownHeights",  {"gk2wgs", "--heights", "normal"}, kGkDefault,              2,      "dhhn2016 oder ellipsoidal"},
     ExitCase{"FromWithoutTo",   {"--from", "EPSG:31468"},   kGkDefault,                     2,      "gehören zusammen"},
     ExitCase{"ZoneWithSystems", {"--from", "EPSG:2398", "--to", "EPSG:4258", "--utm-zone", "33"}, kGkDefault, 2, "geben die Systeme die Zonen an"},
     ExitCase{"WrongZoneOfSystem", {"--from", "EPSG:31468", "--to", "EPSG:4258"}, kGkDefault, 1,     "liegt nicht in Zone 4"},
