@@ -16,7 +16,6 @@
 #include "PointConversion.hpp"
 #include "Streaming.hpp"
 #include "geodesy/RuntimeError.hpp"
-#include "geodesy/ShiftParameters.hpp"
 #include "grid/GridFile.hpp"
 #include "grid/GridShift.hpp"
 #include "platform/Files.hpp"
@@ -55,9 +54,9 @@ extern "C" void OnInterrupt(int signal) {
 
 // The parameter set in force and the text that says where it came from. Without --preset,
 // --params and --grid the method is that of GPS.ini, as in the windows: `grid` then receives
-// the grid stored there, if any.
+// the grid stored there, if any, and `gridFolder` the folder a relative grid is taken from.
 Geodesy::ShiftParameterSet ChooseParameters(const Convert::CommandLine& cl, std::string& origin,
-                                            std::string& grid) {
+                                            std::string& grid, std::string& gridFolder) {
     switch (cl.source) {
         case Convert::ParameterSource::Preset:
             origin = "Vorgabe \u201E" + cl.presetName + "\u201C";
@@ -72,14 +71,15 @@ Geodesy::ShiftParameterSet ChooseParameters(const Convert::CommandLine& cl, std:
         case Convert::ParameterSource::SettingsFile:
             break;
     }
-    const Settings::LoadedSettings loaded = Settings::LoadShiftParameters();
+    const Settings::LoadedSettings loaded = Settings::LoadSettings();
     if (loaded.unreadableFile) Complain("Warnung: " + *loaded.unreadableFile);
     if (!loaded.unreadable.empty()) {
         Complain("Warnung: " +
                  Settings::UnreadableValuesText(loaded.place.readFrom, loaded.unreadable));
     }
     const Settings::SettingsPlace& place = loaded.place;
-    grid = Settings::GridName;
+    grid = loaded.settings.gridName;
+    gridFolder = loaded.settings.gridFolder;
     if (loaded.unreadableFile) {
         origin = "Vorgabewerte (" + place.readFrom + " nicht lesbar)";
     } else if (place.readFrom != place.file) {
@@ -90,7 +90,7 @@ Geodesy::ShiftParameterSet ChooseParameters(const Convert::CommandLine& cl, std:
     } else {
         origin = "Vorgabewerte (keine " + place.file + ")";
     }
-    return Geodesy::ShiftParameters;
+    return loaded.settings.parameters;
 }
 
 // The grid's file, opened once here so that a missing or broken grid stops the run before any
@@ -147,11 +147,10 @@ Step ReadCommandLine(const std::vector<std::string>& args, Convert::CommandLine&
 Step ChooseMethod(const Convert::CommandLine& cl, Convert::Conversion& conversion) {
     std::string origin;
     std::string grid;
+    std::string settingsFolder;
     Core::Method& method = conversion.point.method;
-    method.parameters = ChooseParameters(cl, origin, grid);
+    method.parameters = ChooseParameters(cl, origin, grid, settingsFolder);
     if (!grid.empty()) {
-        const std::string settingsFolder =
-            cl.source == Convert::ParameterSource::SettingsFile ? Settings::GridFolder() : "";
         if (const auto failure = OpenGrid(grid, settingsFolder, method.gridPath)) {
             Complain(*failure);
             return kUsageOrFileError;

@@ -144,8 +144,8 @@ struct FileConversion::Run {
 };
 
 FileConversion::FileConversion(const QString& inputPath, Convert::Direction direction,
-                               QWidget* parent)
-    : QDialog(parent), input_(inputPath), timer_(new QTimer(this)) {
+                               const Settings::InForce& settings, QWidget* parent)
+    : QDialog(parent), input_(inputPath), settings_(settings), timer_(new QTimer(this)) {
     setWindowTitle(QStringLiteral("Datei umrechnen – ") + QFileInfo(inputPath).fileName());
     auto* layout = new QVBoxLayout(this);
     Preview = new QTableWidget(this);
@@ -241,7 +241,7 @@ FileConversion::FileConversion(const QString& inputPath, Convert::Direction dire
     connect(FormatBox, &QComboBox::currentIndexChanged, this, [this] { UpdateFormats(); });
     connect(timer_, &QTimer::timeout, this, &FileConversion::Poll);
 
-    const QString method = MethodTitlePart();
+    const QString method = MethodTitlePart(settings_);
     MethodLabel->setText(method.isEmpty() ? QStringLiteral("sieben Datum-Shift-Parameter")
                                           : QStringLiteral("Gitter ") + method);
     gpxInput_ = IsGpxName(inputPath);
@@ -316,17 +316,18 @@ QString FileConversion::DefaultOutput(const QString& inputPath, Core::System to,
                                                         suffix));
 }
 
-void FileConversion::ChooseAndOpen(Convert::Direction direction, QWidget* parent) {
+void FileConversion::ChooseAndOpen(Convert::Direction direction, const Settings::InForce& settings,
+                                   QWidget* parent) {
     const QString path = QFileDialog::getOpenFileName(
         parent, QStringLiteral("Datei umrechnen"), FileChooserFolder(),
         QStringLiteral("Punktdateien (*.txt *.csv *.gpx);;Alle Dateien (*)"));
     KeepFileFolder(path);
-    if (!path.isEmpty()) OpenFor(path, direction, parent);
+    if (!path.isEmpty()) OpenFor(path, direction, settings, parent);
 }
 
 FileConversion* FileConversion::OpenFor(const QString& path, Convert::Direction direction,
-                                        QWidget* parent) {
-    auto* dialog = new FileConversion(path, direction, parent);
+                                        const Settings::InForce& settings, QWidget* parent) {
+    auto* dialog = new FileConversion(path, direction, settings, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
     dialog->raise();
@@ -540,7 +541,7 @@ void FileConversion::Start() {
     const Convert::DirectionRow& row = Convert::Row(ChosenDirection());
     Convert::Conversion conversion;
     try {
-        conversion.point = ConversionInForce(row.from, row.to);
+        conversion.point = ConversionInForce(settings_, row.from, row.to);
     } catch (const Geodesy::RuntimeError& error) {
         return refuse(Text(Convert::DescribeError(error)));
     }

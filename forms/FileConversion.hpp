@@ -18,6 +18,7 @@
 
 #include "convert/Directions.hpp"
 #include "convert/HeaderNames.hpp"
+#include "settings/Settings.hpp"
 
 class QCheckBox;
 class QComboBox;
@@ -46,8 +47,10 @@ class FileConversion : public QDialog {
     [[nodiscard]] static Zones ZonesOf(const QWidget* window);
 
     /// The dialog for `inputPath`, its direction preset to `direction`, its zones to those of
-    /// the window `parent`.
-    FileConversion(const QString& inputPath, Convert::Direction direction, QWidget* parent);
+    /// the window `parent`; it converts by the method of `settings` (shared with the windows,
+    /// read when a run starts; it must outlive the dialog).
+    FileConversion(const QString& inputPath, Convert::Direction direction,
+                   const Settings::InForce& settings, QWidget* parent);
     ~FileConversion() override;
 
     /// The output file beside the input: "<name>-wgs84.<ext>", "<name>-gk.<ext>",
@@ -57,11 +60,12 @@ class FileConversion : public QDialog {
 
     /// Asks for a file (the chooser) and opens the dialog for it; nothing when the user
     /// cancels.
-    static void ChooseAndOpen(Convert::Direction direction, QWidget* parent);
+    static void ChooseAndOpen(Convert::Direction direction, const Settings::InForce& settings,
+                              QWidget* parent);
 
     /// Opens the dialog for `path` (a dropped file).
     static FileConversion* OpenFor(const QString& path, Convert::Direction direction,
-                                   QWidget* parent);
+                                   const Settings::InForce& settings, QWidget* parent);
 
     // The controls.
     QTableWidget* Preview{};
@@ -115,6 +119,7 @@ class FileConversion : public QDialog {
     [[nodiscard]] Convert::Direction ChosenDirection() const;
 
     QString input_;
+    const Settings::InForce& settings_;
     Convert::Columns found_;
     bool gpxInput_ = false;
     std::array<int, 4> shownColumns_{};  // the boxes' entries before the user's last choice

@@ -13,6 +13,7 @@
 #include "KorvanVersion.hpp"
 #include "Pictures.hpp"
 #include "Translations.hpp"
+#include "settings/Settings.hpp"
 
 int main(int argc, char** argv) {
     // Answered before Qt starts, so that it needs no display.
@@ -33,7 +34,10 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(Forms::PictureIcon(Forms::Picture::Globe));
     Forms::LoadQtTranslations(application, QLocale());
 
-    Forms::Korvan korvan;  // its load event runs as it is built, before it is shown
+    // The settings in force, shared by every window; the load event of the first window fills
+    // them from the settings file as it is built, before it is shown.
+    Settings::InForce settings;
+    Forms::Korvan korvan(settings);
     korvan.show();
     return QApplication::exec();
 }
