@@ -408,6 +408,35 @@ std::string NoteText(Note note, const NotedLines& lines) {
     return text;
 }
 
+Records::Records(std::string_view text, const Dialect& dialect, Core::System from)
+    : rest_(text),
+      dialect_(dialect),
+      from_(from),
+      quotes_(text.find('"') != std::string_view::npos) {}
+
+bool Records::Next(std::string_view& record, bool& unclosed) {
+    if (rest_.empty()) return false;
+    std::size_t end = rest_.find('\n');
+    unclosed = false;
+    if (quotes_) {
+        // A quoted field may hold line ends; but a quote that nothing closes, or one that
+        // would swallow lines that are points themselves, is a fault of its line.
+        const std::size_t recordEnd = RecordEnd(rest_, dialect_.separator, &unclosed);
+        if (!unclosed && recordEnd != end) {
+            // The lines between the record's first and its last, which holds the closing
+            // quote.
+            const std::string_view within = rest_.substr(end + 1, recordEnd - end - 1);
+            const std::size_t last = within.rfind('\n');
+            unclosed = last != std::string_view::npos &&
+                       SwallowsPoints(within.substr(0, last), dialect_, from_);
+        }
+        if (!unclosed) end = recordEnd;
+    }
+    record = rest_.substr(0, end);
+    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+    return true;
+}
+
 void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch) {
     chunk.output.clear();
     chunk.failures.clear();
@@ -426,29 +455,10 @@ void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch) 
     }
     chunk.output.reserve(chunk.text.size() + chunk.text.size() / 2);
     bool headerPossible = chunk.headerPossible;
-    const bool quotes = chunk.text.find('"') != std::string::npos;
-    const char separator = chunk.dialect.separator;
-    std::string_view rest = chunk.text;
-    while (!rest.empty()) {
-        std::size_t end = rest.find('\n');
-        bool unclosed = false;
-        if (quotes) {
-            // A quoted field may hold line ends; but a quote that nothing closes, or one
-            // that would swallow lines that are points themselves, is a fault of its line.
-            const std::size_t recordEnd = RecordEnd(rest, separator, &unclosed);
-            if (!unclosed && recordEnd != end) {
-                // The lines between the record's first and its last, which holds the closing
-                // quote.
-                const std::string_view within = rest.substr(end + 1, recordEnd - end - 1);
-                const std::size_t last = within.rfind('\n');
-                unclosed =
-                    last != std::string_view::npos &&
-                    SwallowsPoints(within.substr(0, last), chunk.dialect, conversion.point.from);
-            }
-            if (!unclosed) end = recordEnd;
-        }
-        const std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    Records records(chunk.text, chunk.dialect, conversion.point.from);
+    std::string_view line;
+    bool unclosed = false;
+    while (records.Next(line, unclosed)) {
         const std::uint64_t number = chunk.firstLine + chunk.lines;
         chunk.lines += 1 + static_cast<std::uint64_t>(std::count(line.begin(), line.end(), '\n'));
         std::optional<std::string> failure;

@@ -136,6 +136,24 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
                                        const Dialect& dialect, const Conversion& conversion,
                                        Scratch& scratch, std::string& out, bool& converted);
 
+/// The records of a chunk's text one after the other, as its conversion takes them: a line, or
+/// more where a quoted field holds line ends. A quote that nothing closes, or one that would
+/// swallow lines that are points themselves, leaves its line a record of its own, marked
+/// unclosed.
+class Records {
+  public:
+    /// `text`, which must outlive the cursor, in `dialect`, for input in `from`.
+    Records(std::string_view text, const Dialect& dialect, Core::System from);
+    /// The next record, with its line ends inside but without its last; false at the end.
+    bool Next(std::string_view& record, bool& unclosed);
+
+  private:
+    std::string_view rest_;
+    const Dialect& dialect_;
+    Core::System from_;
+    bool quotes_;
+};
+
 /// Converts all lines of `chunk.text` into `chunk.output`, `chunk.failures`, `chunk.lines` and
 /// `chunk.points`, replacing what they held.
 void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch);

@@ -20,7 +20,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,24 +29,14 @@
 #include "GridMethod.hpp"
 #include "UtmWindow.hpp"
 #include "WindowTools.hpp"
-#include "convert/ChunkReader.hpp"
-#include "convert/Dialect.hpp"
-#include "convert/GpxReader.hpp"
-#include "convert/LineFormat.hpp"
-#include "convert/Streaming.hpp"
-#include "geodesy/RuntimeError.hpp"
+#include "convert/FileRun.hpp"
 #include "platform/Files.hpp"
-#include "settings/ErrorMessage.hpp"
-#include "settings/PlainText.hpp"
-#include "settings/ReplacementFile.hpp"
 
 namespace Forms {
 
 namespace {
 
-constexpr std::size_t kPreviewBytes = 64 * 1024;
-constexpr int kPreviewLines = 20;
-constexpr std::size_t kListedFailures = 10;
+constexpr std::size_t kPreviewLines = 20;
 constexpr int kPollMilliseconds = 100;
 constexpr int kProgressSteps = 1000;
 
@@ -71,18 +60,6 @@ const char* DirectionText(Convert::Direction direction) {
             return "UTM → WGS84";
     }
     return "";
-}
-
-// The first bytes of the file; empty when it cannot be read.
-std::string FirstBytes(const std::string& path) {
-    int fd = -1;
-    if (Platform::OpenForReading(path, fd) != 0) return {};
-    std::string text(kPreviewBytes, '\0');
-    std::size_t got = 0;
-    static_cast<void>(Platform::ReadFully(fd, text.data(), text.size(), got));
-    Platform::CloseFile(fd);
-    text.resize(got);  // what came before an error is shown
-    return text;
 }
 
 // The zone boxes' entries: Germany's Gauss-Krüger zones and its two UTM zones, then none.
@@ -121,26 +98,26 @@ QString Breakable(QString text) {
     return text;
 }
 
-// The message for an output file that could not be written.
-QString NotWritten(const std::string& path, const Settings::ReplacementFile::Failure& failure) {
-    return Text(Settings::NotWrittenText(path, failure));
-}
-
 }  // namespace
 
+// A run on its worker thread and what the window polls of it.
 struct FileConversion::Run {
+    explicit Run(Convert::FileRunOptions options) : fileRun(Reporting(std::move(options))) {}
+
     std::atomic<std::uint64_t> bytes{0};
-    std::atomic<std::uint64_t> points{0};
     std::atomic<bool> cancel{false};
     std::atomic<bool> done{false};
     std::uint64_t total = 0;
-    std::string output;
-    std::optional<Settings::ReplacementFile> file;
-    Convert::StreamSummary summary;
-    std::mutex mutex;
-    std::vector<std::string> failures;  // the first ones, as the summary lists them
-    std::vector<std::string> warnings;
+    Convert::FileRun fileRun;  // after what it reports into
+    Convert::FileRunResult result;
     std::thread thread;
+
+  private:
+    Convert::FileRunOptions Reporting(Convert::FileRunOptions options) {
+        options.progressed = [this](std::uint64_t done, std::uint64_t) { bytes = done; };
+        options.cancel = &cancel;
+        return options;
+    }
 };
 
 FileConversion::FileConversion(const QString& inputPath, Convert::Direction direction,
@@ -294,8 +271,8 @@ FileConversion::Zones FileConversion::ChosenZones() const {
 FileConversion::~FileConversion() {
     if (run_ && run_->thread.joinable()) {
         run_->cancel = true;
+        // The cancelled run discards its output itself.
         run_->thread.join();
-        if (run_->file) run_->file->Discard();
     }
 }
 
@@ -365,47 +342,19 @@ std::optional<Convert::Format> FileConversion::ChosenFormat() const {
 
 void FileConversion::ShowPreview() {
     const Convert::DirectionRow& row = Convert::Row(ChosenDirection());
-    std::string text = FirstBytes(input_.toStdString());
     Preview->clear();
     Preview->setRowCount(0);
+    // Read as the run reads it: a file it refuses shows why in its place.
+    const Convert::FilePreview file =
+        Convert::PreviewFile(input_.toStdString(), row.from, kPreviewLines);
+    if (file.gpx) gpxInput_ = true;
+    const Convert::Dialect& dialect = file.dialect;
+    const std::size_t widest = file.widest;
     std::vector<QStringList> rows;
-    const Convert::FileStart start = Convert::InspectStart(text, std::nullopt, row.from);
-    const Convert::Dialect& dialect = start.dialect;
-    if (const auto& encoding = start.unreadableEncoding) {
-        rows.push_back({QStringLiteral("Die Datei ist in ") + Text(*encoding) +
-                        QStringLiteral(" gespeichert.")});
-        text.clear();
-    } else if (const auto& kind = start.nonText) {
-        rows.push_back({QStringLiteral("Die Datei ist keine Punktliste, sondern ") + Text(*kind) +
-                        QLatin1Char('.')});
-        text.clear();
-    } else if (start.gpx) {
-        gpxInput_ = true;
-        Convert::GpxReader reader;
-        std::string lines;
-        std::vector<Convert::GpxPointFailure> failures;
-        if (const auto refusal = reader.Read(text, false, lines, failures))
-            rows.push_back({Text(*refusal)});
-        text = lines;
-    }
-    std::string_view rest = text;
-    std::vector<std::string_view> fields;
-    std::string storage;
-    std::size_t widest = 0;
-    while (!rest.empty() && static_cast<int>(rows.size()) < kPreviewLines) {
-        const std::size_t end = Convert::RecordEnd(rest, dialect.separator);
-        if (end == std::string_view::npos) break;  // the last line may be cut
-        const std::string_view line = Convert::StripLineEnd(rest.substr(0, end));
-        rest.remove_prefix(end + 1);
-        if (Convert::IsBlankOrComment(line)) continue;
-        Convert::SplitFields(line, dialect.separator, fields, storage);
+    if (file.refusal) rows.push_back({Text(*file.refusal)});
+    for (const std::vector<std::string>& record : file.records) {
         QStringList cells;
-        for (std::string_view field : fields) {
-            std::string utf8;
-            Convert::AppendRecoded(utf8, field, dialect.encoding, Convert::Encoding::Utf8);
-            cells += Text(utf8);
-        }
-        widest = std::max(widest, fields.size());
+        for (const std::string& field : record) cells += Text(field);
         rows.push_back(cells);
     }
     // The columns as the header names them, else as the widest line has them; the user may
@@ -522,11 +471,6 @@ void FileConversion::Start() {
         QMessageBox::warning(this, windowTitle(), why);
     };
     if (output.empty()) return refuse(QStringLiteral("Bitte eine Ausgabedatei angeben."));
-    if (Platform::SameFile(input, output)) {
-        return refuse(
-            QStringLiteral("Die Ausgabedatei ist die Eingabedatei; die Ergebnisse "
-                           "würden sie ersetzen. Bitte eine andere wählen."));
-    }
     const Convert::Columns chosen = ChosenColumns();
     for (std::size_t i = 0; i < chosen.values.size(); ++i) {
         for (std::size_t j = 0; j < chosen.values.size(); ++j) {
@@ -539,16 +483,31 @@ void FileConversion::Start() {
         }
     }
     const Convert::DirectionRow& row = Convert::Row(ChosenDirection());
-    Convert::Conversion conversion;
-    try {
-        conversion.point = ConversionInForce(settings_, row.from, row.to);
-    } catch (const Geodesy::RuntimeError& error) {
-        return refuse(Text(Convert::DescribeError(error)));
-    }
+    Convert::FileRunOptions options;
+    options.frontEnd = Convert::FrontEnd::Dialog;
+    options.inputs = {input};
+    options.output = output;
+    options.method = {settings_.parameters, settings_.gridName, settings_.gridFolder};
+    Convert::Conversion& conversion = options.conversion;
+    conversion.point.from = row.from;
+    conversion.point.to = row.to;
     const Zones zones = ChosenZones();
     conversion.point.gkZone = zones.gk;
     conversion.point.utmZone = zones.utm;
     conversion.point.utmZonePrefix = zones.utmPrefix;
+    conversion.keepInput = KeepInputBox->isChecked();
+    // Without a choice of the user, each line's field count decides, as in korvan-convert.
+    if (chosen != found_) conversion.columns = chosen;
+    options.stream.format = ChosenFormat();
+    if (gpxInput_ && !options.stream.format) {
+        // A list of a GPX file's points in the dialect a spreadsheet of the user's reads.
+        options.stream.format = Convert::Format::Delimited;
+        options.stream.decimalComma = ListDecimalComma;
+    }
+    auto run = std::make_unique<Run>(std::move(options));
+    Run* state = run.get();
+    if (const auto refusal = run->fileRun.ChooseMethod()) return refuse(Text(*refusal));
+    if (const auto refusal = run->fileRun.CheckFiles()) return refuse(Text(*refusal));
     if (QFileInfo::exists(QString::fromStdString(output))) {
         QMessageBox ask(QMessageBox::Question, windowTitle(),
                         QStringLiteral("Datei „") + Text(output) +
@@ -564,48 +523,10 @@ void FileConversion::Start() {
         ask.exec();
         if (ask.clickedButton() != yes) return;
     }
-    conversion.keepInput = KeepInputBox->isChecked();
-    // Without a choice of the user, each line's field count decides, as in korvan-convert.
-    if (chosen != found_) conversion.columns = chosen;
-
-    auto run = std::make_unique<Run>();
-    run->output = output;
+    if (const auto refusal = run->fileRun.OpenOutput()) return refuse(Text(*refusal));
     run->total = Platform::RegularFileSize(input);
-    // An input named like a leftover of an earlier save beside the output stays. A device or
-    // pipe as the output is refused: a window must not wait for a pipe's reader.
-    Settings::ReplacementOptions replacement;
-    if (const auto identity = Platform::IdentityOfFile(input))
-        replacement.spare.push_back(*identity);
-    run->file.emplace(output, std::move(replacement));
-    if (const auto& failure = run->file->Error()) return refuse(NotWritten(output, *failure));
-    Convert::StreamOptions options;
-    options.threads = std::max(1u, std::thread::hardware_concurrency());
-    options.messageFd = -1;
-    options.format = ChosenFormat();
-    if (gpxInput_ && !options.format) {
-        // A list of a GPX file's points in the dialect a spreadsheet of the user's reads.
-        options.format = Convert::Format::Delimited;
-        options.decimalComma = ListDecimalComma;
-    }
-    Run* state = run.get();
-    options.progressed = [state](std::uint64_t bytes, std::uint64_t points) {
-        state->bytes = bytes;
-        state->points = points;
-        return !state->cancel.load();
-    };
-    options.failed = [state](const std::string&, const Convert::LineFailure& failure) {
-        const std::lock_guard lock(state->mutex);
-        if (state->failures.size() < kListedFailures)
-            state->failures.push_back("Zeile " + std::to_string(failure.line) + ": " +
-                                      failure.message);
-    };
-    options.warned = [state](const std::string&, const std::string& warning) {
-        const std::lock_guard lock(state->mutex);
-        state->warnings.push_back(warning);
-    };
-    const int fd = run->file->Descriptor();
-    run->thread = std::thread([state, input, fd, conversion, options] {
-        state->summary = Convert::ConvertFiles({input}, fd, conversion, options);
+    run->thread = std::thread([state] {
+        state->result = state->fileRun.Convert();
         state->done = true;
     });
     run_ = std::move(run);
@@ -636,34 +557,22 @@ void FileConversion::Done() {
     timer_->stop();
     std::unique_ptr<Run> run = std::move(run_);
     run->thread.join();
-    const Convert::StreamSummary& summary = run->summary;
+    const Convert::FileRunResult& result = run->result;
     QString text;
-    if (summary.fatal) {
-        run->file->Discard();
-        text = Text(*summary.fatal) + QStringLiteral(". ") + Text(run->output) +
-               QStringLiteral(" wurde nicht geschrieben.");
-    } else if (!run->file->Commit()) {
-        text = NotWritten(run->output, *run->file->Error());
-    } else {
-        text = Text(std::to_string(summary.points)) + QStringLiteral(" Punkte umgerechnet in ") +
-               Text(run->output) + QLatin1Char('.');
-        if (summary.failedLines > 0) {
-            text += QStringLiteral("\n") + Text(std::to_string(summary.failedLines)) +
-                    QStringLiteral(" Zeilen nicht umgerechnet:");
-            for (const std::string& failure : run->failures) text += "\n" + Text(failure);
-        }
-        for (const std::string& warning : run->warnings)
-            text += QStringLiteral("\nWarnung: ") + Text(warning);
+    for (const std::string& message : result.messages) {
+        if (!text.isEmpty()) text += QLatin1Char('\n');
+        text += Text(message);
     }
-    Progress->setValue(summary.fatal ? Progress->value() : kProgressSteps);
+    Progress->setValue(result.counts.fatal ? Progress->value() : kProgressSteps);
     CancelButton->setVisible(false);
     ConvertButton->setEnabled(true);
     ConvertButton->setDefault(true);
     text = Breakable(text);
     Summary->setText(text);
     Summary->setVisible(true);
-    auto* box = new QMessageBox(summary.fatal ? QMessageBox::Warning : QMessageBox::Information,
-                                windowTitle(), text, QMessageBox::Ok, this);
+    auto* box =
+        new QMessageBox(result.counts.fatal ? QMessageBox::Warning : QMessageBox::Information,
+                        windowTitle(), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setDefaultButton(QMessageBox::Ok);
     box->open();

@@ -115,7 +115,7 @@ TEST_F(FileConversionTest, ConvertsAnExcelListIntoItsDialectAndSumsUp) {
 
 // The preview reads a file's start as the conversion will: a GPX file as its points, a UTF-8
 // list without its byte-order mark, and XML that is no GPX and a UTF-16 file not at all, with
-// the reason in their place.
+// the run's reason in their place ("%f" stands for the file's path).
 TEST_F(FileConversionTest, ThePreviewShowsTheFileAsTheConversionReadsIt) {
     struct Case {
         const char* name;
@@ -138,8 +138,8 @@ TEST_F(FileConversionTest, ThePreviewShowsTheFileAsTheConversionReadsIt) {
          "<?xml version=\"1.0\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>"
          "<Placemark><name>P1</name></Placemark></Document></kml>\n",
          Convert::Direction::WgsToGk,
-         {{QStringLiteral("keine GPX-Datei: ihr Wurzelelement ist <kml> (KML wird geschrieben, "
-                          "aber nicht gelesen)")}}},
+         {{QStringLiteral("%f: keine GPX-Datei: ihr Wurzelelement ist <kml> (KML wird "
+                          "geschrieben, aber nicht gelesen)")}}},
         {"Utf8WithByteOrderMark",
          "punkte.txt",
          "\xEF\xBB\xBFP1 3564087.91 5993949.046 28.59\n",
@@ -152,7 +152,9 @@ TEST_F(FileConversionTest, ThePreviewShowsTheFileAsTheConversionReadsIt) {
                      "1\0",
                      6),
          Convert::Direction::GkToWgs,
-         {{QStringLiteral("Die Datei ist in UTF-16LE gespeichert.")}}},
+         {{QStringLiteral("%f ist in UTF-16LE gespeichert; gelesen werden UTF-8 und "
+                          "Windows-1252 (in Excel: „CSV UTF-8“ oder „CSV "
+                          "(Trennzeichen-getrennt)“)")}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,7 +167,9 @@ TEST_F(FileConversionTest, ThePreviewShowsTheFileAsTheConversionReadsIt) {
             for (int k = 0; k < static_cast<int>(row.size()); ++k) {
                 const QTableWidgetItem* item = dialog.Preview->item(r, k);
                 ASSERT_NE(item, nullptr) << "row " << r << ", column " << k;
-                EXPECT_EQ(item->text(), row[k]) << "row " << r << ", column " << k;
+                QString expected = row[k];
+                expected.replace(QStringLiteral("%f"), QString::fromStdString(input));
+                EXPECT_EQ(item->text(), expected) << "row " << r << ", column " << k;
             }
         }
     }
