@@ -125,35 +125,37 @@ FileConversion::FileConversion(const QString& inputPath, Convert::Direction dire
     : QDialog(parent), input_(inputPath), settings_(settings), timer_(new QTimer(this)) {
     setWindowTitle(QStringLiteral("Datei umrechnen – ") + QFileInfo(inputPath).fileName());
     auto* layout = new QVBoxLayout(this);
+    BuildPreview(*layout);
+    BuildChoices(*layout, parent);
+    BuildRunArea(*layout);
+    // Before the actions are connected: the values are filled once, below.
+    ChooseDirection(direction);
+    ConnectActions();
+    FillValues(parent);
+}
+
+void FileConversion::BuildPreview(QVBoxLayout& layout) {
     Preview = new QTableWidget(this);
     Preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Preview->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(Preview, 1);
+    layout.addWidget(Preview, 1);
     auto* roles = new QHBoxLayout;
-    for (std::size_t k = 0; k < ColumnBoxes.size(); ++k) {
-        QComboBox*& box = ColumnBoxes[k];
+    for (QComboBox*& box : ColumnBoxes) {
         box = new QComboBox(this);
         roles->addWidget(box);
-        connect(box, &QComboBox::activated, this, [this, k](int index) { ChooseColumn(k, index); });
     }
-    layout->addLayout(roles);
+    layout.addLayout(roles);
     ColumnHint = new QLabel(this);
     ColumnHint->setWordWrap(true);
     ColumnHint->setVisible(false);
-    layout->addWidget(ColumnHint);
+    layout.addWidget(ColumnHint);
+}
 
+void FileConversion::BuildChoices(QVBoxLayout& layout, const QWidget* parent) {
     auto* form = new QFormLayout;
     DirectionBox = new QComboBox(this);
     for (const Convert::DirectionRow& row : Convert::kDirections)
         DirectionBox->addItem(QString::fromUtf8(DirectionText(row.direction)));
-    // GPX holds latitude and longitude: from Gauss-Krüger or UTM it could only fail.
-    if (IsGpxName(inputPath) && Convert::Row(direction).from != Core::System::Geographic) {
-        direction = Convert::Row(direction).to == Core::System::Utm ||
-                            Convert::Row(direction).from == Core::System::Utm
-                        ? Convert::Direction::WgsToUtm
-                        : Convert::Direction::WgsToGk;
-    }
-    DirectionBox->setCurrentIndex(static_cast<int>(direction));
     form->addRow(QStringLiteral("Richtung:"), DirectionBox);
     // The zones start as the window converts.
     const Zones zones = ZonesOf(parent);
@@ -180,18 +182,20 @@ FileConversion::FileConversion(const QString& inputPath, Convert::Direction dire
     KeepInputBox = new QCheckBox(QStringLiteral("Eingabekoordinaten vor die Ergebnisse"), this);
     KeepInputBox->setChecked(true);
     form->addRow(QString(), KeepInputBox);
-    layout->addLayout(form);
+    layout.addLayout(form);
+}
 
+void FileConversion::BuildRunArea(QVBoxLayout& layout) {
     Progress = new QProgressBar(this);
     Progress->setRange(0, kProgressSteps);
     Progress->setVisible(false);
-    layout->addWidget(Progress);
+    layout.addWidget(Progress);
     Summary = new QLabel(this);
     // Long paths and messages wrap instead of widening the dialog beyond the screen.
     Summary->setWordWrap(true);
     Summary->setTextFormat(Qt::PlainText);
     Summary->setVisible(false);
-    layout->addWidget(Summary);
+    layout.addWidget(Summary);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -200,16 +204,22 @@ FileConversion::FileConversion(const QString& inputPath, Convert::Direction dire
     ConvertButton->setAutoDefault(true);
     CancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
     CancelButton->setVisible(false);
-    auto* close = new QPushButton(QStringLiteral("Schließen"), this);
-    close->setAutoDefault(false);
+    CloseButton = new QPushButton(QStringLiteral("Schließen"), this);
+    CloseButton->setAutoDefault(false);
     buttons->addWidget(ConvertButton);
     buttons->addWidget(CancelButton);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
+    buttons->addWidget(CloseButton);
+    layout.addLayout(buttons);
+}
 
+void FileConversion::ConnectActions() {
+    for (std::size_t k = 0; k < ColumnBoxes.size(); ++k) {
+        connect(ColumnBoxes[k], &QComboBox::activated, this,
+                [this, k](int index) { ChooseColumn(k, index); });
+    }
     connect(ConvertButton, &QPushButton::clicked, this, &FileConversion::Start);
     connect(CancelButton, &QPushButton::clicked, this, &FileConversion::Cancel);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(DirectionBox, &QComboBox::currentIndexChanged, this, [this] {
         UpdateFormats();
         UpdateZones();
@@ -217,11 +227,24 @@ FileConversion::FileConversion(const QString& inputPath, Convert::Direction dire
     });
     connect(FormatBox, &QComboBox::currentIndexChanged, this, [this] { UpdateFormats(); });
     connect(timer_, &QTimer::timeout, this, &FileConversion::Poll);
+}
 
+void FileConversion::ChooseDirection(Convert::Direction direction) {
+    // GPX holds latitude and longitude: from Gauss-Krüger or UTM it could only fail.
+    if (IsGpxName(input_) && Convert::Row(direction).from != Core::System::Geographic) {
+        direction = Convert::Row(direction).to == Core::System::Utm ||
+                            Convert::Row(direction).from == Core::System::Utm
+                        ? Convert::Direction::WgsToUtm
+                        : Convert::Direction::WgsToGk;
+    }
+    DirectionBox->setCurrentIndex(static_cast<int>(direction));
+}
+
+void FileConversion::FillValues(const QWidget* parent) {
     const QString method = MethodTitlePart(settings_);
     MethodLabel->setText(method.isEmpty() ? QStringLiteral("sieben Datum-Shift-Parameter")
                                           : QStringLiteral("Gitter ") + method);
-    gpxInput_ = IsGpxName(inputPath);
+    gpxInput_ = IsGpxName(input_);
     ListDecimalComma = QLocale::system().decimalPoint() == QLatin1Char(',');
     UpdateFormats();
     UpdateZones();

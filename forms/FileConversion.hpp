@@ -28,6 +28,7 @@ class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class QTimer;
+class QVBoxLayout;
 
 namespace Forms {
 
@@ -84,6 +85,7 @@ class FileConversion : public QDialog {
     QCheckBox* KeepInputBox{};
     QPushButton* ConvertButton{};
     QPushButton* CancelButton{};
+    QPushButton* CloseButton{};
     QProgressBar* Progress{};
     QLabel* Summary{};  ///< the last run's summary, as the message box shows it
     /// Whether a list written from a GPX file takes the decimal comma (with ";" between the
@@ -106,6 +108,15 @@ class FileConversion : public QDialog {
     void ChooseColumn(std::size_t k, int index);
 
   private:
+    // The parts of the constructor: the layout from top to bottom, the direction the window
+    // asked for, the actions, and the values from the file and the settings.
+    void BuildPreview(QVBoxLayout& layout);
+    void BuildChoices(QVBoxLayout& layout, const QWidget* parent);
+    void BuildRunArea(QVBoxLayout& layout);
+    void ChooseDirection(Convert::Direction direction);
+    void ConnectActions();
+    void FillValues(const QWidget* parent);
+
     void ShowPreview();
     void UpdateZones();
     [[nodiscard]] Zones ChosenZones() const;
