@@ -83,7 +83,7 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SaveFailureTable : public Testing::KeepsSettingsState,
+class SaveFailureTable : public Testing::WithSettingsInForce,
                          public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(SaveFailureTable, ReportsTheFileAndReasonAndKeepsTheOldFile) {

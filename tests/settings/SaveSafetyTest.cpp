@@ -166,7 +166,7 @@ TEST(SaveSafety, APipeInTheFilesPlaceIsNeitherWaitedForNorReplaced) {
     EXPECT_TRUE(fs::is_fifo(path));
 }
 
-using AcceptedValues = Testing::KeepsSettingsState;
+using AcceptedValues = Testing::WithSettingsInForce;
 
 TEST_F(AcceptedValues, StayInForceAfterAFailedSaveUntilASaveSucceeds) {
     TempFolder folder;

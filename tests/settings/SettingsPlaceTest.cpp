@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConfigFolderTable, testing::Values(
 // clang-format on
 
 // Keeps the process-wide settings state as a test found it.
-class InstalledProgram : public Testing::KeepsSettingsState {
+class InstalledProgram : public Testing::WithSettingsInForce {
   protected:
     Folders folders_;
 };

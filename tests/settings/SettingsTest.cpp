@@ -30,8 +30,8 @@ using Testing::WriteBytes;
 constexpr const char* DefaultFileText =
     "[GPS]\ndx=591.28\ndy=81.35\ndz=396.39\ndm=9.822\nrotx=-1.477\nroty=0.0736\nrotz=1.458\n";
 
-// Keeps the process-wide state of the settings as a test found it, with a folder of its own.
-class SettingsState : public Testing::KeepsSettingsState {
+// A value of the settings in force and a folder of its own for each test.
+class SettingsState : public Testing::WithSettingsInForce {
   protected:
     TempFolder folder_;
     std::string path_ = folder_.File("GPS.ini");

@@ -9,7 +9,7 @@
 
 namespace Testing {
 
-class KeepsSettingsState : public testing::Test {
+class WithSettingsInForce : public testing::Test {
   protected:
     /// Loads as a window's load event does: the value in force becomes what the load gave.
     Settings::LoadedSettings Load() {
