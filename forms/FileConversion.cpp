@@ -486,29 +486,27 @@ void FileConversion::UpdateHeaders() {
     Preview->setHorizontalHeaderLabels(headers);
 }
 
-void FileConversion::Start() {
-    if (run_) return;
-    const std::string input = input_.toStdString();
-    const std::string output = OutputEdit->text().trimmed().toStdString();
-    const auto refuse = [this](const QString& why) {
-        QMessageBox::warning(this, windowTitle(), why);
-    };
-    if (output.empty()) return refuse(QStringLiteral("Bitte eine Ausgabedatei angeben."));
+std::optional<QString> FileConversion::ColumnRefusal() const {
     const Convert::Columns chosen = ChosenColumns();
     for (std::size_t i = 0; i < chosen.values.size(); ++i) {
         for (std::size_t j = 0; j < chosen.values.size(); ++j) {
             if ((i != j && chosen.values[i] == chosen.values[j]) ||
                 chosen.name == chosen.values[i]) {
-                return refuse(QStringLiteral("Spalte ") + QString::number(chosen.values[i] + 1) +
-                              QStringLiteral(" hat zwei Bedeutungen. Bitte jeder Angabe eine "
-                                             "eigene Spalte zuordnen."));
+                return QStringLiteral("Spalte ") + QString::number(chosen.values[i] + 1) +
+                       QStringLiteral(
+                           " hat zwei Bedeutungen. Bitte jeder Angabe eine "
+                           "eigene Spalte zuordnen.");
             }
         }
     }
+    return std::nullopt;
+}
+
+Convert::FileRunOptions FileConversion::ChosenRun(const std::string& output) const {
     const Convert::DirectionRow& row = Convert::Row(ChosenDirection());
     Convert::FileRunOptions options;
     options.frontEnd = Convert::FrontEnd::Dialog;
-    options.inputs = {input};
+    options.inputs = {input_.toStdString()};
     options.output = output;
     options.method = {settings_.parameters, settings_.gridName, settings_.gridFolder};
     Convert::Conversion& conversion = options.conversion;
@@ -520,34 +518,49 @@ void FileConversion::Start() {
     conversion.point.utmZonePrefix = zones.utmPrefix;
     conversion.keepInput = KeepInputBox->isChecked();
     // Without a choice of the user, each line's field count decides, as in korvan-convert.
-    if (chosen != found_) conversion.columns = chosen;
+    if (const Convert::Columns chosen = ChosenColumns(); chosen != found_)
+        conversion.columns = chosen;
     options.stream.format = ChosenFormat();
     if (gpxInput_ && !options.stream.format) {
         // A list of a GPX file's points in the dialect a spreadsheet of the user's reads.
         options.stream.format = Convert::Format::Delimited;
         options.stream.decimalComma = ListDecimalComma;
     }
-    auto run = std::make_unique<Run>(std::move(options));
+    return options;
+}
+
+bool FileConversion::MayReplace(const std::string& output) {
+    if (!QFileInfo::exists(QString::fromStdString(output))) return true;
+    QMessageBox ask(QMessageBox::Question, windowTitle(),
+                    QStringLiteral("Datei „") + Text(output) +
+                        QStringLiteral("“ besteht schon. Datei „") +
+                        QFileInfo(Text(output)).fileName() + QStringLiteral("“ ersetzen?"),
+                    QMessageBox::NoButton, this);
+    ask.setTextFormat(Qt::PlainText);
+    QPushButton* yes = ask.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
+    QPushButton* no = ask.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
+    // A reflexive Enter keeps the old file.
+    ask.setDefaultButton(no);
+    ask.setEscapeButton(no);
+    ask.exec();
+    return ask.clickedButton() == yes;
+}
+
+void FileConversion::Start() {
+    if (run_) return;
+    const std::string output = OutputEdit->text().trimmed().toStdString();
+    const auto refuse = [this](const QString& why) {
+        QMessageBox::warning(this, windowTitle(), why);
+    };
+    if (output.empty()) return refuse(QStringLiteral("Bitte eine Ausgabedatei angeben."));
+    if (const auto refusal = ColumnRefusal()) return refuse(*refusal);
+    auto run = std::make_unique<Run>(ChosenRun(output));
     Run* state = run.get();
     if (const auto refusal = run->fileRun.ChooseMethod()) return refuse(Text(*refusal));
     if (const auto refusal = run->fileRun.CheckFiles()) return refuse(Text(*refusal));
-    if (QFileInfo::exists(QString::fromStdString(output))) {
-        QMessageBox ask(QMessageBox::Question, windowTitle(),
-                        QStringLiteral("Datei „") + Text(output) +
-                            QStringLiteral("“ besteht schon. Datei „") +
-                            QFileInfo(Text(output)).fileName() + QStringLiteral("“ ersetzen?"),
-                        QMessageBox::NoButton, this);
-        ask.setTextFormat(Qt::PlainText);
-        QPushButton* yes = ask.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
-        QPushButton* no = ask.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
-        // A reflexive Enter keeps the old file.
-        ask.setDefaultButton(no);
-        ask.setEscapeButton(no);
-        ask.exec();
-        if (ask.clickedButton() != yes) return;
-    }
+    if (!MayReplace(output)) return;
     if (const auto refusal = run->fileRun.OpenOutput()) return refuse(Text(*refusal));
-    run->total = Platform::RegularFileSize(input);
+    run->total = Platform::RegularFileSize(input_.toStdString());
     run->thread = std::thread([state] {
         state->result = state->fileRun.Convert();
         state->done = true;

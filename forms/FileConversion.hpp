@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "convert/Directions.hpp"
+#include "convert/FileRun.hpp"
 #include "convert/HeaderNames.hpp"
 #include "settings/Settings.hpp"
 
@@ -125,6 +127,11 @@ class FileConversion : public QDialog {
     void UpdateFormats();
     // GPX or KML as chosen; none for the format of the input.
     [[nodiscard]] std::optional<Convert::Format> ChosenFormat() const;
+    // Start's steps: a column with two roles, the run the dialog's choices ask for, and the
+    // user's answer whether an existing output file may be replaced.
+    [[nodiscard]] std::optional<QString> ColumnRefusal() const;
+    [[nodiscard]] Convert::FileRunOptions ChosenRun(const std::string& output) const;
+    bool MayReplace(const std::string& output);
     void Poll();
     void Done();
     [[nodiscard]] Convert::Direction ChosenDirection() const;
