@@ -1,7 +1,7 @@
 #pragma once
 
-// "Datei umrechnen …": a point file converted from a window, with korvan-convert's reader,
-// core and threads. The dialog shows the first lines as a table with the columns found, the
+// "Datei umrechnen …": a point file converted from a window by korvan-convert's file run
+// (Convert::FileRun). The dialog shows the first lines as a table with the columns found, the
 // direction (preset from the window), the method in force, the output format and file; its
 // default button "Umrechnen" runs the conversion on worker threads while a progress bar with
 // "Abbrechen" keeps the window answering; the output file is written complete or not at all,
