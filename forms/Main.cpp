@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The settings in force, shared by every window; they outlive the windows and Qt.
+    Settings::InForce settings;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvan"));
     QApplication::setApplicationVersion(
@@ -34,9 +36,8 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(Forms::PictureIcon(Forms::Picture::Globe));
     Forms::LoadQtTranslations(application, QLocale());
 
-    // The settings in force, shared by every window; the load event of the first window fills
-    // them from the settings file as it is built, before it is shown.
-    Settings::InForce settings;
+    // The load event of the first window fills them from the settings file as it is built,
+    // before it is shown.
     Forms::Korvan korvan(settings);
     korvan.show();
     return QApplication::exec();
