@@ -5,9 +5,7 @@ Both programs convert the same random points over Germany (a fixed seed), both d
 (gk2wgs, wgs2gk) and both formats (fixed, csv), reading standard input; the script prints, for
 each of the four runs, how many output lines differ and the largest difference in each column.
 The goal for the Linux and the Windows build is 0. With --grid the four runs are made again
-with the grid method (wgs2gk with --zone auto). With --all, the UTM directions (gk2utm,
-utm2gk, wgs2utm, utm2wgs) in both formats, GPX and KML output, and an input in the dialect of
-a German spreadsheet (";" and decimal comma) are compared too, by each method.
+with the grid method (wgs2gk with --zone auto).
 
     bench/compare-builds.py --reference build/release/bin/korvan-convert \\
         --candidate 'wine build/windows/bin/korvan-convert.exe' [--points N]
@@ -15,6 +13,10 @@ a German spreadsheet (";" and decimal comma) are compared too, by each method.
 A program is a command line (split at blanks), so a Windows build runs through wine. Both get
 the same parameters with --params, so no GPS.ini beside either program matters. Only the
 standard library is used.
+
+With --all the runs cover every command (gk2wgs, wgs2gk, gk2utm, utm2gk, wgs2utm, utm2wgs) and
+every output format: fixed, csv, the input's own dialect (a semicolon list with decimal commas
+for the Gauss-Krüger commands) and, towards WGS84, gpx and kml.
 """
 
 import argparse
@@ -44,20 +46,17 @@ def wgs_points(rng, n):
 
 
 def utm_points(rng, n):
-    # Zone 32 without its number, zone 33 with it, as the files of both zones hold them.
+    # Zone 32 eastings without the zone in front, as the UTM commands read them by default.
     for _ in range(n):
-        if rng.random() < 0.5:
-            easting = rng.uniform(280_000, 720_000)
-        else:
-            easting = 33_000_000 + rng.uniform(280_000, 720_000)
-        yield "%.3f %.3f %.3f\n" % (easting, rng.uniform(5_240_000, 6_110_000),
+        yield "%.3f %.3f %.3f\n" % (rng.uniform(280_000, 900_000), rng.uniform(5_230_000, 6_110_000),
                                     rng.uniform(-10, 3000))
 
 
-def spreadsheet_points(rng, n):
-    yield "Punkt;Rechtswert;Hochwert;Höhe\n"
+def gk_list(rng, n):
+    # A spreadsheet's list: a header, names, semicolons and decimal commas.
+    yield "Punkt;Rechtswert;Hochwert;Höhe\r\n"
     for i, line in enumerate(gk_points(rng, n)):
-        yield "P%d;%s\n" % (i + 1, ";".join(v.replace(".", ",") for v in line.split()))
+        yield "P%d;%s\r\n" % (i + 1, ";".join(line.split()).replace(".", ","))
 
 
 def run(command, args, infile, outfile):
@@ -67,6 +66,7 @@ def run(command, args, infile, outfile):
     if result.returncode not in (0, 1):
         sys.exit(f"{command} {' '.join(args)} ended with {result.returncode}: "
                  f"{result.stderr.decode(errors='replace')[:500]}")
+    return result.returncode, result.stderr
 
 
 def fields(line):
@@ -107,42 +107,62 @@ def main():
     parser.add_argument("--grid", help="also compare the grid method with this grid "
                         "(a name both programs find, e.g. BETA2007.gsb)")
     parser.add_argument("--all", action="store_true",
-                        help="also the UTM directions, GPX, KML and a spreadsheet's dialect")
+                        help="every command and every output format")
+    parser.add_argument("--only", help="with --all: only this command")
     args = parser.parse_args()
 
     work = args.keep or tempfile.mkdtemp(prefix="korvan-compare-")
     os.makedirs(work, exist_ok=True)
     rng = random.Random(args.seed)
-    files = {"gk": gk_points, "wgs": wgs_points, "utm": utm_points, "sheet": spreadsheet_points}
-    paths = {name: os.path.join(work, name + ".txt") for name in files}
-    for name, points in files.items():
-        with open(paths[name], "w", newline="\n", encoding="utf-8") as f:
-            f.writelines(points(rng, args.points))
+    inputs = {"gk2wgs": os.path.join(work, "gk.txt"), "wgs2gk": os.path.join(work, "wgs.txt")}
+    with open(inputs["gk2wgs"], "w", newline="\n") as f:
+        f.writelines(gk_points(rng, args.points))
+    with open(inputs["wgs2gk"], "w", newline="\n") as f:
+        f.writelines(wgs_points(rng, args.points))
+
+    if args.all:
+        inputs["utm"] = os.path.join(work, "utm.txt")
+        inputs["gklist"] = os.path.join(work, "gk-liste.csv")
+        with open(inputs["utm"], "w", newline="\n") as f:
+            f.writelines(utm_points(rng, args.points))
+        with open(inputs["gklist"], "w", newline="", encoding="cp1252") as f:
+            f.writelines(gk_list(rng, args.points))
 
     methods = [("params", ["--params", PARAMS])]
     if args.grid:
         # Each point in the zone nearest to it, so that the grid covers as many as it can.
         methods.append(("grid", ["--grid", args.grid]))
     total = 0
-    directions = ["gk2wgs", "wgs2gk"]
-    formats = {d: ["fixed", "csv"] for d in directions}
+    runs = [(m, d, f) for m in methods for d in ("gk2wgs", "wgs2gk") for f in ("fixed", "csv")]
+    source = {"gk2wgs": "gk2wgs", "wgs2gk": "wgs2gk"}
     if args.all:
-        directions += ["gk2utm", "utm2gk", "wgs2utm", "utm2wgs"]
-        formats = {d: ["fixed", "csv"] for d in directions}
-        formats["gk2wgs"] += ["gpx", "kml", "sheet"]
-        formats["utm2wgs"] += ["gpx", "kml"]
-    runs = [(m, d, f) for m in methods for d in directions for f in formats[d]]
+        commands = ("gk2wgs", "wgs2gk", "gk2utm", "utm2gk", "wgs2utm", "utm2wgs")
+        source = {"gk2wgs": "gk2wgs", "gk2utm": "gk2wgs", "wgs2gk": "wgs2gk",
+                  "wgs2utm": "wgs2gk", "utm2gk": "utm", "utm2wgs": "utm"}
+        runs = []
+        for m in methods:
+            for d in commands:
+                if args.only and d != args.only:
+                    continue
+                formats = ["fixed", "csv", "input"]
+                if d.endswith("2wgs"):
+                    formats += ["gpx", "kml"]
+                runs += [(m, d, f) for f in formats]
     for (method, method_options), direction, fmt in runs:
-        if method == "grid" and "gk" not in direction:
-            continue  # the method only matters where Gauss-Krüger is on one side
-        source = "sheet" if fmt == "sheet" else direction.split("2")[0]
-        options = [direction] + ([] if fmt == "sheet" else ["--format", fmt]) + method_options
-        if method == "grid" and direction.endswith("2gk"):
+        options = [direction] + (["--format", fmt] if fmt != "input" else []) + method_options
+        if method == "grid" and direction == "wgs2gk":
             options += ["--zone", "auto"]
+        infile = inputs[source[direction]]
+        if fmt == "input" and direction.startswith("gk"):
+            infile = inputs["gklist"]
         ref = os.path.join(work, f"{method}-{direction}-{fmt}.reference")
         cand = os.path.join(work, f"{method}-{direction}-{fmt}.candidate")
-        run(args.reference, options, paths[source], ref)
-        run(args.candidate, options, paths[source], cand)
+        ref_end = run(args.reference, options, infile, ref)
+        cand_end = run(args.candidate, options, infile, cand)
+        if ref_end != cand_end:
+            # The messages and the exit status count as one more differing line.
+            print(f"{method} {direction} {fmt}: messages or exit status differ")
+            total += 1
         differing, n_ref, n_cand, largest = compare(ref, cand)
         if differing is None:
             print(f"{method} {direction} {fmt}: line counts differ ({n_ref} against {n_cand})")
@@ -150,7 +170,7 @@ def main():
             continue
         total += differing
         detail = ", ".join(f"{d:.3g}" for d in largest)
-        print(f"{method:6} {direction} {fmt:5}: {differing} of {args.points} lines differ"
+        print(f"{method:6} {direction:7} {fmt:5}: {differing} of {n_ref} lines differ"
               + (f" (largest difference per column: {detail})" if differing else ""))
     print(f"total: {total} differing lines")
     if not args.keep:

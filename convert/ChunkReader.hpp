@@ -84,6 +84,9 @@ class ChunkReader {
     /// Fills `job` with the next chunk; false when all inputs are read.
     bool Next(InputChunk& job);
 
+    /// Whether the input being read is GPX (its chunks then start with kGpxHeader).
+    [[nodiscard]] bool ReadingGpx() const { return gpx_ != nullptr; }
+
   private:
     void Open(std::size_t index);
     void Close();

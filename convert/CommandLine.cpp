@@ -372,32 +372,6 @@ void ApplySystems(const CommandLine& cl, Core::Conversion& point) {
     }
 }
 
-void ApplyOfficialMethod(const CommandLine& cl, Core::Method& method,
-                         std::string_view programFolder,
-                         const std::vector<std::string>& settingsFolders) {
-    if (!cl.official) return;
-    method.official = true;
-    method.gridPath.clear();
-    method.grids =
-        Core::KnownGrids(Grid::FindGridFiles(Grid::GridShelves(programFolder, settingsFolders)));
-}
-
-std::optional<std::string> ApplyHeights(const CommandLine& cl, Core::Conversion& point,
-                                        std::string_view programFolder,
-                                        const std::vector<std::string>& settingsFolders) {
-    if (!cl.normalHeights) return std::nullopt;
-    point.heights = Core::Heights::Dhhn2016;
-    for (const Core::FoundGrid& found :
-         Core::KnownGrids(Grid::FindGridFiles(Grid::GridShelves(programFolder, settingsFolders)))) {
-        if (found.row == &Core::Quasigeoid()) {
-            point.quasigeoidPath = found.path;
-            return std::nullopt;
-        }
-    }
-    return "das Höhengitter " + std::string(Core::Quasigeoid().name) + " (" +
-           std::string(Core::Quasigeoid().files[0]) + ") wurde nicht gefunden";
-}
-
 std::optional<Direction> DirectionNamed(std::string_view command) {
     for (const DirectionRow& row : kDirections) {
         if (command == row.command) return row.direction;

@@ -62,19 +62,6 @@ struct CommandLine {
 /// nothing without them.
 void ApplySystems(const CommandLine& cl, Core::Conversion& point);
 
-/// With --method official: the grids that the official method may take, found in the folders
-/// of Grid::GridShelves.
-void ApplyOfficialMethod(const CommandLine& cl, Core::Method& method,
-                         std::string_view programFolder,
-                         const std::vector<std::string>& settingsFolders);
-
-/// With --heights dhhn2016: normal heights on the projected side, through the quasigeoid found
-/// in the folders of Grid::GridShelves.
-/// @return the German reason when the quasigeoid is not there.
-[[nodiscard]] std::optional<std::string> ApplyHeights(
-    const CommandLine& cl, Core::Conversion& point, std::string_view programFolder,
-    const std::vector<std::string>& settingsFolders);
-
 /// The short usage text shown after a usage error.
 [[nodiscard]] std::string UsageText();
 

@@ -178,12 +178,11 @@ bool NumbersAfterValues(const std::vector<std::string_view>& fields, const Colum
     return false;
 }
 
-// Reads the values of a point line and converts them into `results`, noting in `scratch`
-// what the line deserves; the failure message when it cannot.
-std::optional<std::string> ConvertFields(const std::vector<std::string_view>& fields,
-                                         const Columns& columns, const Dialect& dialect,
-                                         const Core::Conversion& conversion, Scratch& scratch,
-                                         Core::Point& results) {
+// Reads the values of a point line and converts them into `results`, with the notes the line
+// deserves; the failure message when it cannot.
+LineResult ConvertFields(const std::vector<std::string_view>& fields, const Columns& columns,
+                         const Dialect& dialect, const Core::Conversion& conversion,
+                         Scratch& scratch, Core::Point& results) {
     const std::array<ValueKind, 3> kinds = ValueKinds(conversion.from);
     const bool decimalComma = ReadsDecimalComma(dialect.separator);
     Core::Point in{};
@@ -193,22 +192,110 @@ std::optional<std::string> ConvertFields(const std::vector<std::string_view>& fi
             in[i] = ReadValue(fields[columns.values[i]], kinds[i], decimalComma, dialect.encoding);
         results = Core::ConvertPoint(conversion, in, scratch.grid);
     } catch (const Geodesy::RuntimeError& error) {
-        if (i == in.size()) return DescribeError(error);
+        if (i == in.size()) return LineResult::Failure(DescribeError(error));
         std::string field;
         AppendRecoded(field, fields[columns.values[i]], dialect.encoding, Encoding::Utf8);
         const std::string place = "Feld " + std::to_string(columns.values[i] + 1);
         // An empty field is a value left out, not a mistyped one.
         if (TextRules::TrimBlanks(field).empty()) {
-            return place + " (" + Core::Info(conversion.from).columnNames[i] + ") ist leer";
+            return LineResult::Failure(place + " (" + Core::Info(conversion.from).columnNames[i] +
+                                       ") ist leer");
         }
-        return place + " \u201E" + field + "\u201C: " + DescribeError(error);
+        return LineResult::Failure(place + " \u201E" + field + "\u201C: " + DescribeError(error));
     }
-    auto& noted = scratch.noted;
-    noted[static_cast<std::size_t>(Note::OutsideDhdn)] = OutsideDhdn(conversion, in, results);
-    noted[static_cast<std::size_t>(Note::AssumedUtmZone)] = AssumesUtmZone(conversion, in);
-    noted[static_cast<std::size_t>(Note::NumbersAfterValues)] =
+    LineResult result{LineResult::Outcome::Converted, {}, {}};
+    auto& notes = result.notes;
+    notes[static_cast<std::size_t>(Note::OutsideDhdn)] = OutsideDhdn(conversion, in, results);
+    notes[static_cast<std::size_t>(Note::AssumedUtmZone)] = AssumesUtmZone(conversion, in);
+    notes[static_cast<std::size_t>(Note::NumbersAfterValues)] =
         NumbersAfterValues(fields, columns, dialect);
-    return std::nullopt;
+    return result;
+}
+
+// The columns of one point line and whether it reads as a header.
+struct LineColumns {
+    Columns columns;
+    bool header = false;
+    // A value the line lacks, when its name is there: the message for it.
+    std::optional<std::string> missing;
+};
+
+LineColumns ColumnsOfLine(const std::vector<std::string_view>& fields, const Dialect& dialect,
+                          const Conversion& conversion) {
+    const std::array<ValueKind, 3> kinds = ValueKinds(conversion.point.from);
+    const bool decimalComma = ReadsDecimalComma(dialect.separator);
+    const auto readable = [&](std::string_view field, std::size_t column) {
+        return HoldsValue(field, kinds[column], decimalComma, dialect.encoding);
+    };
+    // The user's choice, else the header's names, else each line's field count.
+    const std::optional<Columns>& chosen =
+        conversion.columns ? conversion.columns : dialect.namedColumns;
+    LineColumns line{chosen.value_or(Columns::Found(fields.size())), false, std::nullopt};
+    Columns& columns = line.columns;
+    // A line one field short of the columns chosen is a point without its name, unless its
+    // name is there: then a value is missing, most often the height.
+    if (chosen && columns.name && fields.size() + 1 == columns.Needed()) {
+        if (*columns.name < fields.size() && !fields[*columns.name].empty() &&
+            !readable(fields[*columns.name], 0)) {
+            const auto& names = Core::Info(conversion.point.from).columnNames;
+            for (std::size_t i = 0; i < columns.values.size(); ++i) {
+                if (columns.values[i] < fields.size()) continue;
+                line.missing = std::string(names[i]) + " fehlt (Spalte " +
+                               std::to_string(columns.values[i] + 1) + ")";
+                break;
+            }
+        }
+        if (!line.missing) columns = columns.WithoutName();
+    }
+    // Without a choice, a line of fewer than three fields is a header by the fields it has.
+    const std::size_t headerColumns =
+        chosen ? columns.values.size() : std::min(fields.size(), columns.values.size());
+    line.header = IsHeader(fields, std::span(columns.values).first(headerColumns), readable);
+    return line;
+}
+
+// A point line of a text format: its name, its input values with keepInput, its results
+// (empty for a line that failed) and its other fields.
+void AppendPointLine(std::string& out, const std::vector<std::string_view>& fields,
+                     const Columns& columns, const Core::Point* results, const Dialect& dialect,
+                     const Conversion& conversion, Scratch& scratch) {
+    const OutputStyle& style = conversion.output;
+    const std::array<ValueKind, 3> kinds = ValueKinds(conversion.point.from);
+    const char separator = Separator(style);
+    if (columns.name && *columns.name < fields.size()) {
+        AppendInputField(out, fields[*columns.name], dialect, conversion, scratch);
+        out += separator;
+    }
+    if (conversion.keepInput) {
+        for (std::size_t i = 0; i < columns.values.size(); ++i) {
+            const std::size_t k = columns.values[i];
+            if (k < fields.size()) {
+                // Input values beside results written with a decimal comma take it too, or a
+                // spreadsheet reads half of the line as text.
+                if (style.format == Format::Delimited && style.decimalComma &&
+                    fields[k].find('.') != std::string_view::npos &&
+                    HoldsValue(fields[k], kinds[i], false, dialect.encoding)) {
+                    std::string value(fields[k]);
+                    std::replace(value.begin(), value.end(), '.', ',');
+                    AppendInputField(out, value, dialect, conversion, scratch);
+                } else {
+                    AppendInputField(out, fields[k], dialect, conversion, scratch);
+                }
+            }
+            out += separator;
+        }
+    }
+    if (results == nullptr) {
+        AppendEmptyResults(out, conversion);
+    } else {
+        AppendResults(out, *results, conversion);
+    }
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (!columns.IsRest(k)) continue;
+        out += separator;
+        AppendInputField(out, fields[k], dialect, conversion, scratch);
+    }
+    out += style.LineEnd();
 }
 
 }  // namespace
@@ -250,11 +337,8 @@ std::string DescribeError(const Geodesy::RuntimeError& error) {
     return "Fehler " + std::to_string(error.Number()) + ": " + error.Description();
 }
 
-std::optional<std::string> ConvertLine(std::string_view line, bool headerPossible,
-                                       const Dialect& dialect, const Conversion& conversion,
-                                       Scratch& scratch, std::string& out, bool& converted) {
-    converted = false;
-    scratch.noted = {};
+LineResult ConvertLine(std::string_view line, bool headerPossible, const Dialect& dialect,
+                       const Conversion& conversion, Scratch& scratch, std::string& out) {
     const OutputStyle& style = conversion.output;
     const std::string_view text = StripLineEnd(line);
     const auto passThrough = [&] {
@@ -263,105 +347,43 @@ std::optional<std::string> ConvertLine(std::string_view line, bool headerPossibl
     };
     if (IsBlankOrComment(text)) {
         if (!style.IsXml()) passThrough();
-        return std::nullopt;
+        return {};
     }
     auto& fields = scratch.fields;
     SplitFields(text, dialect.separator, fields, scratch.unquoted);
-    const std::array<ValueKind, 3> kinds = ValueKinds(conversion.point.from);
-    const bool decimalComma = ReadsDecimalComma(dialect.separator);
-    const auto readable = [&](std::string_view field, std::size_t column) {
-        return HoldsValue(field, kinds[column], decimalComma, dialect.encoding);
-    };
-    // The user's choice, else the header's names, else each line's field count.
-    const std::optional<Columns>& chosen =
-        conversion.columns ? conversion.columns : dialect.namedColumns;
-    Columns columns = chosen.value_or(Columns::Found(fields.size()));
-    // A line one field short of the columns chosen is a point without its name, unless its
-    // name is there: then a value is missing, most often the height.
-    std::optional<std::string> missing;
-    if (chosen && columns.name && fields.size() + 1 == columns.Needed()) {
-        if (*columns.name < fields.size() && !fields[*columns.name].empty() &&
-            !readable(fields[*columns.name], 0)) {
-            const auto& names = Core::Info(conversion.point.from).columnNames;
-            for (std::size_t i = 0; i < columns.values.size(); ++i) {
-                if (columns.values[i] < fields.size()) continue;
-                missing = std::string(names[i]) + " fehlt (Spalte " +
-                          std::to_string(columns.values[i] + 1) + ")";
-                break;
-            }
-        }
-        if (!missing) columns = columns.WithoutName();
-    }
-    // Without a choice, a line of fewer than three fields is a header by the fields it has.
-    const std::size_t headerColumns =
-        chosen ? columns.values.size() : std::min(fields.size(), columns.values.size());
-    const bool header = IsHeader(fields, std::span(columns.values).first(headerColumns), readable);
-    if (headerPossible && header) {
-        if (style.IsXml()) return std::nullopt;
+    const LineColumns read = ColumnsOfLine(fields, dialect, conversion);
+    const Columns& columns = read.columns;
+    if (headerPossible && read.header) {
+        if (style.IsXml()) return {};
         if (fields.size() < 3) {
             passThrough();
         } else {
             AppendHeader(out, fields, columns, dialect, conversion, scratch);
         }
-        return std::nullopt;
+        return {};
     }
 
     Core::Point results{};
-    std::optional<std::string> failure;
+    LineResult result;
     if (fields.size() >= columns.Needed()) {
-        failure = ConvertFields(fields, columns, dialect, conversion.point, scratch, results);
-    } else if (conversion.keepInput) {
-        failure = missing ? *missing : DescribeFieldCount(fields.size());
+        result = ConvertFields(fields, columns, dialect, conversion.point, scratch, results);
     } else {
+        result =
+            LineResult::Failure(read.missing ? *read.missing : DescribeFieldCount(fields.size()));
         // Without the input columns in the output its values would be lost: the line as it
         // came.
-        if (!style.IsXml()) passThrough();
-        return missing ? *missing : DescribeFieldCount(fields.size());
-    }
-    if (style.IsXml()) {
-        if (failure) return failure;
-        AppendXml(out, fields, columns, results, dialect, conversion);
-        converted = true;
-        return std::nullopt;
-    }
-
-    const char separator = Separator(style);
-    if (columns.name && *columns.name < fields.size()) {
-        AppendInputField(out, fields[*columns.name], dialect, conversion, scratch);
-        out += separator;
-    }
-    if (conversion.keepInput) {
-        for (std::size_t i = 0; i < columns.values.size(); ++i) {
-            const std::size_t k = columns.values[i];
-            if (k < fields.size()) {
-                // Input values beside results written with a decimal comma take it too, or a
-                // spreadsheet reads half of the line as text.
-                if (style.format == Format::Delimited && style.decimalComma &&
-                    fields[k].find('.') != std::string_view::npos &&
-                    HoldsValue(fields[k], kinds[i], false, dialect.encoding)) {
-                    std::string value(fields[k]);
-                    std::replace(value.begin(), value.end(), '.', ',');
-                    AppendInputField(out, value, dialect, conversion, scratch);
-                } else {
-                    AppendInputField(out, fields[k], dialect, conversion, scratch);
-                }
-            }
-            out += separator;
+        if (!conversion.keepInput) {
+            if (!style.IsXml()) passThrough();
+            return result;
         }
     }
-    if (failure) {
-        AppendEmptyResults(out, conversion);
-    } else {
-        AppendResults(out, results, conversion);
-        converted = true;
+    if (style.IsXml()) {
+        if (result.Converted()) AppendXml(out, fields, columns, results, dialect, conversion);
+        return result;
     }
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-        if (!columns.IsRest(k)) continue;
-        out += separator;
-        AppendInputField(out, fields[k], dialect, conversion, scratch);
-    }
-    out += style.LineEnd();
-    return failure;
+    AppendPointLine(out, fields, columns, result.Converted() ? &results : nullptr, dialect,
+                    conversion, scratch);
+    return result;
 }
 
 void NotedLines::Add(std::uint64_t line) {
@@ -408,6 +430,35 @@ std::string NoteText(Note note, const NotedLines& lines) {
     return text;
 }
 
+Records::Records(std::string_view text, const Dialect& dialect, Core::System from)
+    : rest_(text),
+      dialect_(dialect),
+      from_(from),
+      quotes_(text.find('"') != std::string_view::npos) {}
+
+bool Records::Next(std::string_view& record, bool& unclosed) {
+    if (rest_.empty()) return false;
+    std::size_t end = rest_.find('\n');
+    unclosed = false;
+    if (quotes_) {
+        // A quoted field may hold line ends; but a quote that nothing closes, or one that
+        // would swallow lines that are points themselves, is a fault of its line.
+        const std::size_t recordEnd = RecordEnd(rest_, dialect_.separator, &unclosed);
+        if (!unclosed && recordEnd != end) {
+            // The lines between the record's first and its last, which holds the closing
+            // quote.
+            const std::string_view within = rest_.substr(end + 1, recordEnd - end - 1);
+            const std::size_t last = within.rfind('\n');
+            unclosed = last != std::string_view::npos &&
+                       SwallowsPoints(within.substr(0, last), dialect_, from_);
+        }
+        if (!unclosed) end = recordEnd;
+    }
+    record = rest_.substr(0, end);
+    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+    return true;
+}
+
 void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch) {
     chunk.output.clear();
     chunk.failures.clear();
@@ -426,52 +477,33 @@ void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch) 
     }
     chunk.output.reserve(chunk.text.size() + chunk.text.size() / 2);
     bool headerPossible = chunk.headerPossible;
-    const bool quotes = chunk.text.find('"') != std::string::npos;
-    const char separator = chunk.dialect.separator;
-    std::string_view rest = chunk.text;
-    while (!rest.empty()) {
-        std::size_t end = rest.find('\n');
-        bool unclosed = false;
-        if (quotes) {
-            // A quoted field may hold line ends; but a quote that nothing closes, or one
-            // that would swallow lines that are points themselves, is a fault of its line.
-            const std::size_t recordEnd = RecordEnd(rest, separator, &unclosed);
-            if (!unclosed && recordEnd != end) {
-                // The lines between the record's first and its last, which holds the closing
-                // quote.
-                const std::string_view within = rest.substr(end + 1, recordEnd - end - 1);
-                const std::size_t last = within.rfind('\n');
-                unclosed =
-                    last != std::string_view::npos &&
-                    SwallowsPoints(within.substr(0, last), chunk.dialect, conversion.point.from);
-            }
-            if (!unclosed) end = recordEnd;
-        }
-        const std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    Records records(chunk.text, chunk.dialect, conversion.point.from);
+    std::string_view line;
+    bool unclosed = false;
+    while (records.Next(line, unclosed)) {
         const std::uint64_t number = chunk.firstLine + chunk.lines;
         chunk.lines += 1 + static_cast<std::uint64_t>(std::count(line.begin(), line.end(), '\n'));
-        std::optional<std::string> failure;
-        bool converted = false;
+        LineResult result;
         if (unclosed) {
             if (!style.IsXml()) {
                 chunk.output += InOutputEncoding(StripLineEnd(line), chunk.dialect.encoding, style,
                                                  scratch.text);
                 chunk.output += style.LineEnd();
             }
-            failure = "Anführungszeichen nicht geschlossen; die Zeile wird nicht gelesen";
+            result = LineResult::Failure(
+                "Anführungszeichen nicht geschlossen; die Zeile wird nicht gelesen");
         } else {
-            failure = ConvertLine(line, headerPossible, chunk.dialect, conversion, scratch,
-                                  chunk.output, converted);
+            result =
+                ConvertLine(line, headerPossible, chunk.dialect, conversion, scratch, chunk.output);
         }
         if (headerPossible && !IsBlankOrComment(StripLineEnd(line))) headerPossible = false;
-        if (converted) {
+        if (result.Converted()) {
             ++chunk.points;
             for (std::size_t k = 0; k < kNotes; ++k) {
-                if (scratch.noted[k]) chunk.notes[k].Add(number);
+                if (result.notes[k]) chunk.notes[k].Add(number);
             }
         }
-        if (failure) chunk.failures.push_back({number, std::move(*failure)});
+        if (result.Failed()) chunk.failures.push_back({number, std::move(result.failure)});
     }
 }
 

@@ -113,8 +113,24 @@ struct Scratch {
     std::vector<std::string_view> fields;
     std::string unquoted;  ///< quoted fields with their doubled quotes made single
     std::string text;      ///< a field in the output's encoding
-    /// Set by ConvertLine for the point it converted: the notes its line deserves.
-    std::array<bool, kNotes> noted{};
+};
+
+/// What became of one record (see ConvertLine).
+struct LineResult {
+    enum class Outcome {
+        PassedThrough,  ///< blank, comment or header: written as it is or with result names
+        Converted,      ///< a point whose results were written
+        Failed,         ///< a line that could not be converted
+    };
+    Outcome outcome = Outcome::PassedThrough;
+    std::string failure;               ///< why it failed (German), for Failed
+    std::array<bool, kNotes> notes{};  ///< what a converted line deserves a word about
+
+    [[nodiscard]] static LineResult Failure(std::string why) {
+        return {Outcome::Failed, std::move(why), {}};
+    }
+    [[nodiscard]] bool Converted() const { return outcome == Outcome::Converted; }
+    [[nodiscard]] bool Failed() const { return outcome == Outcome::Failed; }
 };
 
 /// An error as the batch tool reports it: "Fehler <number>: <description>".
@@ -130,11 +146,29 @@ struct Scratch {
 /// fails keeps its name (and input) and gets empty result fields. In GPX and KML only the
 /// points that converted are written.
 ///
-/// @return the failure message, or nothing when the line converted or was passed through.
-/// `converted` is set when the line was a point that converted.
-std::optional<std::string> ConvertLine(std::string_view line, bool headerPossible,
-                                       const Dialect& dialect, const Conversion& conversion,
-                                       Scratch& scratch, std::string& out, bool& converted);
+/// @return whether the line was passed through, converted (with its notes) or failed (with
+/// the message).
+[[nodiscard]] LineResult ConvertLine(std::string_view line, bool headerPossible,
+                                     const Dialect& dialect, const Conversion& conversion,
+                                     Scratch& scratch, std::string& out);
+
+/// The records of a chunk's text one after the other, as its conversion takes them: a line, or
+/// more where a quoted field holds line ends. A quote that nothing closes, or one that would
+/// swallow lines that are points themselves, leaves its line a record of its own, marked
+/// unclosed.
+class Records {
+  public:
+    /// `text`, which must outlive the cursor, in `dialect`, for input in `from`.
+    Records(std::string_view text, const Dialect& dialect, Core::System from);
+    /// The next record, with its line ends inside but without its last; false at the end.
+    bool Next(std::string_view& record, bool& unclosed);
+
+  private:
+    std::string_view rest_;
+    const Dialect& dialect_;
+    Core::System from_;
+    bool quotes_;
+};
 
 /// Converts all lines of `chunk.text` into `chunk.output`, `chunk.failures`, `chunk.lines` and
 /// `chunk.points`, replacing what they held.

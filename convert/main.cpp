@@ -6,29 +6,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "CommandLine.hpp"
+#include "FileRun.hpp"
 #include "KorvanVersion.hpp"
 #include "Parameters.hpp"
-#include "PointConversion.hpp"
-#include "Streaming.hpp"
-#include "geodesy/RuntimeError.hpp"
-#include "geodesy/ShiftParameters.hpp"
 #include "grid/GridFile.hpp"
-#include "grid/GridShift.hpp"
 #include "platform/Files.hpp"
-#include "settings/ErrorMessage.hpp"
 #include "settings/ReplacementFile.hpp"
 #include "settings/Settings.hpp"
 
 namespace {
 
-constexpr int kAllConverted = 0;
-constexpr int kSomeLinesFailed = 1;
-constexpr int kUsageOrFileError = 2;
 constexpr std::string_view kProgram = "korvan-convert";
 
 void Print(int fd, std::string_view text) {
@@ -53,33 +44,30 @@ extern "C" void OnInterrupt(int signal) {
     std::raise(signal);
 }
 
-// The parameter set in force and the text that says where it came from. Without --preset,
-// --params and --grid the method is that of GPS.ini, as in the windows: `grid` then receives
-// the grid stored there, if any.
-Geodesy::ShiftParameterSet ChooseParameters(const Convert::CommandLine& cl, std::string& origin,
-                                            std::string& grid) {
+// The method in force and the text that says where it came from. Without --preset, --params
+// and --grid it is that of the settings in force (GPS.ini), as in the windows, with the folder
+// a relative grid stored there is taken from.
+Convert::MethodSource ChooseMethodSource(const Convert::CommandLine& cl, std::string& origin) {
     switch (cl.source) {
         case Convert::ParameterSource::Preset:
             origin = "Vorgabe \u201E" + cl.presetName + "\u201C";
-            return cl.parameters;
+            return {cl.parameters, {}, {}};
         case Convert::ParameterSource::List:
             origin = "--params";
-            return cl.parameters;
+            return {cl.parameters, {}, {}};
         case Convert::ParameterSource::Grid:
             origin = "--grid";
-            grid = cl.grid;
-            return {};
+            return {{}, cl.grid, {}};
         case Convert::ParameterSource::SettingsFile:
             break;
     }
-    const Settings::LoadedSettings loaded = Settings::LoadShiftParameters();
+    const Settings::LoadedSettings loaded = Settings::LoadSettings();
     if (loaded.unreadableFile) Complain("Warnung: " + *loaded.unreadableFile);
     if (!loaded.unreadable.empty()) {
         Complain("Warnung: " +
                  Settings::UnreadableValuesText(loaded.place.readFrom, loaded.unreadable));
     }
     const Settings::SettingsPlace& place = loaded.place;
-    grid = Settings::GridName;
     if (loaded.unreadableFile) {
         origin = "Vorgabewerte (" + place.readFrom + " nicht lesbar)";
     } else if (place.readFrom != place.file) {
@@ -90,26 +78,21 @@ Geodesy::ShiftParameterSet ChooseParameters(const Convert::CommandLine& cl, std:
     } else {
         origin = "Vorgabewerte (keine " + place.file + ")";
     }
-    return Geodesy::ShiftParameters;
+    const Settings::InForce& settings = loaded.settings;
+    return {settings.parameters, settings.gridName, settings.gridFolder};
 }
 
-// The grid's file, opened once here so that a missing or broken grid stops the run before any
-// output; the reason when it cannot be used. A relative path from GPS.ini is taken from its
-// folder (`settingsFolder`), one from the command line from the working folder.
-std::optional<std::string> OpenGrid(const std::string& grid, const std::string& settingsFolder,
-                                    std::string& path) {
-    try {
-        path = Grid::LocateGrid(grid, Settings::ProgramFolder(), settingsFolder);
-        const Grid::Transformer check(path);
-    } catch (const Geodesy::RuntimeError& error) {
-        return Convert::DescribeError(error);
-    }
-    return std::nullopt;
+// The method's source with the choices of --method and --heights.
+Convert::MethodSource WithMethodChoices(const Convert::CommandLine& cl,
+                                        Convert::MethodSource source) {
+    if (cl.helmertOnly) source.grid.clear();
+    source.official = cl.official;
+    source.normalHeights = cl.normalHeights;
+    return source;
 }
 
-std::string MethodText(const Convert::Conversion& conversion, const std::string& grid,
+std::string MethodText(const Core::Method& method, const std::string& grid,
                        const std::string& origin) {
-    const Core::Method& method = conversion.point.method;
     if (method.official) {
         std::string text =
             "Amtliche Transformation je Punkt: das genaueste vorhandene Gitter,\n"
@@ -138,183 +121,81 @@ Step ReadCommandLine(const std::vector<std::string>& args, Convert::CommandLine&
     if (!parsed) {
         Complain(reason);
         Print(Platform::StandardError, Convert::UsageText());
-        return kUsageOrFileError;
+        return Convert::kRefusedOrFailed;
     }
     cl = std::move(*parsed);
     if (cl.help) {
         Print(Platform::StandardOutput, Convert::HelpText());
-        return kAllConverted;
+        return Convert::kAllConverted;
     }
     if (cl.version) {
         Print(Platform::StandardOutput,
               std::string(kProgram) + " " + std::string(KorvanVersion) + "\n");
-        return kAllConverted;
+        return Convert::kAllConverted;
     }
     return std::nullopt;
 }
 
-// The method (parameters or grid) in force, shown with --show-params.
-Step ChooseMethod(const Convert::CommandLine& cl, Convert::Conversion& conversion) {
-    std::string origin;
-    std::string grid;
-    Core::Method& method = conversion.point.method;
-    method.parameters = ChooseParameters(cl, origin, grid);
-    if (cl.helmertOnly) grid.clear();
-    Convert::ApplyOfficialMethod(cl, method, Settings::ProgramFolder(), {Settings::GridFolder()});
-    if (const auto missing = Convert::ApplyHeights(cl, conversion.point, Settings::ProgramFolder(),
-                                                   {Settings::GridFolder()})) {
-        Complain(*missing);
-        return kUsageOrFileError;
+// The run's options from the command line.
+Convert::FileRunOptions RunOptions(const Convert::CommandLine& cl,
+                                   const Convert::MethodSource& method) {
+    Convert::FileRunOptions options;
+    options.inputs = cl.inputs;
+    options.output = cl.output;
+    options.method = method;
+    if (cl.direction) {
+        const Convert::DirectionRow& row = Convert::Row(*cl.direction);
+        options.conversion.point.from = row.from;
+        options.conversion.point.to = row.to;
     }
-    if (!grid.empty() && !method.official) {
-        const std::string settingsFolder =
-            cl.source == Convert::ParameterSource::SettingsFile ? Settings::GridFolder() : "";
-        if (const auto failure = OpenGrid(grid, settingsFolder, method.gridPath)) {
-            Complain(*failure);
-            return kUsageOrFileError;
-        }
-    }
-    if (cl.showParameters) {
-        const std::string text = MethodText(conversion, grid, origin);
-        if (!cl.direction) {
-            Print(Platform::StandardOutput, text);
-            return kAllConverted;
-        }
-        Print(Platform::StandardError, text);
-    }
-    return std::nullopt;
-}
-
-void ChooseSystems(const Convert::CommandLine& cl, Convert::Conversion& conversion) {
-    const Convert::DirectionRow& row = Convert::Row(*cl.direction);
-    conversion.point.from = row.from;
-    conversion.point.to = row.to;
-    conversion.point.gkZone = cl.zone;
-    conversion.point.utmZone = cl.utmZone;
-    conversion.point.utmZonePrefix = cl.utmZonePrefix;
+    options.conversion.point.gkZone = cl.zone;
+    options.conversion.point.utmZone = cl.utmZone;
+    options.conversion.point.utmZonePrefix = cl.utmZonePrefix;
     // With the zone found for each point, a point outside the zone that a reader assumes
     // carries its zone in front, so that utm2gk and utm2wgs read it back where it belongs.
-    conversion.point.utmZoneUnlessDefault = !cl.utmZone;
-    Convert::ApplySystems(cl, conversion.point);
-    conversion.keepInput = cl.keepInput;
-}
-
-// Without input files, or with "-" among them.
-bool ReadsStandardInput(const Convert::CommandLine& cl) {
-    return cl.inputs.empty() ||
-           std::find(cl.inputs.begin(), cl.inputs.end(), "-") != cl.inputs.end();
-}
-
-// Every input must be readable, and none may be the output, before anything is written.
-Step CheckInputs(const Convert::CommandLine& cl) {
-    // The shell opened the file before the program ran: "-o liste.txt < liste.txt". A device
-    // or pipe on both sides (/dev/null, a terminal) loses nothing.
-    if (!cl.output.empty() && ReadsStandardInput(cl) &&
-        Platform::IsRegularFile(Platform::StandardInput)) {
-        const auto input = Platform::IdentityOfDescriptor(Platform::StandardInput);
-        if (input && input == Platform::IdentityOfFile(cl.output)) {
-            Complain("-o " + cl.output +
-                     " ist die Datei der Standardeingabe; die Ergebnisse würden die Eingabe "
-                     "ersetzen. Bitte eine andere Ausgabedatei angeben.");
-            return kUsageOrFileError;
-        }
-    }
-    for (const std::string& path : cl.inputs) {
-        if (path == "-") continue;
-        if (!cl.output.empty() && Platform::SameFile(path, cl.output)) {
-            Complain("-o " + cl.output + " ist die Eingabedatei " + path +
-                     "; die Ergebnisse würden die Eingabe ersetzen. Bitte eine andere "
-                     "Ausgabedatei angeben.");
-            return kUsageOrFileError;
-        }
-        int fd = -1;
-        if (const int error = Platform::OpenForReading(path, fd); error != 0) {
-            Complain(path + " kann nicht gelesen werden: " + Settings::FileErrorReason(error));
-            return kUsageOrFileError;
-        }
-        Platform::CloseFile(fd);
-    }
-    return std::nullopt;
-}
-
-// The files the run reads: an input may be named like a leftover of an earlier run beside
-// the output, and must not be removed as one.
-std::vector<Platform::FileIdentity> InputIdentities(const Convert::CommandLine& cl) {
-    std::vector<Platform::FileIdentity> identities;
-    const auto add = [&identities](const std::optional<Platform::FileIdentity>& identity) {
-        if (identity) identities.push_back(*identity);
-    };
-    if (ReadsStandardInput(cl)) add(Platform::IdentityOfDescriptor(Platform::StandardInput));
-    for (const std::string& path : cl.inputs) {
-        if (path != "-") add(Platform::IdentityOfFile(path));
-    }
-    return identities;
-}
-
-Step OpenOutput(const Convert::CommandLine& cl, std::optional<Settings::ReplacementFile>& file,
-                int& outputFd) {
-    outputFd = Platform::StandardOutput;
-    if (cl.output.empty()) return std::nullopt;
-    // /dev/null or a named pipe is written into, as with the shell's ">".
-    file.emplace(cl.output, Settings::ReplacementOptions{.writeIntoDevices = true,
-                                                         .spare = InputIdentities(cl)});
-    if (file->Error()) {
-        Complain(Settings::NotWrittenText(cl.output, *file->Error()));
-        return kUsageOrFileError;
-    }
-    outputFd = file->Descriptor();
-    Platform::OnTerminationRequest(OnInterrupt);
-    return std::nullopt;
-}
-
-Convert::StreamSummary ConvertInputs(const Convert::CommandLine& cl,
-                                     const Convert::Conversion& conversion, int outputFd) {
-    Convert::StreamOptions options;
-    options.threads =
-        cl.threads > 0 ? cl.threads : std::max(1u, std::thread::hardware_concurrency());
-    options.progress = Platform::IsTerminal(Platform::StandardError) && !ReadsStandardInput(cl);
-    options.programName = kProgram;
-    options.format = cl.format;
-    options.separator = cl.separator;
-    return Convert::ConvertFiles(cl.inputs, outputFd, conversion, options);
-}
-
-// Keeps the output file only when the run got through, and gives the exit status.
-int Finish(const Convert::CommandLine& cl, const Convert::StreamSummary& summary,
-           std::optional<Settings::ReplacementFile>& file) {
-    if (summary.fatal) {
-        Complain(*summary.fatal);
-        if (file) {
-            file->Discard();
-            // What went into a device or a pipe cannot be taken back.
-            if (!file->WritesDirectly()) Complain(cl.output + " bleibt unverändert");
-        }
-        return kUsageOrFileError;
-    }
-    if (file && !file->Commit()) {
-        Complain(Settings::NotWrittenText(cl.output, *file->Error()));
-        return kUsageOrFileError;
-    }
-    if (summary.failedLines > 0) {
-        Complain(std::to_string(summary.failedLines) + " von " + std::to_string(summary.lines) +
-                 " Zeilen nicht umgerechnet");
-        return kSomeLinesFailed;
-    }
-    return kAllConverted;
+    options.conversion.point.utmZoneUnlessDefault = !cl.utmZone;
+    Convert::ApplySystems(cl, options.conversion.point);
+    options.conversion.keepInput = cl.keepInput;
+    options.threads = cl.threads;
+    const bool standardInput =
+        cl.inputs.empty() || std::find(cl.inputs.begin(), cl.inputs.end(), "-") != cl.inputs.end();
+    options.stream.progress = Platform::IsTerminal(Platform::StandardError) && !standardInput;
+    options.stream.programName = kProgram;
+    options.stream.format = cl.format;
+    options.stream.separator = cl.separator;
+    return options;
 }
 
 int Run(const std::vector<std::string>& args) {
     Convert::CommandLine cl;
     if (const Step end = ReadCommandLine(args, cl)) return *end;
-    Convert::Conversion conversion;
-    if (const Step end = ChooseMethod(cl, conversion)) return *end;
-    ChooseSystems(cl, conversion);
-    if (const Step end = CheckInputs(cl)) return *end;
-    std::optional<Settings::ReplacementFile> file;
-    int outputFd = Platform::StandardOutput;
-    if (const Step end = OpenOutput(cl, file, outputFd)) return *end;
-    const Convert::StreamSummary summary = ConvertInputs(cl, conversion, outputFd);
-    return Finish(cl, summary, file);
+    std::string origin;
+    const Convert::MethodSource method = WithMethodChoices(cl, ChooseMethodSource(cl, origin));
+    Convert::FileRun run(RunOptions(cl, method));
+    if (const auto refusal = run.ChooseMethod()) {
+        Complain(*refusal);
+        return Convert::kRefusedOrFailed;
+    }
+    if (cl.showParameters) {
+        const std::string text = MethodText(run.Method(), method.grid, origin);
+        if (!cl.direction) {
+            Print(Platform::StandardOutput, text);
+            return Convert::kAllConverted;
+        }
+        Print(Platform::StandardError, text);
+    }
+    if (const auto refusal = run.CheckFiles()) {
+        Complain(*refusal);
+        return Convert::kRefusedOrFailed;
+    }
+    if (const auto refusal = run.OpenOutput()) {
+        Complain(*refusal);
+        return Convert::kRefusedOrFailed;
+    }
+    if (!cl.output.empty()) Platform::OnTerminationRequest(OnInterrupt);
+    const Convert::FileRunResult result = run.Convert();
+    for (const std::string& message : result.messages) Complain(message);
+    return result.status;
 }
 
 }  // namespace

@@ -45,8 +45,9 @@ QString DmsText(const ResultLabel& label) {
 
 }  // namespace
 
-ConversionWindow::ConversionWindow(const ConversionLayout& layout, QWidget* parent)
-    : QWidget(parent), layout_(layout) {
+ConversionWindow::ConversionWindow(const ConversionLayout& layout, Settings::InForce& settings,
+                                   QWidget* parent)
+    : QWidget(parent), layout_(layout), settings_(settings) {
     setWindowIcon(PictureIcon(Picture::Globe));
     SetFixedFrame(*this, layout.clientWidth, layout.clientHeight, layout.dialogFrame);
     setFont(DialogFont());
@@ -97,10 +98,10 @@ ConversionWindow::ConversionWindow(const ConversionLayout& layout, QWidget* pare
     MenuOtherWindow =
         AddWindowEntry(QString::fromUtf8(layout.otherWindow), QKeySequence(Qt::CTRL | Qt::Key_G),
                        [this] { layout_.openOtherWindow(*this); });
-    MenuAbout = AddWindowKeys(*this, [this] { CopyAllResults(); });
+    MenuAbout = AddWindowKeys(*this, settings_, [this] { CopyAllResults(); });
     MenuConvertFile =
         AddWindowEntry(QStringLiteral("Datei umrechnen …"), QKeySequence(Qt::CTRL | Qt::Key_O),
-                       [this] { FileConversion::ChooseAndOpen(FileDirection(), this); });
+                       [this] { FileConversion::ChooseAndOpen(FileDirection(), settings_, this); });
     setAcceptDrops(true);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
@@ -121,7 +122,9 @@ QAction* ConversionWindow::AddWindowEntry(const QString& text, const QKeySequenc
 }
 
 void ConversionWindow::Form_Load() {
-    ReportUnreadableValues(Settings::LoadShiftParameters(), this);
+    const Settings::LoadedSettings loaded = Settings::LoadSettings(settings_);
+    settings_ = loaded.settings;
+    ReportUnreadableValues(loaded, this);
     // The method may have changed with the settings file.
     UpdateTitle();
     ShowHeightCaption();
@@ -129,7 +132,7 @@ void ConversionWindow::Form_Load() {
 
 QString ConversionWindow::TitleText() const {
     QStringList parts{QString::fromUtf8(layout_.caption)};
-    if (const QString method = MethodTitlePart(); !method.isEmpty()) parts += method;
+    if (const QString method = MethodTitlePart(settings_); !method.isEmpty()) parts += method;
     parts += TitleNotes();
     return parts.join(QStringLiteral(" – "));
 }
@@ -148,7 +151,7 @@ void ConversionWindow::dropEvent(QDropEvent* event) {
     if (urls.size() != 1 || !urls.front().isLocalFile()) return;
     event->acceptProposedAction();
     KeepFileFolder(urls.front().toLocalFile());
-    FileConversion::OpenFor(urls.front().toLocalFile(), FileDirection(), this);
+    FileConversion::OpenFor(urls.front().toLocalFile(), FileDirection(), settings_, this);
 }
 
 QStringList ConversionWindow::TitleNotes() const {
@@ -226,7 +229,7 @@ void ConversionWindow::ShowHeightCaption() {
     QLabel& caption = *LbCaption[2];
     const QString seed = QString::fromUtf8(layout_.results[2].caption);
     caption.setGeometry(heightCaptionPlace_);
-    if (!GridInForce()) {
+    if (!GridInForce(settings_)) {
         caption.setText(seed);
         WidenToText(caption);
         return;
@@ -284,8 +287,11 @@ void ConversionWindow::Cmd_Click(int index) {
     try {
         switch (index) {
             case 0: {
-                FEinstell dialog(this);
-                if (dialog.exec() == QDialog::Accepted) NewSettingsInForce();
+                FEinstell dialog(settings_, this);
+                if (dialog.exec() == QDialog::Accepted) {
+                    settings_ = dialog.Accepted();
+                    NewSettingsInForce();
+                }
                 break;
             }
             case 2:

@@ -1,9 +1,11 @@
 #pragma once
 
-// What the two conversion windows, Korvan and GPS2GK, have in common: three number boxes,
-// three result labels, the buttons for parameters, computing and closing, the Tab order, the
-// error trap, copying, and the way to the other window. Each window gives only its layout
-// table and its computation.
+// What the three conversion windows, Korvan, GPS2GK and UTM, have in common: three number
+// boxes, three result labels, the buttons for parameters, computing and closing, the Tab order,
+// the error trap, copying, and the ways to the other windows. Each window gives only its layout
+// table and its computation. The windows share one value of the settings in force, which the
+// program's main() owns: what the parameter dialog of one puts in force, the others convert
+// with from their next computation.
 
 #include <QApplication>
 #include <QString>
@@ -20,6 +22,7 @@
 #include "FormParts.hpp"
 #include "WindowTools.hpp"
 #include "convert/Directions.hpp"
+#include "settings/Settings.hpp"
 
 class QAction;
 class QKeySequence;
@@ -60,7 +63,7 @@ struct ConversionLayout {
     bool dialogFrame;     ///< the platform's dialog frame, where it has one
     std::array<Input, 3> inputs;
     std::array<Result, 3> results;
-    const char* otherWindow;  ///< the context-menu entry that opens the other window
+    const char* otherWindow;  ///< the context-menu entry that opens another window
     void (*openOtherWindow)(ConversionWindow& from);
 };
 
@@ -80,7 +83,8 @@ class ConversionWindow : public QWidget {
 
   public:
     /// The load event: reloads the datum-shift parameters and the method from the settings
-    /// file, reports values it could not read, and sets the title.
+    /// file into the settings the windows share, reports values it could not read, and sets
+    /// the title.
     void Form_Load();
 
     /// The window's title from its state: the caption, the grid when it is the method in force,
@@ -111,6 +115,9 @@ class ConversionWindow : public QWidget {
     QAction* MenuAbout{};                  ///< context menu and F1: "Über Korvan"
     QAction* MenuConvertFile{};            ///< context menu and Ctrl+O: "Datei umrechnen …"
 
+    /// The settings in force, shared by every conversion window.
+    [[nodiscard]] Settings::InForce& SettingsInForce() const { return settings_; }
+
     /// The direction of the window's file conversion (Gauss-Krüger → WGS84 unless the window
     /// says otherwise).
     [[nodiscard]] virtual Convert::Direction FileDirection() const;
@@ -138,9 +145,9 @@ class ConversionWindow : public QWidget {
     bool PasteRow(const QString& text);
 
   protected:
-    /// Builds the window from `layout` (which must outlive it) and loads it (Form_Load); the
-    /// caller shows it.
-    ConversionWindow(const ConversionLayout& layout, QWidget* parent);
+    /// Builds the window from `layout` (which must outlive it) over the shared `settings`
+    /// (which must outlive it too) and loads it (Form_Load); the caller shows it.
+    ConversionWindow(const ConversionLayout& layout, Settings::InForce& settings, QWidget* parent);
 
     /// The computation: the three numbers read from Text1 (in the boxes' order) to the three
     /// result texts and what the window tells about the point besides them. Throws
@@ -183,17 +190,18 @@ class ConversionWindow : public QWidget {
     [[nodiscard]] bool Reads(std::size_t box, const QString& text) const;
 
     const ConversionLayout& layout_;
+    Settings::InForce& settings_;
     QRect heightCaptionPlace_;
     std::optional<std::array<double, 2>> mapPoint_;
     std::vector<QAction*> mapActions_;
 };
 
 /// Opens the one window of the kind W: an open one comes to the front as it is (restored when
-/// the window manager had minimized it); otherwise a new one is loaded (its Form_Load reloads
-/// the parameters) and shown beside `from`, the window it is opened from (see MoveBeside), and
-/// deletes itself when it is closed.
+/// the window manager had minimized it); otherwise a new one over `settings` is loaded (its
+/// Form_Load reloads the parameters) and shown beside `from`, the window it is opened from (see
+/// MoveBeside), and deletes itself when it is closed.
 template <class W>
-W* OpenConversionWindow(const QWidget* from) {
+W* OpenConversionWindow(Settings::InForce& settings, const QWidget* from) {
     W* window = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* candidate = qobject_cast<W*>(widget);
@@ -203,7 +211,7 @@ W* OpenConversionWindow(const QWidget* from) {
         }
     }
     if (window == nullptr) {
-        window = new W();
+        window = new W(settings);
         window->setAttribute(Qt::WA_DeleteOnClose);
         if (from != nullptr) MoveBeside(*window, *from);
     }

@@ -16,7 +16,6 @@
 #include "NumberBox.hpp"
 #include "ReportError.hpp"
 #include "geodesy/RuntimeError.hpp"
-#include "geodesy/ShiftParameters.hpp"
 #include "grid/GridFile.hpp"
 #include "grid/GridShift.hpp"
 #include "settings/NumberText.hpp"
@@ -77,7 +76,15 @@ void FitToText(QRadioButton& option) {
 
 }  // namespace
 
-FEinstell::FEinstell(QWidget* owner) : QDialog(owner), returnFocus_(InputToReturnTo(owner)) {
+FEinstell::FEinstell(const Settings::InForce& inForce, QWidget* owner)
+    : QDialog(owner), settings_(inForce), returnFocus_(InputToReturnTo(owner)) {
+    BuildLayout();
+    SetTabOrder();
+    ConnectActions();
+    Form_Load();
+}
+
+void FEinstell::BuildLayout() {
     setWindowTitle(QStringLiteral("Datum-Shift-Parameter Bessel -> WGS84"));
     setWindowIcon(PictureIcon(Picture::Settings));
     // The parameters and presets take 4950 × 3180; the method choice adds a strip below.
@@ -85,7 +92,12 @@ FEinstell::FEinstell(QWidget* owner) : QDialog(owner), returnFocus_(InputToRetur
     setWindowModality(Qt::ApplicationModal);
     setFont(DialogFont());
     MakeBackground(this, Picture::Settings);
+    BuildPresetButtons();
+    BuildParameterBoxes();
+    BuildMethodChoice();
+}
 
+void FEinstell::BuildPresetButtons() {
     Label2 = MakeLabel(this, QStringLiteral("Gebiet"), TwipsRect(2745, 135, 900, 285));
     Label2->setFont(FontOrSansSerif(QStringLiteral("MS Sans Serif"), 9.75, QFont::Bold));
     WidenToText(*Label2);
@@ -113,7 +125,9 @@ FEinstell::FEinstell(QWidget* owner) : QDialog(owner), returnFocus_(InputToRetur
         cmd[preset]->setCheckable(true);
     }
     cmd[9]->setAutoDefault(false);
+}
 
+void FEinstell::BuildParameterBoxes() {
     const std::array<QString, 7> captions{
         QStringLiteral("dx [m]"),    QStringLiteral("dy [m]"),     QStringLiteral("dz [m]"),
         QStringLiteral("dm "),       QStringLiteral("rotx [sek]"), QStringLiteral("roty [sek]"),
@@ -123,12 +137,13 @@ FEinstell::FEinstell(QWidget* owner) : QDialog(owner), returnFocus_(InputToRetur
         Label1[k] =
             MakeLabel(this, captions[k], TwipsRect(360, 570 + 330 * k, captionWidths[k], 195));
         Text1[k] = MakeNumberBox(this, QString(), TwipsRect(1395, 555 + 330 * k, 750, 285));
-        connect(Text1[k], &QLineEdit::textChanged, this, [this] { MarkPreset(); });
     }
+}
 
+void FEinstell::BuildMethodChoice() {
     Label3 = MakeLabel(this, QStringLiteral("Methode"), TwipsRect(360, 3240, 900, 285));
     Label3->setFont(Label2->font());
-    Label3->setPalette(blue);
+    Label3->setPalette(Label2->palette());
     WidenToText(*Label3);
     Option1[0] = new QRadioButton(QStringLiteral("7 Parameter (WGS84)"), this);
     Option1[0]->setGeometry(TwipsRect(1395, 3210, 3400, 285));
@@ -141,7 +156,9 @@ FEinstell::FEinstell(QWidget* owner) : QDialog(owner), returnFocus_(InputToRetur
         Option1[1]->setToolTip(
             QString::fromStdString(Geodesy::ErrorDescription(Geodesy::ErrorNumber::NoGridSupport)));
     }
+}
 
+void FEinstell::SetTabOrder() {
     setTabOrder(cmd[9], cmd[0]);
     setTabOrder(cmd[0], Text1[0]);
     for (int k = 0; k < 6; ++k) setTabOrder(Text1[k], Text1[k + 1]);
@@ -153,7 +170,12 @@ FEinstell::FEinstell(QWidget* owner) : QDialog(owner), returnFocus_(InputToRetur
     setTabOrder(cmd[5], Option1[0]);
     setTabOrder(Option1[0], Option1[1]);
     cmd[9]->setFocus();
+}
 
+void FEinstell::ConnectActions() {
+    for (NumberBox* box : Text1) {
+        connect(box, &QLineEdit::textChanged, this, [this] { MarkPreset(); });
+    }
     for (int index : {0, 1, 2, 3, 4, 5, 9}) {
         connect(cmd[index], &QPushButton::clicked, this, [this, index] { Cmd_Click(index); });
     }
@@ -161,8 +183,6 @@ FEinstell::FEinstell(QWidget* owner) : QDialog(owner), returnFocus_(InputToRetur
         connect(Option1[index], &QRadioButton::clicked, this,
                 [this, index] { Option1_Click(index); });
     }
-
-    Form_Load();
 }
 
 void FEinstell::done(int result) {
@@ -211,13 +231,13 @@ void FEinstell::FitTitle() {
 
 void FEinstell::Form_Load() {
     for (std::size_t k = 0; k < Settings::ShiftParameterKeys.size(); ++k) {
-        Text1[k]->setText(NumberText(Geodesy::ShiftParameters.*Field(k)));
+        Text1[k]->setText(NumberText(settings_.parameters.*Field(k)));
     }
     // A grid other than BeTA2007, set in GPS.ini by hand, is offered as it is.
-    gridName_ = GridInForce() ? Settings::GridName : std::string(Grid::BetaFileName);
+    gridName_ = GridInForce(settings_) ? settings_.gridName : std::string(Grid::BetaFileName);
     Option1[1]->setText(GridCaption(gridName_));
     FitToText(*Option1[1]);
-    const int method = GridInForce() ? 1 : 0;
+    const int method = GridInForce(settings_) ? 1 : 0;
     Option1[method]->setChecked(true);
     Option1_Click(method);
 }
@@ -249,11 +269,11 @@ void FEinstell::Cmd_Click(int index) {
             }
             reading = nullptr;
             // The seven values are kept with the grid too, for a later return to them.
-            Geodesy::ShiftParameters = accepted;
-            Settings::GridName = Option1[1]->isChecked() ? gridName_ : std::string();
+            settings_.parameters = accepted;
+            settings_.gridName = Option1[1]->isChecked() ? gridName_ : std::string();
             // The accepted values are in force whether or not the settings file can keep them.
-            if (const auto failure = Settings::SaveShiftParameters()) {
-                ReportSaveFailure(*failure, "ini", this);
+            if (const auto failure = Settings::SaveSettings(settings_)) {
+                ReportSaveFailure(*failure, settings_.iniPath, "ini", this);
             }
             accept();
         } else if (index == 9) {

@@ -1,13 +1,15 @@
 #pragma once
 
 // The datum-shift parameter dialog: shows the seven parameters in force, fills them from one
-// of four regional presets, lets the user choose the shift grid instead, and on acceptance puts
-// the parameters and the method in force and saves them.
+// of four regional presets, lets the user choose the shift grid instead, and on acceptance
+// saves the parameters and the method and gives them as the new settings in force.
 
 #include <QDialog>
 #include <QPointer>
 #include <array>
 #include <string>
+
+#include "settings/Settings.hpp"
 
 class QLabel;
 class QPushButton;
@@ -21,14 +23,19 @@ class FEinstell : public QDialog {
     Q_OBJECT
 
   public:
-    /// Builds the dialog from its layout and loads it (Form_Load). `owner` is the conversion
-    /// window that opens it; the dialog is modal to the whole program and shown centred over
-    /// its owner.
-    explicit FEinstell(QWidget* owner);
+    /// Builds the dialog from its layout and loads it (Form_Load) with `inForce`. `owner` is
+    /// the conversion window that opens it; the dialog is modal to the whole program and shown
+    /// centred over its owner.
+    FEinstell(const Settings::InForce& inForce, QWidget* owner);
 
     /// The load event: fills the seven boxes from the parameters in force and chooses the
     /// method in force.
     void Form_Load();
+
+    /// After the acceptance: the settings to put in force, the accepted parameters and method
+    /// (marked unsaved when their save failed); before it, the settings the dialog started
+    /// from.
+    [[nodiscard]] const Settings::InForce& Accepted() const { return settings_; }
 
     // The controls, indexed as in the layout.
     /// 0 accept (the default button), 1–4 presets, 5 the program's defaults, 9 cancel; 6–8
@@ -58,9 +65,16 @@ class FEinstell : public QDialog {
     void done(int result) override;
 
   private:
+    void BuildLayout();
+    void BuildPresetButtons();
+    void BuildParameterBoxes();
+    void BuildMethodChoice();
+    void SetTabOrder();
+    void ConnectActions();
     void MarkPreset();
     void FitTitle();
 
+    Settings::InForce settings_;
     std::string gridName_;  ///< the grid the option 1 stands for
     QPointer<QWidget> returnFocus_;
 };

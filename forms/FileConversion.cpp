@@ -20,7 +20,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,24 +29,14 @@
 #include "GridMethod.hpp"
 #include "UtmWindow.hpp"
 #include "WindowTools.hpp"
-#include "convert/ChunkReader.hpp"
-#include "convert/Dialect.hpp"
-#include "convert/GpxReader.hpp"
-#include "convert/LineFormat.hpp"
-#include "convert/Streaming.hpp"
-#include "geodesy/RuntimeError.hpp"
+#include "convert/FileRun.hpp"
 #include "platform/Files.hpp"
-#include "settings/ErrorMessage.hpp"
-#include "settings/PlainText.hpp"
-#include "settings/ReplacementFile.hpp"
 
 namespace Forms {
 
 namespace {
 
-constexpr std::size_t kPreviewBytes = 64 * 1024;
-constexpr int kPreviewLines = 20;
-constexpr std::size_t kListedFailures = 10;
+constexpr std::size_t kPreviewLines = 20;
 constexpr int kPollMilliseconds = 100;
 constexpr int kProgressSteps = 1000;
 
@@ -73,18 +62,6 @@ const char* DirectionText(Convert::Direction direction) {
             return "Gauß-Krüger → Gauß-Krüger";
     }
     return "";
-}
-
-// The first bytes of the file; empty when it cannot be read.
-std::string FirstBytes(const std::string& path) {
-    int fd = -1;
-    if (Platform::OpenForReading(path, fd) != 0) return {};
-    std::string text(kPreviewBytes, '\0');
-    std::size_t got = 0;
-    static_cast<void>(Platform::ReadFully(fd, text.data(), text.size(), got));
-    Platform::CloseFile(fd);
-    text.resize(got);  // what came before an error is shown
-    return text;
 }
 
 // The zone boxes' entries: Germany's Gauss-Krüger zones and its two UTM zones, then none.
@@ -123,62 +100,64 @@ QString Breakable(QString text) {
     return text;
 }
 
-// The message for an output file that could not be written.
-QString NotWritten(const std::string& path, const Settings::ReplacementFile::Failure& failure) {
-    return Text(Settings::NotWrittenText(path, failure));
-}
-
 }  // namespace
 
+// A run on its worker thread and what the window polls of it.
 struct FileConversion::Run {
+    explicit Run(Convert::FileRunOptions options) : fileRun(Reporting(std::move(options))) {}
+
     std::atomic<std::uint64_t> bytes{0};
-    std::atomic<std::uint64_t> points{0};
     std::atomic<bool> cancel{false};
     std::atomic<bool> done{false};
     std::uint64_t total = 0;
-    std::string output;
-    std::optional<Settings::ReplacementFile> file;
-    Convert::StreamSummary summary;
-    std::mutex mutex;
-    std::vector<std::string> failures;  // the first ones, as the summary lists them
-    std::vector<std::string> warnings;
+    Convert::FileRun fileRun;  // after what it reports into
+    Convert::FileRunResult result;
     std::thread thread;
+
+  private:
+    Convert::FileRunOptions Reporting(Convert::FileRunOptions options) {
+        options.progressed = [this](std::uint64_t done, std::uint64_t) { bytes = done; };
+        options.cancel = &cancel;
+        return options;
+    }
 };
 
 FileConversion::FileConversion(const QString& inputPath, Convert::Direction direction,
-                               QWidget* parent)
-    : QDialog(parent), input_(inputPath), timer_(new QTimer(this)) {
+                               const Settings::InForce& settings, QWidget* parent)
+    : QDialog(parent), input_(inputPath), settings_(settings), timer_(new QTimer(this)) {
     setWindowTitle(QStringLiteral("Datei umrechnen – ") + QFileInfo(inputPath).fileName());
     auto* layout = new QVBoxLayout(this);
+    BuildPreview(*layout);
+    BuildChoices(*layout, parent);
+    BuildRunArea(*layout);
+    // Before the actions are connected: the values are filled once, below.
+    ChooseDirection(direction);
+    ConnectActions();
+    FillValues(parent);
+}
+
+void FileConversion::BuildPreview(QVBoxLayout& layout) {
     Preview = new QTableWidget(this);
     Preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Preview->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(Preview, 1);
+    layout.addWidget(Preview, 1);
     auto* roles = new QHBoxLayout;
-    for (std::size_t k = 0; k < ColumnBoxes.size(); ++k) {
-        QComboBox*& box = ColumnBoxes[k];
+    for (QComboBox*& box : ColumnBoxes) {
         box = new QComboBox(this);
         roles->addWidget(box);
-        connect(box, &QComboBox::activated, this, [this, k](int index) { ChooseColumn(k, index); });
     }
-    layout->addLayout(roles);
+    layout.addLayout(roles);
     ColumnHint = new QLabel(this);
     ColumnHint->setWordWrap(true);
     ColumnHint->setVisible(false);
-    layout->addWidget(ColumnHint);
+    layout.addWidget(ColumnHint);
+}
 
+void FileConversion::BuildChoices(QVBoxLayout& layout, const QWidget* parent) {
     auto* form = new QFormLayout;
     DirectionBox = new QComboBox(this);
     for (const Convert::DirectionRow& row : Convert::kDirections)
         DirectionBox->addItem(QString::fromUtf8(DirectionText(row.direction)));
-    // GPX holds latitude and longitude: from Gauss-Krüger or UTM it could only fail.
-    if (IsGpxName(inputPath) && Convert::Row(direction).from != Core::System::Geographic) {
-        direction = Convert::Row(direction).to == Core::System::Utm ||
-                            Convert::Row(direction).from == Core::System::Utm
-                        ? Convert::Direction::WgsToUtm
-                        : Convert::Direction::WgsToGk;
-    }
-    DirectionBox->setCurrentIndex(static_cast<int>(direction));
     form->addRow(QStringLiteral("Richtung:"), DirectionBox);
     // The zones start as the window converts.
     const Zones zones = ZonesOf(parent);
@@ -205,18 +184,20 @@ FileConversion::FileConversion(const QString& inputPath, Convert::Direction dire
     KeepInputBox = new QCheckBox(QStringLiteral("Eingabekoordinaten vor die Ergebnisse"), this);
     KeepInputBox->setChecked(true);
     form->addRow(QString(), KeepInputBox);
-    layout->addLayout(form);
+    layout.addLayout(form);
+}
 
+void FileConversion::BuildRunArea(QVBoxLayout& layout) {
     Progress = new QProgressBar(this);
     Progress->setRange(0, kProgressSteps);
     Progress->setVisible(false);
-    layout->addWidget(Progress);
+    layout.addWidget(Progress);
     Summary = new QLabel(this);
     // Long paths and messages wrap instead of widening the dialog beyond the screen.
     Summary->setWordWrap(true);
     Summary->setTextFormat(Qt::PlainText);
     Summary->setVisible(false);
-    layout->addWidget(Summary);
+    layout.addWidget(Summary);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -225,16 +206,22 @@ FileConversion::FileConversion(const QString& inputPath, Convert::Direction dire
     ConvertButton->setAutoDefault(true);
     CancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
     CancelButton->setVisible(false);
-    auto* close = new QPushButton(QStringLiteral("Schließen"), this);
-    close->setAutoDefault(false);
+    CloseButton = new QPushButton(QStringLiteral("Schließen"), this);
+    CloseButton->setAutoDefault(false);
     buttons->addWidget(ConvertButton);
     buttons->addWidget(CancelButton);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
+    buttons->addWidget(CloseButton);
+    layout.addLayout(buttons);
+}
 
+void FileConversion::ConnectActions() {
+    for (std::size_t k = 0; k < ColumnBoxes.size(); ++k) {
+        connect(ColumnBoxes[k], &QComboBox::activated, this,
+                [this, k](int index) { ChooseColumn(k, index); });
+    }
     connect(ConvertButton, &QPushButton::clicked, this, &FileConversion::Start);
     connect(CancelButton, &QPushButton::clicked, this, &FileConversion::Cancel);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(DirectionBox, &QComboBox::currentIndexChanged, this, [this] {
         UpdateFormats();
         UpdateZones();
@@ -242,11 +229,24 @@ FileConversion::FileConversion(const QString& inputPath, Convert::Direction dire
     });
     connect(FormatBox, &QComboBox::currentIndexChanged, this, [this] { UpdateFormats(); });
     connect(timer_, &QTimer::timeout, this, &FileConversion::Poll);
+}
 
-    const QString method = MethodTitlePart();
+void FileConversion::ChooseDirection(Convert::Direction direction) {
+    // GPX holds latitude and longitude: from Gauss-Krüger or UTM it could only fail.
+    if (IsGpxName(input_) && Convert::Row(direction).from != Core::System::Geographic) {
+        direction = Convert::Row(direction).to == Core::System::Utm ||
+                            Convert::Row(direction).from == Core::System::Utm
+                        ? Convert::Direction::WgsToUtm
+                        : Convert::Direction::WgsToGk;
+    }
+    DirectionBox->setCurrentIndex(static_cast<int>(direction));
+}
+
+void FileConversion::FillValues(const QWidget* parent) {
+    const QString method = MethodTitlePart(settings_);
     MethodLabel->setText(method.isEmpty() ? QStringLiteral("sieben Datum-Shift-Parameter")
                                           : QStringLiteral("Gitter ") + method);
-    gpxInput_ = IsGpxName(inputPath);
+    gpxInput_ = IsGpxName(input_);
     ListDecimalComma = QLocale::system().decimalPoint() == QLatin1Char(',');
     UpdateFormats();
     UpdateZones();
@@ -296,8 +296,8 @@ FileConversion::Zones FileConversion::ChosenZones() const {
 FileConversion::~FileConversion() {
     if (run_ && run_->thread.joinable()) {
         run_->cancel = true;
+        // The cancelled run discards its output itself.
         run_->thread.join();
-        if (run_->file) run_->file->Discard();
     }
 }
 
@@ -318,17 +318,18 @@ QString FileConversion::DefaultOutput(const QString& inputPath, Core::System to,
                                                         suffix));
 }
 
-void FileConversion::ChooseAndOpen(Convert::Direction direction, QWidget* parent) {
+void FileConversion::ChooseAndOpen(Convert::Direction direction, const Settings::InForce& settings,
+                                   QWidget* parent) {
     const QString path = QFileDialog::getOpenFileName(
         parent, QStringLiteral("Datei umrechnen"), FileChooserFolder(),
         QStringLiteral("Punktdateien (*.txt *.csv *.gpx);;Alle Dateien (*)"));
     KeepFileFolder(path);
-    if (!path.isEmpty()) OpenFor(path, direction, parent);
+    if (!path.isEmpty()) OpenFor(path, direction, settings, parent);
 }
 
 FileConversion* FileConversion::OpenFor(const QString& path, Convert::Direction direction,
-                                        QWidget* parent) {
-    auto* dialog = new FileConversion(path, direction, parent);
+                                        const Settings::InForce& settings, QWidget* parent) {
+    auto* dialog = new FileConversion(path, direction, settings, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
     dialog->raise();
@@ -366,47 +367,19 @@ std::optional<Convert::Format> FileConversion::ChosenFormat() const {
 
 void FileConversion::ShowPreview() {
     const Convert::DirectionRow& row = Convert::Row(ChosenDirection());
-    std::string text = FirstBytes(input_.toStdString());
     Preview->clear();
     Preview->setRowCount(0);
+    // Read as the run reads it: a file it refuses shows why in its place.
+    const Convert::FilePreview file =
+        Convert::PreviewFile(input_.toStdString(), row.from, kPreviewLines);
+    if (file.gpx) gpxInput_ = true;
+    const Convert::Dialect& dialect = file.dialect;
+    const std::size_t widest = file.widest;
     std::vector<QStringList> rows;
-    const Convert::FileStart start = Convert::InspectStart(text, std::nullopt, row.from);
-    const Convert::Dialect& dialect = start.dialect;
-    if (const auto& encoding = start.unreadableEncoding) {
-        rows.push_back({QStringLiteral("Die Datei ist in ") + Text(*encoding) +
-                        QStringLiteral(" gespeichert.")});
-        text.clear();
-    } else if (const auto& kind = start.nonText) {
-        rows.push_back({QStringLiteral("Die Datei ist keine Punktliste, sondern ") + Text(*kind) +
-                        QLatin1Char('.')});
-        text.clear();
-    } else if (start.gpx) {
-        gpxInput_ = true;
-        Convert::GpxReader reader;
-        std::string lines;
-        std::vector<Convert::GpxPointFailure> failures;
-        if (const auto refusal = reader.Read(text, false, lines, failures))
-            rows.push_back({Text(*refusal)});
-        text = lines;
-    }
-    std::string_view rest = text;
-    std::vector<std::string_view> fields;
-    std::string storage;
-    std::size_t widest = 0;
-    while (!rest.empty() && static_cast<int>(rows.size()) < kPreviewLines) {
-        const std::size_t end = Convert::RecordEnd(rest, dialect.separator);
-        if (end == std::string_view::npos) break;  // the last line may be cut
-        const std::string_view line = Convert::StripLineEnd(rest.substr(0, end));
-        rest.remove_prefix(end + 1);
-        if (Convert::IsBlankOrComment(line)) continue;
-        Convert::SplitFields(line, dialect.separator, fields, storage);
+    if (file.refusal) rows.push_back({Text(*file.refusal)});
+    for (const std::vector<std::string>& record : file.records) {
         QStringList cells;
-        for (std::string_view field : fields) {
-            std::string utf8;
-            Convert::AppendRecoded(utf8, field, dialect.encoding, Convert::Encoding::Utf8);
-            cells += Text(utf8);
-        }
-        widest = std::max(widest, fields.size());
+        for (const std::string& field : record) cells += Text(field);
         rows.push_back(cells);
     }
     // The columns as the header names them, else as the widest line has them; the user may
@@ -515,98 +488,83 @@ void FileConversion::UpdateHeaders() {
     Preview->setHorizontalHeaderLabels(headers);
 }
 
-void FileConversion::Start() {
-    if (run_) return;
-    const std::string input = input_.toStdString();
-    const std::string output = OutputEdit->text().trimmed().toStdString();
-    const auto refuse = [this](const QString& why) {
-        QMessageBox::warning(this, windowTitle(), why);
-    };
-    if (output.empty()) return refuse(QStringLiteral("Bitte eine Ausgabedatei angeben."));
-    if (Platform::SameFile(input, output)) {
-        return refuse(
-            QStringLiteral("Die Ausgabedatei ist die Eingabedatei; die Ergebnisse "
-                           "würden sie ersetzen. Bitte eine andere wählen."));
-    }
+std::optional<QString> FileConversion::ColumnRefusal() const {
     const Convert::Columns chosen = ChosenColumns();
     for (std::size_t i = 0; i < chosen.values.size(); ++i) {
         for (std::size_t j = 0; j < chosen.values.size(); ++j) {
             if ((i != j && chosen.values[i] == chosen.values[j]) ||
                 chosen.name == chosen.values[i]) {
-                return refuse(QStringLiteral("Spalte ") + QString::number(chosen.values[i] + 1) +
-                              QStringLiteral(" hat zwei Bedeutungen. Bitte jeder Angabe eine "
-                                             "eigene Spalte zuordnen."));
+                return QStringLiteral("Spalte ") + QString::number(chosen.values[i] + 1) +
+                       QStringLiteral(
+                           " hat zwei Bedeutungen. Bitte jeder Angabe eine "
+                           "eigene Spalte zuordnen.");
             }
         }
     }
+    return std::nullopt;
+}
+
+Convert::FileRunOptions FileConversion::ChosenRun(const std::string& output) const {
     const Convert::DirectionRow& row = Convert::Row(ChosenDirection());
-    Convert::Conversion conversion;
-    try {
-        conversion.point = ConversionInForce(row.from, row.to);
-    } catch (const Geodesy::RuntimeError& error) {
-        return refuse(Text(Convert::DescribeError(error)));
-    }
+    Convert::FileRunOptions options;
+    options.frontEnd = Convert::FrontEnd::Dialog;
+    options.inputs = {input_.toStdString()};
+    options.output = output;
+    options.method = {settings_.parameters, settings_.gridName, settings_.gridFolder};
+    Convert::Conversion& conversion = options.conversion;
+    conversion.point.from = row.from;
+    conversion.point.to = row.to;
     const Zones zones = ChosenZones();
     conversion.point.gkZone = zones.gk;
     conversion.point.utmZone = zones.utm;
     conversion.point.utmZonePrefix = zones.utmPrefix;
-    if (QFileInfo::exists(QString::fromStdString(output))) {
-        QMessageBox ask(QMessageBox::Question, windowTitle(),
-                        QStringLiteral("Datei „") + Text(output) +
-                            QStringLiteral("“ besteht schon. Datei „") +
-                            QFileInfo(Text(output)).fileName() + QStringLiteral("“ ersetzen?"),
-                        QMessageBox::NoButton, this);
-        ask.setTextFormat(Qt::PlainText);
-        QPushButton* yes = ask.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
-        QPushButton* no = ask.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
-        // A reflexive Enter keeps the old file.
-        ask.setDefaultButton(no);
-        ask.setEscapeButton(no);
-        ask.exec();
-        if (ask.clickedButton() != yes) return;
-    }
     conversion.keepInput = KeepInputBox->isChecked();
     // Without a choice of the user, each line's field count decides, as in korvan-convert.
-    if (chosen != found_) conversion.columns = chosen;
-
-    auto run = std::make_unique<Run>();
-    run->output = output;
-    run->total = Platform::RegularFileSize(input);
-    // An input named like a leftover of an earlier save beside the output stays. A device or
-    // pipe as the output is refused: a window must not wait for a pipe's reader.
-    Settings::ReplacementOptions replacement;
-    if (const auto identity = Platform::IdentityOfFile(input))
-        replacement.spare.push_back(*identity);
-    run->file.emplace(output, std::move(replacement));
-    if (const auto& failure = run->file->Error()) return refuse(NotWritten(output, *failure));
-    Convert::StreamOptions options;
-    options.threads = std::max(1u, std::thread::hardware_concurrency());
-    options.messageFd = -1;
-    options.format = ChosenFormat();
-    if (gpxInput_ && !options.format) {
+    if (const Convert::Columns chosen = ChosenColumns(); chosen != found_)
+        conversion.columns = chosen;
+    options.stream.format = ChosenFormat();
+    if (gpxInput_ && !options.stream.format) {
         // A list of a GPX file's points in the dialect a spreadsheet of the user's reads.
-        options.format = Convert::Format::Delimited;
-        options.decimalComma = ListDecimalComma;
+        options.stream.format = Convert::Format::Delimited;
+        options.stream.decimalComma = ListDecimalComma;
     }
+    return options;
+}
+
+bool FileConversion::MayReplace(const std::string& output) {
+    if (!QFileInfo::exists(QString::fromStdString(output))) return true;
+    QMessageBox ask(QMessageBox::Question, windowTitle(),
+                    QStringLiteral("Datei „") + Text(output) +
+                        QStringLiteral("“ besteht schon. Datei „") +
+                        QFileInfo(Text(output)).fileName() + QStringLiteral("“ ersetzen?"),
+                    QMessageBox::NoButton, this);
+    ask.setTextFormat(Qt::PlainText);
+    QPushButton* yes = ask.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
+    QPushButton* no = ask.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
+    // A reflexive Enter keeps the old file.
+    ask.setDefaultButton(no);
+    ask.setEscapeButton(no);
+    ask.exec();
+    return ask.clickedButton() == yes;
+}
+
+void FileConversion::Start() {
+    if (run_) return;
+    const std::string output = OutputEdit->text().trimmed().toStdString();
+    const auto refuse = [this](const QString& why) {
+        QMessageBox::warning(this, windowTitle(), why);
+    };
+    if (output.empty()) return refuse(QStringLiteral("Bitte eine Ausgabedatei angeben."));
+    if (const auto refusal = ColumnRefusal()) return refuse(*refusal);
+    auto run = std::make_unique<Run>(ChosenRun(output));
     Run* state = run.get();
-    options.progressed = [state](std::uint64_t bytes, std::uint64_t points) {
-        state->bytes = bytes;
-        state->points = points;
-        return !state->cancel.load();
-    };
-    options.failed = [state](const std::string&, const Convert::LineFailure& failure) {
-        const std::lock_guard lock(state->mutex);
-        if (state->failures.size() < kListedFailures)
-            state->failures.push_back("Zeile " + std::to_string(failure.line) + ": " +
-                                      failure.message);
-    };
-    options.warned = [state](const std::string&, const std::string& warning) {
-        const std::lock_guard lock(state->mutex);
-        state->warnings.push_back(warning);
-    };
-    const int fd = run->file->Descriptor();
-    run->thread = std::thread([state, input, fd, conversion, options] {
-        state->summary = Convert::ConvertFiles({input}, fd, conversion, options);
+    if (const auto refusal = run->fileRun.ChooseMethod()) return refuse(Text(*refusal));
+    if (const auto refusal = run->fileRun.CheckFiles()) return refuse(Text(*refusal));
+    if (!MayReplace(output)) return;
+    if (const auto refusal = run->fileRun.OpenOutput()) return refuse(Text(*refusal));
+    run->total = Platform::RegularFileSize(input_.toStdString());
+    run->thread = std::thread([state] {
+        state->result = state->fileRun.Convert();
         state->done = true;
     });
     run_ = std::move(run);
@@ -637,34 +595,22 @@ void FileConversion::Done() {
     timer_->stop();
     std::unique_ptr<Run> run = std::move(run_);
     run->thread.join();
-    const Convert::StreamSummary& summary = run->summary;
+    const Convert::FileRunResult& result = run->result;
     QString text;
-    if (summary.fatal) {
-        run->file->Discard();
-        text = Text(*summary.fatal) + QStringLiteral(". ") + Text(run->output) +
-               QStringLiteral(" wurde nicht geschrieben.");
-    } else if (!run->file->Commit()) {
-        text = NotWritten(run->output, *run->file->Error());
-    } else {
-        text = Text(std::to_string(summary.points)) + QStringLiteral(" Punkte umgerechnet in ") +
-               Text(run->output) + QLatin1Char('.');
-        if (summary.failedLines > 0) {
-            text += QStringLiteral("\n") + Text(std::to_string(summary.failedLines)) +
-                    QStringLiteral(" Zeilen nicht umgerechnet:");
-            for (const std::string& failure : run->failures) text += "\n" + Text(failure);
-        }
-        for (const std::string& warning : run->warnings)
-            text += QStringLiteral("\nWarnung: ") + Text(warning);
+    for (const std::string& message : result.messages) {
+        if (!text.isEmpty()) text += QLatin1Char('\n');
+        text += Text(message);
     }
-    Progress->setValue(summary.fatal ? Progress->value() : kProgressSteps);
+    Progress->setValue(result.counts.fatal ? Progress->value() : kProgressSteps);
     CancelButton->setVisible(false);
     ConvertButton->setEnabled(true);
     ConvertButton->setDefault(true);
     text = Breakable(text);
     Summary->setText(text);
     Summary->setVisible(true);
-    auto* box = new QMessageBox(summary.fatal ? QMessageBox::Warning : QMessageBox::Information,
-                                windowTitle(), text, QMessageBox::Ok, this);
+    auto* box =
+        new QMessageBox(result.counts.fatal ? QMessageBox::Warning : QMessageBox::Information,
+                        windowTitle(), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setDefaultButton(QMessageBox::Ok);
     box->open();

@@ -1,7 +1,7 @@
 #pragma once
 
-// "Datei umrechnen …": a point file converted from a window, with korvan-convert's reader,
-// core and threads. The dialog shows the first lines as a table with the columns found, the
+// "Datei umrechnen …": a point file converted from a window by korvan-convert's file run
+// (Convert::FileRun). The dialog shows the first lines as a table with the columns found, the
 // direction (preset from the window), the method in force, the output format and file; its
 // default button "Umrechnen" runs the conversion on worker threads while a progress bar with
 // "Abbrechen" keeps the window answering; the output file is written complete or not at all,
@@ -14,10 +14,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "convert/Directions.hpp"
+#include "convert/FileRun.hpp"
 #include "convert/HeaderNames.hpp"
+#include "settings/Settings.hpp"
 
 class QCheckBox;
 class QComboBox;
@@ -27,6 +30,7 @@ class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class QTimer;
+class QVBoxLayout;
 
 namespace Forms {
 
@@ -46,8 +50,10 @@ class FileConversion : public QDialog {
     [[nodiscard]] static Zones ZonesOf(const QWidget* window);
 
     /// The dialog for `inputPath`, its direction preset to `direction`, its zones to those of
-    /// the window `parent`.
-    FileConversion(const QString& inputPath, Convert::Direction direction, QWidget* parent);
+    /// the window `parent`; it converts by the method of `settings` (shared with the windows,
+    /// read when a run starts; it must outlive the dialog).
+    FileConversion(const QString& inputPath, Convert::Direction direction,
+                   const Settings::InForce& settings, QWidget* parent);
     ~FileConversion() override;
 
     /// The output file beside the input: "<name>-wgs84.<ext>", "<name>-gk.<ext>",
@@ -57,11 +63,12 @@ class FileConversion : public QDialog {
 
     /// Asks for a file (the chooser) and opens the dialog for it; nothing when the user
     /// cancels.
-    static void ChooseAndOpen(Convert::Direction direction, QWidget* parent);
+    static void ChooseAndOpen(Convert::Direction direction, const Settings::InForce& settings,
+                              QWidget* parent);
 
     /// Opens the dialog for `path` (a dropped file).
     static FileConversion* OpenFor(const QString& path, Convert::Direction direction,
-                                   QWidget* parent);
+                                   const Settings::InForce& settings, QWidget* parent);
 
     // The controls.
     QTableWidget* Preview{};
@@ -80,6 +87,7 @@ class FileConversion : public QDialog {
     QCheckBox* KeepInputBox{};
     QPushButton* ConvertButton{};
     QPushButton* CancelButton{};
+    QPushButton* CloseButton{};
     QProgressBar* Progress{};
     QLabel* Summary{};  ///< the last run's summary, as the message box shows it
     /// Whether a list written from a GPX file takes the decimal comma (with ";" between the
@@ -102,6 +110,15 @@ class FileConversion : public QDialog {
     void ChooseColumn(std::size_t k, int index);
 
   private:
+    // The parts of the constructor: the layout from top to bottom, the direction the window
+    // asked for, the actions, and the values from the file and the settings.
+    void BuildPreview(QVBoxLayout& layout);
+    void BuildChoices(QVBoxLayout& layout, const QWidget* parent);
+    void BuildRunArea(QVBoxLayout& layout);
+    void ChooseDirection(Convert::Direction direction);
+    void ConnectActions();
+    void FillValues(const QWidget* parent);
+
     void ShowPreview();
     void UpdateZones();
     [[nodiscard]] Zones ChosenZones() const;
@@ -110,11 +127,17 @@ class FileConversion : public QDialog {
     void UpdateFormats();
     // GPX or KML as chosen; none for the format of the input.
     [[nodiscard]] std::optional<Convert::Format> ChosenFormat() const;
+    // Start's steps: a column with two roles, the run the dialog's choices ask for, and the
+    // user's answer whether an existing output file may be replaced.
+    [[nodiscard]] std::optional<QString> ColumnRefusal() const;
+    [[nodiscard]] Convert::FileRunOptions ChosenRun(const std::string& output) const;
+    bool MayReplace(const std::string& output);
     void Poll();
     void Done();
     [[nodiscard]] Convert::Direction ChosenDirection() const;
 
     QString input_;
+    const Settings::InForce& settings_;
     Convert::Columns found_;
     bool gpxInput_ = false;
     std::array<int, 4> shownColumns_{};  // the boxes' entries before the user's last choice

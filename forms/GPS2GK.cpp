@@ -42,7 +42,7 @@ const ConversionLayout kLayout{
         {"X-GK (m)",        {1470, 1657, 675, 255}, {2250, 1590, 1845, 285}, false},
         {"Z       (m)",     {1470, 1965, 675, 255}, {2250, 1920, 1845, 285}, false},
     }},
-    "GK → WGS84 …", [](ConversionWindow& from) { Korvan::Open(&from); },
+    "GK → WGS84 …", [](ConversionWindow& from) { Korvan::Open(from.SettingsInForce(), &from); },
 };
 
 // The zones of the menu: Germany lies in zones 2 to 5 (central meridians 6° to 15° east).
@@ -72,14 +72,16 @@ std::optional<int> SavedZone() {
 
 }  // namespace
 
-GPS2GK::GPS2GK(QWidget* parent) : ConversionWindow(kLayout, parent) {
+GPS2GK::GPS2GK(Settings::InForce& settings, QWidget* parent)
+    : ConversionWindow(kLayout, settings, parent) {
     MenuZone = MakeZoneMenu(
         QStringLiteral("Meridianstreifen"), kZoneItems, MenuZoneItem, *this,
         [this](std::optional<int> zone) {
             SetZone(zone);
             // The window works on without it; the next one starts in 3.
             static_cast<void>(Settings::SaveWindowSetting(
-                kZoneSection, kZoneKey, zone ? std::to_string(*zone) : std::string("auto")));
+                kZoneSection, kZoneKey, zone ? std::to_string(*zone) : std::string("auto"),
+                SettingsInForce()));
         });
     addAction(MakeSeparator(*this));
     addAction(MenuZone->menuAction());
@@ -87,20 +89,20 @@ GPS2GK::GPS2GK(QWidget* parent) : ConversionWindow(kLayout, parent) {
     MenuUtmWindow =
         AddWindowEntry(QStringLiteral("GK → UTM …"), QKeySequence(Qt::CTRL | Qt::Key_U), [this] {
             if (!HasFreshResults()) {
-                UtmWindow::Open(this);
+                UtmWindow::Open(SettingsInForce(), this);
                 return;
             }
-            UtmWindow::OpenWith({Lb[0]->Number(), Lb[1]->Number(), Lb[2]->Number()}, this);
+            UtmWindow::OpenWith({Lb[0]->Number(), Lb[1]->Number(), Lb[2]->Number()}, *this);
         });
     SetZone(SavedZone());
 }
 
-GPS2GK* GPS2GK::Open(const QWidget* from) {
-    return OpenConversionWindow<GPS2GK>(from);
+GPS2GK* GPS2GK::Open(Settings::InForce& settings, const QWidget* from) {
+    return OpenConversionWindow<GPS2GK>(settings, from);
 }
 
 GPS2GK* GPS2GK::OpenWithResultOf(const ConversionWindow& from) {
-    GPS2GK* window = Open(&from);
+    GPS2GK* window = Open(from.SettingsInForce(), &from);
     if (!from.HasFreshResults()) return window;
     for (std::size_t k = 0; k < window->Text1.size(); ++k)
         window->Text1[k]->setText(from.Lb[k]->Number());
@@ -117,7 +119,7 @@ void GPS2GK::SetZone(std::optional<int> zone) {
 
 ComputedPoint GPS2GK::ComputePoint(const std::array<double, 3>& inputs) const {
     Core::Conversion conversion =
-        ConversionInForce(Core::System::Geographic, Core::System::GaussKrueger);
+        ConversionInForce(SettingsInForce(), Core::System::Geographic, Core::System::GaussKrueger);
     conversion.gkZone = zone_;
     const Core::Point out = Core::ConvertPoint(conversion, inputs);
     return {Core::FixedTexts(conversion.to, out), std::array<double, 2>{inputs[0], inputs[1]},

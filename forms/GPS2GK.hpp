@@ -19,11 +19,11 @@ class GPS2GK final : public ConversionWindow {
   public:
     /// Builds the window from its layout and loads it (Form_Load); the caller shows it. It
     /// starts in the zone last picked in its menu, as GPS.ini keeps it, or else in zone 3.
-    explicit GPS2GK(QWidget* parent = nullptr);
+    explicit GPS2GK(Settings::InForce& settings, QWidget* parent = nullptr);
 
     /// Opens the window GPS2GK, or brings the open one to the front (see
     /// OpenConversionWindow).
-    static GPS2GK* Open(const QWidget* from = nullptr);
+    static GPS2GK* Open(Settings::InForce& settings, const QWidget* from = nullptr);
 
     /// Opens the window beside `from` (see Open) with `from`'s fresh result (latitude,
     /// longitude, height) in its boxes, converted at once; without a fresh result, as Open does.

@@ -2,29 +2,28 @@
 
 #include <string>
 
-#include "geodesy/ShiftParameters.hpp"
 #include "grid/GridFile.hpp"
-#include "settings/Settings.hpp"
 
 namespace Forms {
 
-bool GridInForce() {
-    return !Settings::GridName.empty();
+bool GridInForce(const Settings::InForce& settings) {
+    return settings.UsesGrid();
 }
 
-QString MethodTitlePart() {
-    if (!GridInForce()) return {};
-    return QString::fromStdString(Grid::GridTitle(Settings::GridName));
+QString MethodTitlePart(const Settings::InForce& settings) {
+    if (!GridInForce(settings)) return {};
+    return QString::fromStdString(Grid::GridTitle(settings.gridName));
 }
 
-Core::Conversion ConversionInForce(Core::System from, Core::System to) {
+Core::Conversion ConversionInForce(const Settings::InForce& settings, Core::System from,
+                                   Core::System to) {
     Core::Conversion conversion;
     conversion.from = from;
     conversion.to = to;
-    conversion.method.parameters = Geodesy::ShiftParameters;
-    if (GridInForce())
+    conversion.method.parameters = settings.parameters;
+    if (GridInForce(settings))
         conversion.method.gridPath =
-            Grid::LocateGrid(Settings::GridName, Settings::ProgramFolder(), Settings::GridFolder());
+            Grid::LocateGrid(settings.gridName, Settings::ProgramFolder(), settings.gridFolder);
     return conversion;
 }
 

@@ -7,20 +7,21 @@
 #include <QString>
 
 #include "core/Conversion.hpp"
+#include "settings/Settings.hpp"
 
 namespace Forms {
 
-/// Whether a grid is the method in force (Settings::GridName is not empty).
-[[nodiscard]] bool GridInForce();
+/// Whether a grid is the method of `settings`.
+[[nodiscard]] bool GridInForce(const Settings::InForce& settings);
 
 /// The method's part of a conversion window's title: empty for the seven parameters, the
 /// grid's title ("BeTA2007") while a grid is in force.
-[[nodiscard]] QString MethodTitlePart();
+[[nodiscard]] QString MethodTitlePart(const Settings::InForce& settings);
 
-/// The conversion from `from` to `to` by the method in force, read at the moment of the call:
-/// Geodesy::ShiftParameters, or the grid of Settings::GridName looked up beside the program, in
-/// PROJ_DATA and PROJ's folder.
+/// The conversion from `from` to `to` by the method of `settings`: its seven parameters, or its
+/// grid looked up beside the program, in PROJ_DATA and PROJ's folder.
 /// @throws Geodesy::RuntimeError for a grid that cannot be found.
-[[nodiscard]] Core::Conversion ConversionInForce(Core::System from, Core::System to);
+[[nodiscard]] Core::Conversion ConversionInForce(const Settings::InForce& settings,
+                                                 Core::System from, Core::System to);
 
 }  // namespace Forms

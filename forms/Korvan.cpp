@@ -32,21 +32,22 @@ const ConversionLayout kLayout{
 
 }  // namespace
 
-Korvan::Korvan(QWidget* parent) : ConversionWindow(kLayout, parent) {
+Korvan::Korvan(Settings::InForce& settings, QWidget* parent)
+    : ConversionWindow(kLayout, settings, parent) {
     // The point typed, as it stands: the UTM window reads and converts it.
     MenuUtmWindow =
         AddWindowEntry(QStringLiteral("GK → UTM …"), QKeySequence(Qt::CTRL | Qt::Key_U), [this] {
-            UtmWindow::OpenWith({Text1[0]->text(), Text1[1]->text(), Text1[2]->text()}, this);
+            UtmWindow::OpenWith({Text1[0]->text(), Text1[1]->text(), Text1[2]->text()}, *this);
         });
 }
 
-Korvan* Korvan::Open(const QWidget* from) {
-    return OpenConversionWindow<Korvan>(from);
+Korvan* Korvan::Open(Settings::InForce& settings, const QWidget* from) {
+    return OpenConversionWindow<Korvan>(settings, from);
 }
 
 ComputedPoint Korvan::ComputePoint(const std::array<double, 3>& inputs) const {
     const Core::Conversion conversion =
-        ConversionInForce(Core::System::GaussKrueger, Core::System::Geographic);
+        ConversionInForce(SettingsInForce(), Core::System::GaussKrueger, Core::System::Geographic);
     const Core::Point out = Core::ConvertPoint(conversion, inputs);
     return {Core::FixedTexts(conversion.to, out), std::array<double, 2>{out[0], out[1]},
             PlausibilityHint(Core::GaussKruegerPlausibility(inputs[0], inputs[1]), true)};

@@ -12,11 +12,11 @@ class Korvan final : public ConversionWindow {
 
   public:
     /// Builds the window from its layout and loads it (Form_Load); the caller shows it.
-    explicit Korvan(QWidget* parent = nullptr);
+    explicit Korvan(Settings::InForce& settings, QWidget* parent = nullptr);
 
     /// Opens the window Korvan, or brings the open one to the front (see
     /// OpenConversionWindow).
-    static Korvan* Open(const QWidget* from = nullptr);
+    static Korvan* Open(Settings::InForce& settings, const QWidget* from = nullptr);
 
     QAction* MenuUtmWindow{};  ///< context menu and Ctrl+U: the UTM window with this point
 

@@ -13,6 +13,7 @@
 #include "KorvanVersion.hpp"
 #include "Pictures.hpp"
 #include "Translations.hpp"
+#include "settings/Settings.hpp"
 
 int main(int argc, char** argv) {
     // Answered before Qt starts, so that it needs no display.
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The settings in force, shared by every window; they outlive the windows and Qt.
+    Settings::InForce settings;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvan"));
     QApplication::setApplicationVersion(
@@ -33,7 +36,9 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(Forms::PictureIcon(Forms::Picture::Globe));
     Forms::LoadQtTranslations(application, QLocale());
 
-    Forms::Korvan korvan;  // its load event runs as it is built, before it is shown
+    // The load event of the first window fills them from the settings file as it is built,
+    // before it is shown.
+    Forms::Korvan korvan(settings);
     korvan.show();
     return QApplication::exec();
 }

@@ -90,13 +90,13 @@ void ReportError(std::int32_t number, std::string_view description, std::string_
     while (QGuiApplication::overrideCursor() != nullptr) QGuiApplication::restoreOverrideCursor();
 }
 
-void ReportSaveFailure(const Settings::SaveFailure& failure, std::string_view location,
-                       QWidget* owner) {
+void ReportSaveFailure(const Settings::SaveFailure& failure, const std::string& path,
+                       std::string_view location, QWidget* owner) {
     std::string description = Geodesy::ErrorDescription(Geodesy::ErrorNumber::FileAccess);
     description += ": ";
     // The reason usually names the file already; the path is given in any case.
-    if (failure.reason.find(Settings::IniPath) == std::string::npos) {
-        description += Settings::IniPath;
+    if (failure.reason.find(path) == std::string::npos) {
+        description += path;
         description += ": ";
     }
     description += failure.reason;

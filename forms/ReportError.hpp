@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 class QLabel;
@@ -58,9 +59,9 @@ void ReportError(std::int32_t number, std::string_view description, std::string_
                  QWidget* owner = nullptr, const std::optional<FailedInput>& input = {});
 
 /// Reports a save of the settings file that failed: error Geodesy::ErrorNumber::FileAccess, with
-/// the path of the settings file and the reason in the description.
-void ReportSaveFailure(const Settings::SaveFailure& failure, std::string_view location,
-                       QWidget* owner = nullptr);
+/// the path of the settings file (`path`) and the reason in the description.
+void ReportSaveFailure(const Settings::SaveFailure& failure, const std::string& path,
+                       std::string_view location, QWidget* owner = nullptr);
 
 /// Tells the user, in one message box titled "Korvan", that the settings file could not be read
 /// or which of its values were no numbers, and what is used instead; nothing when the file was

@@ -22,9 +22,9 @@
 
 namespace {
 
-void UseDefaultParameters() {
+void UseDefaultParameters(Settings::InForce& settings) {
     for (const Settings::ShiftParameterKey& key : Settings::ShiftParameterKeys) {
-        Geodesy::ShiftParameters.*key.field = TextRules::StrictTextToNumber(key.defaultText);
+        settings.parameters.*key.field = TextRules::StrictTextToNumber(key.defaultText);
     }
 }
 
@@ -57,19 +57,20 @@ int main(int argc, char** argv) {
     }
 
     bool ok = true;
-    Forms::Korvan korvan;
-    UseDefaultParameters();
+    Settings::InForce settings;
+    Forms::Korvan korvan(settings);
+    UseDefaultParameters(settings);
     korvan.show();
     korvan.Cmd_Click(4);
     ok = Save(korvan, folder, QStringLiteral("korvan.png")) && ok;
 
-    Forms::GPS2GK gps2gk;
-    UseDefaultParameters();
+    Forms::GPS2GK gps2gk(settings);
+    UseDefaultParameters(settings);
     gps2gk.show();
     gps2gk.Cmd_Click(4);
     ok = Save(gps2gk, folder, QStringLiteral("gps2gk.png")) && ok;
 
-    Forms::FEinstell dialog(&korvan);
+    Forms::FEinstell dialog(settings, &korvan);
     dialog.show();
     ok = Save(dialog, folder, QStringLiteral("feinstell.png")) && ok;
     return ok ? 0 : 1;

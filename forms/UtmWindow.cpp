@@ -35,7 +35,7 @@ const ConversionLayout kLayout{
         {"Nordwert (m)",    {540, 1500, 1170, 195}, {1785, 1455, 1845, 285}, false},
         {"Höhe (m)",        {540, 1845, 1170, 195}, {1785, 1785, 1845, 285}, false},
     }},
-    "GK → WGS84 …", [](ConversionWindow& from) { Korvan::Open(&from); },
+    "GK → WGS84 …", [](ConversionWindow& from) { Korvan::Open(from.SettingsInForce(), &from); },
 };
 
 const std::array<const char*, 3> kGaussKruegerCaptions{"Y-GK (m)", "X-GK (m)", "Z-GK (m)"};
@@ -50,7 +50,8 @@ const std::array<ZoneItem, 3> kZoneItems{{
 
 }  // namespace
 
-UtmWindow::UtmWindow(QWidget* parent) : ConversionWindow(kLayout, parent) {
+UtmWindow::UtmWindow(Settings::InForce& settings, QWidget* parent)
+    : ConversionWindow(kLayout, settings, parent) {
     auto* directions = new QActionGroup(this);
     const std::array<const char*, 2> directionTexts{"Richtung GK → UTM", "Richtung UTM → GK"};
     for (std::size_t k = 0; k < MenuDirection.size(); ++k) {
@@ -76,12 +77,12 @@ UtmWindow::UtmWindow(QWidget* parent) : ConversionWindow(kLayout, parent) {
     UpdateTitle();
 }
 
-UtmWindow* UtmWindow::Open(const QWidget* from) {
-    return OpenConversionWindow<UtmWindow>(from);
+UtmWindow* UtmWindow::Open(Settings::InForce& settings, const QWidget* from) {
+    return OpenConversionWindow<UtmWindow>(settings, from);
 }
 
-UtmWindow* UtmWindow::OpenWith(const std::array<QString, 3>& point, const QWidget* from) {
-    UtmWindow* window = Open(from);
+UtmWindow* UtmWindow::OpenWith(const std::array<QString, 3>& point, const ConversionWindow& from) {
+    UtmWindow* window = Open(from.SettingsInForce(), &from);
     window->SetFromUtm(false);
     for (std::size_t k = 0; k < point.size(); ++k) window->Text1[k]->setText(point[k]);
     window->Cmd_Click(4);
@@ -136,8 +137,9 @@ void UtmWindow::ShowCaptions() {
 
 ComputedPoint UtmWindow::ComputePoint(const std::array<double, 3>& inputs) const {
     Core::Conversion conversion =
-        fromUtm_ ? ConversionInForce(Core::System::Utm, Core::System::GaussKrueger)
-                 : ConversionInForce(Core::System::GaussKrueger, Core::System::Utm);
+        fromUtm_
+            ? ConversionInForce(SettingsInForce(), Core::System::Utm, Core::System::GaussKrueger)
+            : ConversionInForce(SettingsInForce(), Core::System::GaussKrueger, Core::System::Utm);
     conversion.utmZone = zone_;
     conversion.utmZonePrefix = prefix_ && !fromUtm_;
     // Gauss-Krüger results in the zone nearest to the point, as a UTM point may lie in any.

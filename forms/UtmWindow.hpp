@@ -20,14 +20,14 @@ class UtmWindow final : public ConversionWindow {
   public:
     /// Builds the window in the direction Gauss-Krüger → UTM and loads it (Form_Load); the
     /// caller shows it.
-    explicit UtmWindow(QWidget* parent = nullptr);
+    explicit UtmWindow(Settings::InForce& settings, QWidget* parent = nullptr);
 
     /// Opens the window UTM, or brings the open one to the front (see OpenConversionWindow).
-    static UtmWindow* Open(const QWidget* from = nullptr);
+    static UtmWindow* Open(Settings::InForce& settings, const QWidget* from = nullptr);
 
     /// Opens the window in the direction Gauss-Krüger → UTM with `point` (easting, northing,
     /// height as typed or shown) in its boxes and converts it at once.
-    static UtmWindow* OpenWith(const std::array<QString, 3>& point, const QWidget* from = nullptr);
+    static UtmWindow* OpenWith(const std::array<QString, 3>& point, const ConversionWindow& from);
 
     /// Whether the window converts UTM to Gauss-Krüger.
     [[nodiscard]] bool FromUtm() const { return fromUtm_; }

@@ -48,12 +48,12 @@ QString SevenDecimals(double degrees) {
     return QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
 }
 
-QString MethodLines() {
-    if (!GridInForce()) return QStringLiteral("Methode: 7 Parameter Bessel -> WGS84");
-    QString lines = QStringLiteral("Methode: Gitter ") + Utf8(Grid::GridTitle(Settings::GridName)) +
+QString MethodLines(const Settings::InForce& settings) {
+    if (!GridInForce(settings)) return QStringLiteral("Methode: 7 Parameter Bessel -> WGS84");
+    QString lines = QStringLiteral("Methode: Gitter ") + Utf8(Grid::GridTitle(settings.gridName)) +
                     QStringLiteral(" DHDN -> ETRS89 (Höhe unverändert)\nGitterdatei: ");
     try {
-        lines += Utf8(Grid::LocateGrid(Settings::GridName, Settings::ProgramFolder()));
+        lines += Utf8(Grid::LocateGrid(settings.gridName, Settings::ProgramFolder()));
     } catch (const Geodesy::RuntimeError& error) {
         lines += Utf8(error.Description());
     }
@@ -145,11 +145,12 @@ QString PlausibilityHint(Core::Plausibility plausibility, bool typed) {
                        "Meridianstreifen prüfen.");
 }
 
-QString AboutText() {
+QString AboutText(const Settings::InForce& settings) {
     QString text = QStringLiteral("Korvan ") + Utf8(KorvanVersion) +
                    QStringLiteral("\nUmrechnung zwischen Gauß-Krüger (DHDN) und WGS84/ETRS89\n\n") +
-                   MethodLines() + QStringLiteral("\nEinstellungen: ") + Utf8(Settings::IniPath);
-    if (!Platform::Exists(Settings::IniPath)) text += QStringLiteral(" (noch nicht angelegt)");
+                   MethodLines(settings) + QStringLiteral("\nEinstellungen: ") +
+                   Utf8(settings.iniPath);
+    if (!Platform::Exists(settings.iniPath)) text += QStringLiteral(" (noch nicht angelegt)");
     text += QStringLiteral("\n\nQt ") + QString::fromLatin1(qVersion()) +
             QStringLiteral(": GNU LGPL, Version 3");
     const std::string proj = Grid::ProjVersion();
@@ -158,8 +159,8 @@ QString AboutText() {
     return text;
 }
 
-void ShowAbout(QWidget* owner) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Über Korvan"), AboutText(),
+void ShowAbout(const Settings::InForce& settings, QWidget* owner) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Über Korvan"), AboutText(settings),
                     QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -176,7 +177,8 @@ bool AnotherWindowOpen(const QWidget& window) {
     return false;
 }
 
-QAction* AddWindowKeys(QWidget& window, std::function<void()> copyAll) {
+QAction* AddWindowKeys(QWidget& window, const Settings::InForce& settings,
+                       std::function<void()> copyAll) {
     QWidget* w = &window;
     // Escape is pressed once too often after a message box; it must not end the program and
     // lose what was typed.
@@ -194,7 +196,7 @@ QAction* AddWindowKeys(QWidget& window, std::function<void()> copyAll) {
     auto* about = new QAction(QStringLiteral("Über Korvan"), w);
     about->setShortcut(QKeySequence(Qt::Key_F1));
     about->setShortcutVisibleInContextMenu(true);
-    QObject::connect(about, &QAction::triggered, w, [w] { ShowAbout(w); });
+    QObject::connect(about, &QAction::triggered, w, [w, &settings] { ShowAbout(settings, w); });
     w->addAction(about);
     return about;
 }

@@ -15,6 +15,7 @@
 #include <span>
 
 #include "core/Plausibility.hpp"
+#include "settings/Settings.hpp"
 
 class QAction;
 class QMenu;
@@ -59,12 +60,12 @@ void ShowOnMap(double latitude, double longitude, QWidget* owner);
 /// point (then swapped coordinates are worth suggesting) or the window computed it.
 [[nodiscard]] QString PlausibilityHint(Core::Plausibility plausibility, bool typed);
 
-/// The About box's text: version, the method in force with its file, the settings file in
-/// force, and the licences of Qt and PROJ.
-[[nodiscard]] QString AboutText();
+/// The About box's text: version, the method of `settings` with its file, its settings file,
+/// and the licences of Qt and PROJ.
+[[nodiscard]] QString AboutText(const Settings::InForce& settings);
 
 /// Shows AboutText in a message box over `owner`.
-void ShowAbout(QWidget* owner);
+void ShowAbout(const Settings::InForce& settings, QWidget* owner);
 
 /// Whether a window of its own (no dialog, which ends with its owner) other than `window` is
 /// open, so that closing `window` does not end the program.
@@ -72,9 +73,11 @@ void ShowAbout(QWidget* owner);
 
 /// The keys of a conversion window: Escape closes it unless it is the last window open (see
 /// AnotherWindowOpen), Ctrl+W closes it, Ctrl+Q closes every window
-/// (which ends the program), Ctrl+Shift+C runs `copyAll`, and F1 shows the About box. Returns
-/// the context-menu entry "Über Korvan" (with F1), added to `window`'s actions.
-QAction* AddWindowKeys(QWidget& window, std::function<void()> copyAll);
+/// (which ends the program), Ctrl+Shift+C runs `copyAll`, and F1 shows the About box of
+/// `settings` (which must outlive `window`). Returns the context-menu entry "Über Korvan" (with
+/// F1), added to `window`'s actions.
+QAction* AddWindowKeys(QWidget& window, const Settings::InForce& settings,
+                       std::function<void()> copyAll);
 
 /// An entry of a window's zone menu: its text and its zone (none: "automatisch").
 struct ZoneItem {

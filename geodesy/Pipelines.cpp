@@ -11,7 +11,6 @@ namespace Geodesy {
 
 namespace {
 constexpr double kWGS2GKStartLatitude = 50 / RhoDeg;  // 0.8726646259971639 rad
-constexpr int kWindowZone = 3;
 }  // namespace
 
 void GK2WGS84(double easting, double northing, double height, const ShiftParameterSet& params,
@@ -28,11 +27,6 @@ void GK2WGS84(double easting, double northing, double height, const ShiftParamet
     detail::ShiftXYZUnchecked(X, Y, Z, params, Xs, Ys, Zs);
     detail::XYZ2GeoUnchecked(Xs, Ys, Zs, WGS84Ellipsoid, phiB, latitude, longitude, wgsHeight);
     detail::EndFloatingPointCheck(latitude, longitude, wgsHeight);
-}
-
-void GK2WGS84(double easting, double northing, double height, double& latitude, double& longitude,
-              double& wgsHeight) {
-    GK2WGS84(easting, northing, height, ShiftParameters, latitude, longitude, wgsHeight);
 }
 
 int NearestZone(double longitude) {
@@ -58,12 +52,6 @@ void WGS2GK(double latitude, double longitude, double height, const ShiftParamet
     easting = y + (k * GaussKruegerMetresPerZone + GaussKruegerFalseEasting);
     northing = x;
     detail::EndFloatingPointCheck(easting, northing, besselHeight);
-}
-
-void WGS2GK(double latitude, double longitude, double height, double& easting, double& northing,
-            double& besselHeight) {
-    WGS2GK(latitude, longitude, height, ShiftParameters, kWindowZone, easting, northing,
-           besselHeight);
 }
 
 }  // namespace Geodesy

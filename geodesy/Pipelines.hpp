@@ -25,10 +25,6 @@ namespace Geodesy {
 void GK2WGS84(double easting, double northing, double height, const ShiftParameterSet& params,
               double& latitude, double& longitude, double& wgsHeight);
 
-/// GK2WGS84 with the process-wide ShiftParameters, read at the moment of the call.
-void GK2WGS84(double easting, double northing, double height, double& latitude, double& longitude,
-              double& wgsHeight);
-
 /// The 3° zone whose central meridian (3·zone degrees east) lies nearest to `longitude`
 /// (radians); halfway between two meridians the eastern zone is taken.
 int NearestZone(double longitude);
@@ -51,10 +47,5 @@ int NearestZone(double longitude);
 /// @throws RuntimeError on any floating-point fault.
 void WGS2GK(double latitude, double longitude, double height, const ShiftParameterSet& params,
             std::optional<int> zone, double& easting, double& northing, double& besselHeight);
-
-/// The window's conversion: zone 3 (central meridian 9° east, easting 3,500,000 m on it),
-/// whatever the longitude, with the process-wide ShiftParameters.
-void WGS2GK(double latitude, double longitude, double height, double& easting, double& northing,
-            double& besselHeight);
 
 }  // namespace Geodesy

@@ -23,12 +23,4 @@ struct ShiftParameterSet {
     friend constexpr bool operator==(const ShiftParameterSet&, const ShiftParameterSet&) = default;
 };
 
-/// The parameter set in force for the whole process. It starts with all seven values 0; the
-/// settings loader fills it and the parameter dialog overwrites it. Read by GK2WGS84 and WGS2GK
-/// (the overloads without an explicit set) at the moment of each conversion.
-///
-/// Only the user-interface thread touches it; code that converts on other threads passes its
-/// own ShiftParameterSet instead.
-inline ShiftParameterSet ShiftParameters{};
-
 }  // namespace Geodesy

@@ -15,16 +15,7 @@
 
 namespace Settings {
 
-std::string IniPath;
-std::string GridName;
-
 namespace {
-
-// Accepted parameters whose save failed: they stay in force until the process ends.
-bool unsavedInForce = false;
-
-// The settings file that GridName came from, for a relative grid path.
-std::string gridSource;
 
 // A value typed into the file by hand may carry blanks or a CR that an editor left; no grid
 // file name nor any other value ends with them.
@@ -123,37 +114,35 @@ std::optional<SaveFailure> WriteShiftParameters(const std::string& path,
     return std::nullopt;
 }
 
-LoadedSettings LoadShiftParameters() {
-    LoadedSettings loaded{SettingsFileInForce(ProgramFolder(), UserSettingsFile()), {}, {}};
-    IniPath = loaded.place.file;
-    if (!unsavedInForce) {
+LoadedSettings LoadSettings(const InForce& current) {
+    LoadedSettings loaded{
+        current, SettingsFileInForce(ProgramFolder(), UserSettingsFile()), {}, {}};
+    InForce& settings = loaded.settings;
+    settings.iniPath = loaded.place.file;
+    if (!current.unsaved) {
         SettingsFileContent content = ReadSettingsFile(loaded.place.readFrom);
-        Geodesy::ShiftParameters = content.parameters;
-        GridName = std::move(content.gridName);
-        gridSource = loaded.place.readFrom;
+        settings.parameters = content.parameters;
+        settings.gridName = std::move(content.gridName);
+        settings.gridFolder = Platform::ParentFolder(loaded.place.readFrom);
         loaded.unreadable = std::move(content.unreadable);
         loaded.unreadableFile = std::move(content.unreadableFile);
     }
     return loaded;
 }
 
-std::string GridFolder() {
-    const std::string& source = gridSource.empty() ? IniPath : gridSource;
-    return source.empty() ? std::string() : Platform::ParentFolder(source);
-}
-
-std::optional<SaveFailure> SaveShiftParameters() {
+std::optional<SaveFailure> SaveSettings(InForce& settings) {
     std::optional<SaveFailure> failure;
+    const std::string& path = settings.iniPath;
     // The user's configuration folder may not exist before the first save. The program's own
     // folder is never made: a missing one is a fault to report.
-    if (!IniPath.empty() && IniPath == UserSettingsFile()) {
-        if (const int error = Platform::MakeFolders(Platform::ParentFolder(IniPath)); error != 0) {
-            failure = SaveFailure{WriteFailureReason(IniPath, "Ordner anlegen", error)};
+    if (!path.empty() && path == UserSettingsFile()) {
+        if (const int error = Platform::MakeFolders(Platform::ParentFolder(path)); error != 0) {
+            failure = SaveFailure{WriteFailureReason(path, "Ordner anlegen", error)};
         }
     }
-    if (!failure) failure = WriteShiftParameters(IniPath, Geodesy::ShiftParameters, GridName);
-    unsavedInForce = failure.has_value();
-    if (!failure) gridSource = IniPath;
+    if (!failure) failure = WriteShiftParameters(path, settings.parameters, settings.gridName);
+    settings.unsaved = failure.has_value();
+    if (!failure) settings.gridFolder = Platform::ParentFolder(path);
     return failure;
 }
 
@@ -170,7 +159,7 @@ std::optional<std::string> LoadWindowSetting(std::string_view section, std::stri
 }
 
 std::optional<SaveFailure> SaveWindowSetting(std::string_view section, std::string_view key,
-                                             std::string_view value) {
+                                             std::string_view value, const InForce& inForce) {
     const SettingsPlace place = SettingsFileInForce(ProgramFolder(), UserSettingsFile());
     const std::string& path = place.file;
     if (path == UserSettingsFile()) {
@@ -181,7 +170,7 @@ std::optional<SaveFailure> SaveWindowSetting(std::string_view section, std::stri
     // The user's own file starts from the values in force: with the window setting alone, the
     // parameters of the file they came from would be lost.
     if (place.readFrom != path) {
-        if (auto failure = WriteShiftParameters(path, Geodesy::ShiftParameters, GridName)) {
+        if (auto failure = WriteShiftParameters(path, inForce.parameters, inForce.gridName)) {
             return failure;
         }
     }
@@ -190,14 +179,6 @@ std::optional<SaveFailure> SaveWindowSetting(std::string_view section, std::stri
         return SaveFailure{std::move(*failure)};
     }
     return std::nullopt;
-}
-
-bool UnsavedParametersInForce() {
-    return unsavedInForce;
-}
-
-void ForgetUnsavedParameters() {
-    unsavedInForce = false;
 }
 
 }  // namespace Settings

@@ -10,18 +10,31 @@
 #include <string_view>
 #include <vector>
 
+#include "geodesy/ShiftParameters.hpp"
 #include "settings/SettingsPlace.hpp"
 
 namespace Settings {
 
-/// The full path of the settings file in force, where saves go (see SettingsFileInForce).
-/// Empty until LoadShiftParameters has run.
-extern std::string IniPath;
+/// The settings in force: the method and the file it is kept in. A program loads one value at
+/// its start (LoadSettings) and hands it to whatever converts; the windows share one.
+struct InForce {
+    /// The seven datum-shift parameters; kept while a grid is the method, for a return to them.
+    Geodesy::ShiftParameterSet parameters;
+    /// The method: empty for the seven parameters, otherwise the name (or path) of the shift
+    /// grid, as GPS.ini keeps it under the key "grid" ("BETA2007.gsb").
+    std::string gridName;
+    /// The full path of the settings file in force, where saves go; empty before a load.
+    std::string iniPath;
+    /// The folder that a relative grid path is taken from: that of the settings file the grid
+    /// came from (read by the last load, or written by the last save); empty before both.
+    std::string gridFolder;
+    /// The parameters were accepted but could not be saved: they stay in force, and a load
+    /// reads no file, until a save succeeds.
+    bool unsaved = false;
 
-/// The method in force: empty for the seven datum-shift parameters, otherwise the name (or
-/// path) of the shift grid, as GPS.ini keeps it under the key "grid" ("BETA2007.gsb"). Filled
-/// by LoadShiftParameters, set by the parameter dialog; user-interface thread only.
-extern std::string GridName;
+    /// Whether a grid is the method.
+    [[nodiscard]] bool UsesGrid() const { return !gridName.empty(); }
+};
 
 /// The folder of the running executable, without a trailing separator (except for the
 /// file-system root itself).
@@ -49,50 +62,43 @@ struct UnreadableValue {
 /// file, the system's `reason`, and that the defaults are in force instead of its values.
 [[nodiscard]] std::string UnreadableFileText(const std::string& path, std::string_view reason);
 
-/// What a load found: the place of the settings file in force, the keys of the file read whose
-/// values were no numbers (empty when none were, or when nothing was read), and the warning for
-/// a file that exists but could not be read (see UnreadableFileText).
+/// What a load found: the settings in force, the place of the settings file, the keys of the
+/// file read whose values were no numbers (empty when none were, or when nothing was read), and
+/// the warning for a file that exists but could not be read (see UnreadableFileText).
 struct LoadedSettings {
+    InForce settings;
     SettingsPlace place;
     std::vector<UnreadableValue> unreadable;
     std::optional<std::string> unreadableFile;  ///< set: the defaults are in force instead
 };
 
-/// Chooses the settings file in force for the running executable and the user, sets IniPath to
-/// it and fills Geodesy::ShiftParameters from the file its values come from, key by key, with the
-/// default of each missing or unreadable key, and GridName from the key "grid" (empty when
-/// missing). The file is read once, so a save by another program at the same time gives either
-/// its old or its new values, never a mixture. A file that exists but cannot be read gives
-/// the defaults and unreadableFile. Never fails and never creates a file. While accepted
-/// parameters are in force whose save failed, they stay and no file is read.
-LoadedSettings LoadShiftParameters();
+/// Chooses the settings file in force for the running executable and the user and reads the
+/// parameters from the file its values come from, key by key, with the default of each missing
+/// or unreadable key, and the method from the key "grid" (empty when missing). The file is read
+/// once, so a save by another program at the same time gives either its old or its new values,
+/// never a mixture. A file that exists but cannot be read gives the defaults and
+/// unreadableFile. Never fails and never creates a file. While the parameters of `current` are
+/// unsaved (see InForce::unsaved), they stay and no file is read.
+[[nodiscard]] LoadedSettings LoadSettings(const InForce& current = {});
 
-/// The folder that a relative grid path of GridName is taken from: that of the settings file
-/// the grid came from (read by the last load, or written by the last save); empty before both.
-[[nodiscard]] std::string GridFolder();
-
-/// Writes the seven fields of Geodesy::ShiftParameters and GridName to the settings file at
-/// IniPath, all in one atomic replacement of the file; the user's own settings file gets its folder
-/// made first. On failure the file keeps all its former values and the parameters stay in force,
-/// unsaved, until the process ends or a later save succeeds.
-[[nodiscard]] std::optional<SaveFailure> SaveShiftParameters();
+/// Writes the seven parameters and the method of `settings` to its settings file, all in one
+/// atomic replacement of the file; the user's own settings file gets its folder made first. On
+/// failure the file keeps all its former values and `settings` is marked unsaved: its
+/// parameters stay in force until a later save succeeds.
+[[nodiscard]] std::optional<SaveFailure> SaveSettings(InForce& settings);
 
 /// A setting of one window, such as GPS2GK's zone: the value of `key` in `section` of the
-/// settings file the values come from (see LoadShiftParameters), cut of blanks; nothing when
+/// settings file the values come from (see LoadSettings), cut of blanks; nothing when
 /// the file, the section or the key is missing or the file cannot be read.
 [[nodiscard]] std::optional<std::string> LoadWindowSetting(std::string_view section,
                                                            std::string_view key);
 
 /// Writes one window setting into the settings file in force (making the user's configuration
-/// folder first, as SaveShiftParameters does), leaving every other value as it is.
+/// folder first, as SaveSettings does), leaving every other value as it is. A user's own file
+/// that does not exist yet starts with the parameters and method of `inForce`.
 [[nodiscard]] std::optional<SaveFailure> SaveWindowSetting(std::string_view section,
                                                            std::string_view key,
-                                                           std::string_view value);
-
-/// Whether the parameters in force were accepted but could not be saved.
-[[nodiscard]] bool UnsavedParametersInForce();
-
-/// Lets the next LoadShiftParameters read the file again, as at the start of the program.
-void ForgetUnsavedParameters();
+                                                           std::string_view value,
+                                                           const InForce& inForce);
 
 }  // namespace Settings

@@ -1,6 +1,6 @@
 #pragma once
 
-// The pieces of the settings file below LoadShiftParameters and SaveShiftParameters: the path
+// The pieces of the settings file below LoadSettings and SaveSettings: the path
 // rules and the reading and writing of a whole parameter set at an explicit path (for tools
 // that keep their own file, and for tests).
 

@@ -71,17 +71,15 @@ TEST_P(ConvertLineTable, WritesTheLineAndReportsFailures) {
     const LineCase& c = GetParam();
     Scratch scratch;
     std::string out = "before\n";
-    bool converted = true;
-    const auto failure =
+    const LineResult result =
         ConvertLine(c.line, c.headerPossible, c.dialect,
-                    Make(c.direction, c.format, c.dialect, c.keepInput), scratch, out, converted);
+                    Make(c.direction, c.format, c.dialect, c.keepInput), scratch, out);
     EXPECT_EQ(out, "before\n" + c.output);
     if (c.failure.empty()) {
-        EXPECT_FALSE(failure.has_value()) << *failure;
+        EXPECT_FALSE(result.Failed()) << result.failure;
     } else {
-        ASSERT_TRUE(failure.has_value());
-        EXPECT_NE(failure->find(c.failure), std::string::npos) << *failure;
-        EXPECT_FALSE(converted);
+        ASSERT_TRUE(result.Failed());
+        EXPECT_NE(result.failure.find(c.failure), std::string::npos) << result.failure;
     }
 }
 
@@ -177,23 +175,62 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"KmlHeader", GK, Format::Kml, kBlanks, "Nr Y X H", true, "", ""}),
     Testing::RowName());
 
+// What the conversion of a chunk learns of each line: passed through, converted with the notes
+// its line deserves, or failed.
+struct OutcomeCase {
+    const char* name;
+    const char* line;
+    LineResult::Outcome outcome;
+    std::array<bool, kNotes> notes;  // OutsideDhdn, AssumedUtmZone, NumbersAfterValues
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LineOutcomeTable : public testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(LineOutcomeTable, TellsWhatBecameOfTheLineAndItsNotes) {
+    const OutcomeCase& c = GetParam();
+    Scratch scratch;
+    std::string out;
+    const LineResult result =
+        ConvertLine(c.line, false, Dialect{}, Make(GK, FIXED, Dialect{}, false), scratch, out);
+    EXPECT_EQ(result.outcome, c.outcome) << result.failure;
+    EXPECT_EQ(result.notes, c.notes);
+    EXPECT_EQ(result.failure.empty(), c.outcome != LineResult::Outcome::Failed) << result.failure;
+}
+
+constexpr std::array<bool, kNotes> kNone{};
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Lines, LineOutcomeTable, testing::Values(
+    OutcomeCase{"Comment",          "# Aufnahme 2019",                         LineResult::Outcome::PassedThrough, kNone},
+    OutcomeCase{"Point",            "P1 3564087.91 5993949.046 28.59",         LineResult::Outcome::Converted,     kNone},
+    OutcomeCase{"FarSouth",         "P1 3564087.91 4993949.046 28.59",         LineResult::Outcome::Converted,     {true, false, false}},
+    OutcomeCase{"NumbersAfter",     "P1 3564087.91 5993949.046 28.59 12.5 3",  LineResult::Outcome::Converted,     {false, false, true}},
+    OutcomeCase{"NoNumber",         "P1 3564087.91 x 28.59",                   LineResult::Outcome::Failed,        kNone},
+    OutcomeCase{"TooFewFields",     "P1 3564087.91",                           LineResult::Outcome::Failed,        kNone}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
 // Columns the user chose: height, name, northing, easting, then a remark.
 TEST(ChosenColumns, NameValuesAndRemarksWhereverTheyStand) {
     Conversion conversion = Make(GK, KEEP, kExcel, true);
     conversion.columns = Columns{1, {3, 2, 0}};
     Scratch scratch;
     std::string out;
-    bool converted = false;
-    EXPECT_FALSE(ConvertLine("H\xF6he;Punkt;Hochwert;Rechtswert;Notiz", true, kExcel, conversion,
-                             scratch, out, converted));
-    EXPECT_FALSE(ConvertLine("28,59;P1;5993949,046;3564087,91;alt", false, kExcel, conversion,
-                             scratch, out, converted));
-    EXPECT_TRUE(converted);
-    const auto failure =
-        ConvertLine("28,59;P2;x;3564087,91", false, kExcel, conversion, scratch, out, converted);
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_NE(failure->find("Feld 3 \u201Ex\u201C"), std::string::npos) << *failure;
-    EXPECT_EQ(ConvertLine("28,59;P3", false, kExcel, conversion, scratch, out, converted),
+    EXPECT_EQ(ConvertLine("H\xF6he;Punkt;Hochwert;Rechtswert;Notiz", true, kExcel, conversion,
+                          scratch, out)
+                  .outcome,
+              LineResult::Outcome::PassedThrough);
+    EXPECT_TRUE(
+        ConvertLine("28,59;P1;5993949,046;3564087,91;alt", false, kExcel, conversion, scratch, out)
+            .Converted());
+    const LineResult failed =
+        ConvertLine("28,59;P2;x;3564087,91", false, kExcel, conversion, scratch, out);
+    ASSERT_TRUE(failed.Failed());
+    EXPECT_NE(failed.failure.find("Feld 3 \u201Ex\u201C"), std::string::npos) << failed.failure;
+    EXPECT_EQ(ConvertLine("28,59;P3", false, kExcel, conversion, scratch, out).failure,
               "zu wenige Felder (2): erwartet werden drei Zahlen, davor wahlweise ein Punktname");
     EXPECT_EQ(out,
               "Punkt;Rechtswert;Hochwert;H\xF6he;Breite;L\xE4nge;H\xF6he;Notiz\r\n"
@@ -209,17 +246,15 @@ TEST(ChosenColumns, AMissingOrEmptyHeightIsReportedAsSuch) {
     conversion.columns = Columns{0, {1, 2, 3}};
     Scratch scratch;
     std::string out;
-    bool converted = false;
-    EXPECT_EQ(ConvertLine("P1;3564087,91;5993949,046", false, kExcel, conversion, scratch, out,
-                          converted),
-              "H\u00F6he fehlt (Spalte 4)");
-    EXPECT_EQ(ConvertLine("P2;3564087,91;5993949,046;", false, kExcel, conversion, scratch, out,
-                          converted),
-              "Feld 4 (H\u00F6he) ist leer");
+    EXPECT_EQ(
+        ConvertLine("P1;3564087,91;5993949,046", false, kExcel, conversion, scratch, out).failure,
+        "H\u00F6he fehlt (Spalte 4)");
+    EXPECT_EQ(
+        ConvertLine("P2;3564087,91;5993949,046;", false, kExcel, conversion, scratch, out).failure,
+        "Feld 4 (H\u00F6he) ist leer");
     // Without its name the line is still a point.
-    EXPECT_FALSE(ConvertLine("3564087,91;5993949,046;28,59", false, kExcel, conversion, scratch,
-                             out, converted));
-    EXPECT_TRUE(converted);
+    EXPECT_TRUE(ConvertLine("3564087,91;5993949,046;28,59", false, kExcel, conversion, scratch, out)
+                    .Converted());
 }
 
 // Input values beside results written with a decimal comma take the comma too.
@@ -228,9 +263,9 @@ TEST(ChosenColumns, KeptValuesTakeTheOutputsDecimalComma) {
     conversion.output.decimalComma = true;
     Scratch scratch;
     std::string out;
-    bool converted = false;
-    EXPECT_FALSE(ConvertLine("P1 M.;54.0721596;9.9778816;65.78", false, kSemicolons, conversion,
-                             scratch, out, converted));
+    EXPECT_TRUE(ConvertLine("P1 M.;54.0721596;9.9778816;65.78", false, kSemicolons, conversion,
+                            scratch, out)
+                    .Converted());
     EXPECT_EQ(out, "P1 M.;54,0721596;9,9778816;65,78;3564087,910;5993949,046;28,590\n");
 }
 

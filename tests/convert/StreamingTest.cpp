@@ -67,9 +67,8 @@ class Streaming : public testing::Test {
         bool headerPossible = true;
         std::istringstream in(text);
         for (std::string line; std::getline(in, line);) {
-            bool converted = false;
             static_cast<void>(
-                ConvertLine(line, headerPossible, Dialect{}, conversion_, scratch, out, converted));
+                ConvertLine(line, headerPossible, Dialect{}, conversion_, scratch, out));
             if (!IsBlankOrComment(StripLineEnd(line))) headerPossible = false;
         }
         return out;

@@ -108,16 +108,13 @@ TEST_P(UtmLines, AreWrittenAsThePointSays) {
     conversion.point.utmZonePrefix = c.prefix;
     Scratch scratch;
     std::string out;
-    bool converted = false;
-    const auto failure = ConvertLine(c.line, false, Dialect{}, conversion, scratch, out, converted);
+    const LineResult result = ConvertLine(c.line, false, Dialect{}, conversion, scratch, out);
     EXPECT_EQ(out, c.output);
     if (c.failure.empty()) {
-        EXPECT_FALSE(failure.has_value()) << *failure;
-        EXPECT_TRUE(converted);
+        EXPECT_TRUE(result.Converted()) << result.failure;
     } else {
-        ASSERT_TRUE(failure.has_value());
-        EXPECT_NE(failure->find(c.failure), std::string::npos) << *failure;
-        EXPECT_FALSE(converted);
+        ASSERT_TRUE(result.Failed());
+        EXPECT_NE(result.failure.find(c.failure), std::string::npos) << result.failure;
     }
 }
 
@@ -170,9 +167,8 @@ TEST_P(UtmCsvLines, HoldTheNumbers) {
     conversion.point.utmZone = c.utmZone;
     Scratch scratch;
     std::string out;
-    bool converted = false;
-    const auto failure = ConvertLine(c.line, false, Dialect{}, conversion, scratch, out, converted);
-    ASSERT_FALSE(failure.has_value()) << *failure;
+    const LineResult result = ConvertLine(c.line, false, Dialect{}, conversion, scratch, out);
+    ASSERT_TRUE(result.Converted()) << result.failure;
     ASSERT_TRUE(out.ends_with('\n')) << out;
     std::vector<std::string> fields;
     std::string_view rest(out.data(), out.size() - 1);

@@ -33,7 +33,7 @@ class OpeningTest : public WindowTest, public ::testing::WithParamInterface<Open
 
 TEST_P(OpeningTest, ShowsStartTextsEmptyResultsAndTheCaretInTheHeightBox) {
     const OpeningCase& c = GetParam();
-    const auto w = MakeWindow(c.kind);
+    const auto w = MakeWindow(c.kind, settings_);
     ShowAndActivate(*w);
 
     for (int k = 0; k < 3; ++k) {
@@ -45,7 +45,7 @@ TEST_P(OpeningTest, ShowsStartTextsEmptyResultsAndTheCaretInTheHeightBox) {
 
 TEST_P(OpeningTest, HasItsCaptionAFixedFrameAndTheTabOrderOfTheLayout) {
     const OpeningCase& c = GetParam();
-    const auto w = MakeWindow(c.kind);
+    const auto w = MakeWindow(c.kind, settings_);
     ShowAndActivate(*w);
 
     EXPECT_EQ(w->windowTitle(), c.caption);
@@ -65,7 +65,7 @@ TEST_P(OpeningTest, HasItsCaptionAFixedFrameAndTheTabOrderOfTheLayout) {
 }
 
 TEST_P(OpeningTest, ResultLabelsAreBorderedAndTheirTextCanBeSelected) {
-    const auto w = MakeWindow(GetParam().kind);
+    const auto w = MakeWindow(GetParam().kind, settings_);
     for (QLabel* label : w->Lb) {
         EXPECT_EQ(label->frameShape(), QFrame::Box);
         EXPECT_TRUE(label->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
@@ -80,7 +80,7 @@ TEST_P(OpeningTest, ResultLabelsAreBorderedAndTheirTextCanBeSelected) {
 }
 
 TEST_P(OpeningTest, PictureButtonsSayWhatTheyDo) {
-    const auto w = MakeWindow(GetParam().kind);
+    const auto w = MakeWindow(GetParam().kind, settings_);
     EXPECT_EQ(w->Cmd[0]->toolTip(), QStringLiteral("Datum-Shift-Parameter"));
     EXPECT_EQ(w->Cmd[4]->toolTip(), QStringLiteral("Berechnen"));
     EXPECT_EQ(w->Cmd[2]->toolTip(), QStringLiteral("Schließen"));
@@ -125,7 +125,7 @@ class ComputeTest : public WindowTest,
 TEST_P(ComputeTest, ShowsTheFixedWidthResultsWithThePointWhateverTheLocale) {
     const auto& [c, locale] = GetParam();
     ScopedLocale scoped(locale);
-    const auto w = MakeWindow(c.kind);
+    const auto w = MakeWindow(c.kind, settings_);
     for (int k = 0; k < 3; ++k) {
         if (!c.inputs[k].isEmpty()) w->Text1[k]->setText(c.inputs[k]);
     }
@@ -224,7 +224,7 @@ class ErrorTest : public WindowTest, public ::testing::WithParamInterface<ErrorC
 
 TEST_P(ErrorTest, ShowsTheMessageWithLocationTovAndLeavesEveryResultAsItWas) {
     const ErrorCase& c = GetParam();
-    const auto w = MakeWindow(c.kind);
+    const auto w = MakeWindow(c.kind, settings_);
     ShowAndActivate(*w);
     w->Cmd_Click(4);  // results of the start values, which must survive the failure
     const std::array<QString, 3> before = Results(*w);

@@ -70,7 +70,7 @@ class EnterTest : public WindowTest,
 
 TEST_P(EnterTest, ComputesLikeTheComputeButton) {
     const auto& [kind, box, key] = GetParam();
-    const auto w = MakeWindow(kind);
+    const auto w = MakeWindow(kind, settings_);
     ShowAndActivate(*w);
     MessageRecorder messages;
 
@@ -111,7 +111,7 @@ void PrintTo(const CopyCase& c, std::ostream* os) {
 class CopyTest : public WindowTest, public ::testing::WithParamInterface<CopyCase> {};
 
 TEST_P(CopyTest, AllResultsAreCopiedWithoutBlanksTabSeparatedWithALineEnd) {
-    const auto w = MakeWindow(GetParam().kind);
+    const auto w = MakeWindow(GetParam().kind, settings_);
     QAction* first = MenuEntry(w->Lb[0], QStringLiteral("Alle kopieren"));
     ASSERT_NE(first, nullptr);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -129,7 +129,7 @@ TEST_P(CopyTest, AllResultsAreCopiedWithoutBlanksTabSeparatedWithALineEnd) {
 }
 
 TEST_P(CopyTest, OneResultIsCopiedWithoutItsPaddingBlanks) {
-    const auto w = MakeWindow(GetParam().kind);
+    const auto w = MakeWindow(GetParam().kind, settings_);
     w->Cmd_Click(4);
     QAction* copy = MenuEntry(w->Lb[2], QStringLiteral("Kopieren"));
     ASSERT_NE(copy, nullptr);
@@ -138,7 +138,7 @@ TEST_P(CopyTest, OneResultIsCopiedWithoutItsPaddingBlanks) {
 }
 
 TEST_P(CopyTest, ResultLabelsHaveTheirOwnMenuTheWindowKeepsItsOwn) {
-    const auto w = MakeWindow(GetParam().kind);
+    const auto w = MakeWindow(GetParam().kind, settings_);
     EXPECT_EQ(w->Lb[0]->contextMenuPolicy(), Qt::ActionsContextMenu);
     EXPECT_EQ(MenuTexts(w->Lb[0]), GetParam().latitudeMenu);
     EXPECT_EQ(MenuTexts(w->Lb[2]), (QStringList{"Kopieren", "Alle kopieren", "Auf Karte zeigen"}));
@@ -147,7 +147,7 @@ TEST_P(CopyTest, ResultLabelsHaveTheirOwnMenuTheWindowKeepsItsOwn) {
 }
 
 TEST_P(CopyTest, SelectAllAndCtrlCCopiesNoBlanks) {
-    const auto w = MakeWindow(GetParam().kind);
+    const auto w = MakeWindow(GetParam().kind, settings_);
     ShowAndActivate(*w);
     w->Cmd_Click(4);
     QGuiApplication::clipboard()->clear();
@@ -161,7 +161,7 @@ TEST_P(CopyTest, SelectAllAndCtrlCCopiesNoBlanks) {
 }
 
 TEST_P(CopyTest, DoubleClickSelectsTheWholeNumber) {
-    const auto w = MakeWindow(GetParam().kind);
+    const auto w = MakeWindow(GetParam().kind, settings_);
     ShowAndActivate(*w);
     w->Cmd_Click(4);
     // On the last digits, right of the decimal point.
@@ -202,7 +202,7 @@ class SpreadsheetCopyTest : public WindowTest,
 TEST_P(SpreadsheetCopyTest, EveryCopyHasTheLocalesDecimalSeparatorTheLabelsKeepThePoint) {
     const SpreadsheetCase& c = GetParam();
     ScopedLocale locale(c.locale);
-    const auto w = MakeWindow(c.kind);
+    const auto w = MakeWindow(c.kind, settings_);
     ShowAndActivate(*w);
     w->Cmd_Click(4);
     EXPECT_EQ(Results(*w), StartResults(c.kind));
@@ -232,10 +232,10 @@ using SpreadsheetRowPasteTest = SpreadsheetCopyTest;
 TEST_P(SpreadsheetRowPasteTest, KorvansRowPastedIntoGPS2GKFillsAllThreeBoxes) {
     const SpreadsheetCase& c = GetParam();
     ScopedLocale locale(c.locale);
-    Forms::Korvan korvan;
+    Forms::Korvan korvan(settings_);
     korvan.Cmd_Click(4);
     korvan.CopyAllResults();
-    Forms::GPS2GK gps2gk;
+    Forms::GPS2GK gps2gk(settings_);
     ShowAndActivate(gps2gk);
     gps2gk.Text1[0]->setFocus();
     gps2gk.Text1[0]->selectAll();
@@ -249,7 +249,7 @@ TEST_P(SpreadsheetRowPasteTest, KorvansRowPastedIntoGPS2GKFillsAllThreeBoxes) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(gps2gk.Text1[k]->text(), fields[k]) << "box " << k;
     EXPECT_TRUE(messages.Messages().empty());
     // As if the row had been typed with points.
-    Forms::GPS2GK typed;
+    Forms::GPS2GK typed(settings_);
     for (int k = 0; k < 3; ++k)
         typed.Text1[k]->setText(QString(fields[k]).replace(QLatin1Char(','), QLatin1Char('.')));
     typed.Cmd_Click(4);
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Locales, SpreadsheetRowPasteTest,
 using DmsCopyTest = WindowTest;
 
 TEST_F(DmsCopyTest, KorvanCopiesLatitudeAndLongitudeInDegreesMinutesSeconds) {
-    Forms::Korvan korvan;
+    Forms::Korvan korvan(settings_);
     QAction* latitude = MenuEntry(korvan.Lb[0], QStringLiteral("Kopieren (Grad Minuten Sekunden)"));
     QAction* longitude =
         MenuEntry(korvan.Lb[1], QStringLiteral("Kopieren (Grad Minuten Sekunden)"));
@@ -306,13 +306,13 @@ class KeypadTest : public WindowTest, public ::testing::WithParamInterface<BoxOf
   protected:
     // Runs `use` on a number box of the window of the parameter.
     void WithBox(const std::function<void(QLineEdit&)>& use) {
-        Forms::Korvan korvan;
+        Forms::Korvan korvan(settings_);
         if (GetParam() == BoxOf::Korvan) return use(*korvan.Text1[0]);
         if (GetParam() == BoxOf::GPS2GK) {
-            Forms::GPS2GK gps2gk;
+            Forms::GPS2GK gps2gk(settings_);
             return use(*gps2gk.Text1[1]);
         }
-        Forms::FEinstell dialog(&korvan);
+        Forms::FEinstell dialog(settings_, &korvan);
         use(*dialog.Text1[3]);
     }
 };
@@ -358,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, KeypadTest,
 class PasteTest : public WindowTest, public ::testing::WithParamInterface<WindowKind> {};
 
 TEST_P(PasteTest, ASpreadsheetCellPastedIntoTheFirstBoxComputes) {
-    const auto w = MakeWindow(GetParam());
+    const auto w = MakeWindow(GetParam(), settings_);
     ShowAndActivate(*w);
     const QString cell = GetParam() == WindowKind::Korvan ? QStringLiteral("3564087.91\n")
                                                           : QStringLiteral("54.0721596\r\n");
@@ -377,7 +377,7 @@ TEST_P(PasteTest, ASpreadsheetCellPastedIntoTheFirstBoxComputes) {
 
 TEST_P(PasteTest, ABoxWithALineBreakAroundItsNumberStillComputes) {
     // Text that reached the box by another way than the paste keys.
-    const auto w = MakeWindow(GetParam());
+    const auto w = MakeWindow(GetParam(), settings_);
     w->Text1[2]->setText(w->Text1[2]->text() + QStringLiteral("\n"));
     MessageRecorder messages;
 
@@ -409,7 +409,7 @@ class UnreadableTest : public WindowTest, public ::testing::WithParamInterface<U
 
 TEST_P(UnreadableTest, TheBoxGetsTheFocusWithItsTextSelected) {
     const UnreadableCase& c = GetParam();
-    const auto w = MakeWindow(c.kind);
+    const auto w = MakeWindow(c.kind, settings_);
     ShowAndActivate(*w);
     w->Text1[c.box]->setText(c.text);
     w->Cmd[4]->setFocus();
@@ -452,7 +452,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, UnreadableTest, ::testing::Values(
 using FocusAfterErrorTest = WindowTest;
 
 TEST_F(FocusAfterErrorTest, AComputationThatFailsAfterReadingLeavesTheFocusAlone) {
-    Forms::Korvan korvan;
+    Forms::Korvan korvan(settings_);
     ShowAndActivate(korvan);
     korvan.Text1[1]->setText(QStringLiteral("1E300"));  // read, but beyond the projection
     korvan.Cmd[4]->setFocus();
@@ -465,9 +465,9 @@ TEST_F(FocusAfterErrorTest, AComputationThatFailsAfterReadingLeavesTheFocusAlone
 }
 
 TEST_F(FocusAfterErrorTest, TheParameterDialogFocusesTheBoxItCouldNotRead) {
-    Forms::Korvan korvan;
+    Forms::Korvan korvan(settings_);
     korvan.show();
-    Forms::FEinstell dialog(&korvan);
+    Forms::FEinstell dialog(settings_, &korvan);
     ShowAndActivate(dialog);
     dialog.Text1[3]->setText(QStringLiteral("9,822,1"));
     MessageRecorder messages;
@@ -495,7 +495,7 @@ void PrintTo(const DmsInputCase& c, std::ostream* os) {
 class DmsInputTest : public WindowTest, public ::testing::WithParamInterface<DmsInputCase> {};
 
 TEST_P(DmsInputTest, GPS2GKReadsDegreesMinutesSeconds) {
-    Forms::GPS2GK gps2gk;
+    Forms::GPS2GK gps2gk(settings_);
     gps2gk.Text1[0]->setText(GetParam().latitude);
     gps2gk.Text1[1]->setText(GetParam().longitude);
     MessageRecorder messages;
@@ -536,7 +536,7 @@ class ZoneTest : public WindowTest, public ::testing::WithParamInterface<ZoneCas
 
 TEST_P(ZoneTest, TheZoneMenuPicksTheZoneAndTheTitleNamesIt) {
     const ZoneCase& c = GetParam();
-    Forms::GPS2GK gps2gk;
+    Forms::GPS2GK gps2gk(settings_);
     ASSERT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK")) << "zone 3 at every start";
     for (int k = 0; k < 3; ++k) gps2gk.Text1[k]->setText(c.inputs[k]);
 
@@ -568,7 +568,7 @@ INSTANTIATE_TEST_SUITE_P(Zones, ZoneTest, ::testing::Values(
 using ZoneMenuTest = WindowTest;
 
 TEST_F(ZoneMenuTest, TheWindowsMenuOffersTheZonesOneTickedAtATime) {
-    Forms::GPS2GK gps2gk;
+    Forms::GPS2GK gps2gk(settings_);
     EXPECT_TRUE(gps2gk.actions().contains(gps2gk.MenuZone->menuAction()));
     EXPECT_EQ(gps2gk.MenuZone->title(), QStringLiteral("Meridianstreifen"));
     EXPECT_EQ(MenuTexts(gps2gk.MenuZone), (QStringList{"2 (6° Ost)", "3 (9° Ost)", "4 (12° Ost)",
@@ -599,7 +599,7 @@ class SavedZoneTest : public WindowTest, public ::testing::WithParamInterface<Sa
 
 TEST_P(SavedZoneTest, ANewWindowStartsInTheZoneTheFileKeeps) {
     if (!GetParam().file.empty()) WriteFile(SettingsFilePath(), GetParam().file);
-    Forms::GPS2GK gps2gk;
+    Forms::GPS2GK gps2gk(settings_);
     EXPECT_EQ(gps2gk.Zone(), GetParam().zone);
 }
 
@@ -618,19 +618,19 @@ TEST_F(SavedZoneTest, TheMenuKeepsTheZoneForTheNextWindowAndLeavesTheParametersA
     const std::string before = "[GPS]\ndx=1\n";
     WriteFile(SettingsFilePath(), before);
     {
-        Forms::GPS2GK gps2gk;
+        Forms::GPS2GK gps2gk(settings_);
         gps2gk.MenuZoneItem[2]->trigger();  // 4
     }
     EXPECT_EQ(ReadFile(SettingsFilePath()), before + "[GPS2GK]\nzone=4\n");
     {
-        Forms::GPS2GK gps2gk;
+        Forms::GPS2GK gps2gk(settings_);
         EXPECT_EQ(gps2gk.Zone(), 4);
         EXPECT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK – Streifen 4"));
         gps2gk.MenuZoneItem[4]->trigger();  // automatic
     }
-    Forms::GPS2GK gps2gk;
+    Forms::GPS2GK gps2gk(settings_);
     EXPECT_EQ(gps2gk.Zone(), std::nullopt);
-    EXPECT_EQ(Geodesy::ShiftParameters.dx, 1.0);
+    EXPECT_EQ(settings_.parameters.dx, 1.0);
 }
 
 // ---- Greyed results -----------------------------------------------------------------------
@@ -638,7 +638,7 @@ TEST_F(SavedZoneTest, TheMenuKeepsTheZoneForTheNextWindowAndLeavesTheParametersA
 class StaleTest : public WindowTest, public ::testing::WithParamInterface<WindowKind> {};
 
 TEST_P(StaleTest, EditingAnInputGreysTheResultsUntilTheNextComputation) {
-    const auto w = MakeWindow(GetParam());
+    const auto w = MakeWindow(GetParam(), settings_);
     ShowAndActivate(*w);
     w->Cmd_Click(4);
     ASSERT_EQ(Stale(*w), kNoneStale);
@@ -657,7 +657,7 @@ TEST_P(StaleTest, EditingAnInputGreysTheResultsUntilTheNextComputation) {
 }
 
 TEST_P(StaleTest, AFailedComputationLeavesTheResultsGreyed) {
-    const auto w = MakeWindow(GetParam());
+    const auto w = MakeWindow(GetParam(), settings_);
     ShowAndActivate(*w);
     w->Cmd_Click(4);
     w->Text1[2]->selectAll();
@@ -676,8 +676,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, StaleTest,
 using StaleParametersTest = WindowTest;
 
 TEST_F(StaleParametersTest, AcceptedParametersGreyTheResultsOfBothWindowsCancelDoesNot) {
-    Forms::Korvan korvan;
-    Forms::GPS2GK gps2gk;
+    Forms::Korvan korvan(settings_);
+    Forms::GPS2GK gps2gk(settings_);
     gps2gk.show();
     ShowAndActivate(korvan);
     korvan.Cmd_Click(4);
@@ -695,7 +695,7 @@ TEST_F(StaleParametersTest, AcceptedParametersGreyTheResultsOfBothWindowsCancelD
 }
 
 TEST_F(StaleParametersTest, AnotherZoneGreysTheResults) {
-    Forms::GPS2GK gps2gk;
+    Forms::GPS2GK gps2gk(settings_);
     gps2gk.Cmd_Click(4);
     gps2gk.SetZone(3);
     EXPECT_EQ(Stale(gps2gk), kNoneStale) << "the same zone again";
@@ -719,8 +719,8 @@ std::vector<W*> VisibleWindows() {
 using WayBackTest = WindowTest;
 
 TEST_F(WayBackTest, BothWindowsNameTheWayAndItsShortcutInTheirMenu) {
-    Forms::Korvan korvan;
-    Forms::GPS2GK gps2gk;
+    Forms::Korvan korvan(settings_);
+    Forms::GPS2GK gps2gk(settings_);
     EXPECT_EQ(korvan.MenuOtherWindow->text(), QStringLiteral("WGS84 → GK …"));
     EXPECT_EQ(gps2gk.MenuOtherWindow->text(), QStringLiteral("GK → WGS84 …"));
     for (Forms::ConversionWindow* w : {static_cast<Forms::ConversionWindow*>(&korvan),
@@ -731,10 +731,10 @@ TEST_F(WayBackTest, BothWindowsNameTheWayAndItsShortcutInTheirMenu) {
 }
 
 TEST_F(WayBackTest, CtrlGInGPS2GKOpensKorvanWithItsStartValuesWhenNoneIsOpen) {
-    Forms::GPS2GK gps2gk;
+    Forms::GPS2GK gps2gk(settings_);
     ShowAndActivate(gps2gk);
     ASSERT_TRUE(VisibleWindows<Forms::Korvan>().empty());
-    Geodesy::ShiftParameters = Geodesy::ShiftParameterSet{};
+    settings_.parameters = Geodesy::ShiftParameterSet{};
 
     QTest::keyClick(gps2gk.Text1[2], Qt::Key_G, Qt::ControlModifier);
 
@@ -743,16 +743,16 @@ TEST_F(WayBackTest, CtrlGInGPS2GKOpensKorvanWithItsStartValuesWhenNoneIsOpen) {
     QPointer<Forms::Korvan> korvan(opened.front());
     EXPECT_TRUE(QTest::qWaitForWindowActive(korvan));
     EXPECT_EQ(korvan->Text1[0]->text(), QStringLiteral("3564087.91"));
-    EXPECT_EQ(Geodesy::ShiftParameters.dx, 591.28) << "its load event ran";
+    EXPECT_EQ(settings_.parameters.dx, 591.28) << "its load event ran";
     korvan->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return korvan.isNull(); })) << "closing unloads it";
 }
 
 TEST_F(WayBackTest, CtrlGInGPS2GKBringsTheOpenKorvanToTheFrontAsItIs) {
-    Forms::Korvan korvan;
+    Forms::Korvan korvan(settings_);
     korvan.show();
     korvan.Text1[0]->setText(QStringLiteral("3500000"));
-    Forms::GPS2GK gps2gk;
+    Forms::GPS2GK gps2gk(settings_);
     ShowAndActivate(gps2gk);
 
     QTest::keyClick(gps2gk.Text1[2], Qt::Key_G, Qt::ControlModifier);

@@ -16,6 +16,7 @@
 #include "TempFolder.hpp"
 #include "WindowTesting.hpp"
 #include "forms/FEinstell.hpp"
+#include "forms/GPS2GK.hpp"
 #include "forms/Korvan.hpp"
 #include "forms/NumberBox.hpp"
 #include "forms/ResultLabel.hpp"
@@ -43,7 +44,7 @@ void TypeTexts(Forms::FEinstell& dialog, const Texts& texts) {
 }
 
 std::string SavedText(const char* key) {
-    return Settings::FindProfileValue(Testing::ReadBytes(Settings::IniPath), "GPS", key)
+    return Settings::FindProfileValue(Testing::ReadBytes(SettingsFilePath()), "GPS", key)
         .value_or("(missing)");
 }
 
@@ -53,7 +54,7 @@ class FEinstellTest : public WindowTest {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
-        owner_ = std::make_unique<Forms::Korvan>();
+        owner_ = std::make_unique<Forms::Korvan>(settings_);
         owner_->show();
     }
     void TearDown() override {
@@ -64,7 +65,7 @@ class FEinstellTest : public WindowTest {
 };
 
 TEST_F(FEinstellTest, HasTheLayoutOfTheParameterDialog) {
-    Forms::FEinstell dialog(owner_.get());
+    Forms::FEinstell dialog(settings_, owner_.get());
     ShowAndActivate(dialog);
 
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Datum-Shift-Parameter Bessel -> WGS84"));
@@ -132,17 +133,17 @@ TEST_F(FEinstellTest, HasTheLayoutOfTheParameterDialog) {
 
 TEST_F(FEinstellTest, OpensFilledWithTheParametersInForce) {
     {
-        Forms::FEinstell dialog(owner_.get());
+        Forms::FEinstell dialog(settings_, owner_.get());
         EXPECT_EQ(BoxTexts(dialog), kDefaultTexts) << "no settings file: the defaults";
     }
-    Geodesy::ShiftParameters = kSomeSet;
-    Forms::FEinstell dialog(owner_.get());
+    settings_.parameters = kSomeSet;
+    Forms::FEinstell dialog(settings_, owner_.get());
     EXPECT_EQ(BoxTexts(dialog), kSomeSetTexts);
 }
 
 TEST_F(FEinstellTest, OpensFilledWithThePointUnderACommaLocale) {
     ScopedLocale german("de_DE.UTF-8");
-    Forms::FEinstell dialog(owner_.get());
+    Forms::FEinstell dialog(settings_, owner_.get());
     EXPECT_EQ(BoxTexts(dialog), kDefaultTexts);
 }
 
@@ -162,14 +163,14 @@ class PresetTest : public FEinstellTest, public ::testing::WithParamInterface<Pr
 
 TEST_P(PresetTest, OnlyRefillsTheBoxes) {
     const PresetCase& c = GetParam();
-    const Geodesy::ShiftParameterSet before = Geodesy::ShiftParameters;
-    Forms::FEinstell dialog(owner_.get());
+    const Geodesy::ShiftParameterSet before = settings_.parameters;
+    Forms::FEinstell dialog(settings_, owner_.get());
     dialog.show();
 
     dialog.cmd[c.index]->click();
 
     EXPECT_EQ(BoxTexts(dialog), c.texts);
-    EXPECT_EQ(Geodesy::ShiftParameters, before);
+    EXPECT_EQ(dialog.Accepted().parameters, before);
     EXPECT_FALSE(SettingsFileExists());
     EXPECT_TRUE(dialog.isVisible());
 }
@@ -188,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Accepting, cancelling, closing -------------------------------------------------------
 
 TEST_F(FEinstellTest, AcceptStoresAllSevenValuesSavesThemAndCloses) {
-    Forms::FEinstell dialog(owner_.get());
+    Forms::FEinstell dialog(settings_, owner_.get());
     dialog.show();
     TypeTexts(dialog, kSomeSetTexts);
     dialog.Text1[1]->setText(QStringLiteral("  -70  "));  // blanks around a number are allowed
@@ -197,7 +198,7 @@ TEST_F(FEinstellTest, AcceptStoresAllSevenValuesSavesThemAndCloses) {
     dialog.cmd[0]->click();
 
     EXPECT_TRUE(messages.Messages().empty());
-    EXPECT_EQ(Geodesy::ShiftParameters, kSomeSet);
+    EXPECT_EQ(dialog.Accepted().parameters, kSomeSet);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.isVisible());
     ASSERT_TRUE(SettingsFileExists());
@@ -209,7 +210,7 @@ TEST_F(FEinstellTest, AcceptStoresAllSevenValuesSavesThemAndCloses) {
 
 TEST_F(FEinstellTest, AcceptUnderACommaLocaleSavesThePoint) {
     ScopedLocale german("de_DE.UTF-8");
-    Forms::FEinstell dialog(owner_.get());
+    Forms::FEinstell dialog(settings_, owner_.get());
     dialog.show();
     dialog.Text1[0]->setText(QStringLiteral("591.5"));
     MessageRecorder messages;
@@ -217,7 +218,7 @@ TEST_F(FEinstellTest, AcceptUnderACommaLocaleSavesThePoint) {
     dialog.cmd[0]->click();
 
     EXPECT_TRUE(messages.Messages().empty());
-    EXPECT_DOUBLE_EQ(Geodesy::ShiftParameters.dx, 591.5);
+    EXPECT_DOUBLE_EQ(dialog.Accepted().parameters.dx, 591.5);
     EXPECT_EQ(SavedText("dx"), "591.5");
 }
 
@@ -229,9 +230,9 @@ void PrintTo(Leave leave, std::ostream* os) {
 class LeaveTest : public FEinstellTest, public ::testing::WithParamInterface<Leave> {};
 
 TEST_P(LeaveTest, StoresNothingAndTheNextOpeningShowsTheOldValues) {
-    const Geodesy::ShiftParameterSet before = Geodesy::ShiftParameters;
+    const Geodesy::ShiftParameterSet before = settings_.parameters;
     {
-        Forms::FEinstell dialog(owner_.get());
+        Forms::FEinstell dialog(settings_, owner_.get());
         dialog.show();
         dialog.cmd[3]->click();  // a preset
         dialog.Text1[0]->setText(QStringLiteral("1"));
@@ -242,10 +243,10 @@ TEST_P(LeaveTest, StoresNothingAndTheNextOpeningShowsTheOldValues) {
         }
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(dialog.Accepted().parameters, before);
     }
-    EXPECT_EQ(Geodesy::ShiftParameters, before);
     EXPECT_FALSE(SettingsFileExists());
-    Forms::FEinstell next(owner_.get());
+    Forms::FEinstell next(settings_, owner_.get());
     EXPECT_EQ(BoxTexts(next), kDefaultTexts);
 }
 
@@ -268,8 +269,8 @@ class StrictAcceptTest : public FEinstellTest,
 
 TEST_P(StrictAcceptTest, ABoxWithoutANumberIsReportedAndNothingIsStoredOrSaved) {
     const NotANumberCase& c = GetParam();
-    const Geodesy::ShiftParameterSet before = Geodesy::ShiftParameters;
-    Forms::FEinstell dialog(owner_.get());
+    const Geodesy::ShiftParameterSet before = settings_.parameters;
+    Forms::FEinstell dialog(settings_, owner_.get());
     dialog.show();
     TypeTexts(dialog, kSomeSetTexts);  // valid new values in every other box
     dialog.Text1[c.box]->setText(c.text);
@@ -284,7 +285,7 @@ TEST_P(StrictAcceptTest, ABoxWithoutANumberIsReportedAndNothingIsStoredOrSaved) 
               QStringLiteral("Folgender Fehler erfolgte:\r\nTypen unverträglich\r\n"
                              " Errornummer:13\r\nin: ini\r\n\r\n") +
                   c.reason);
-    EXPECT_EQ(Geodesy::ShiftParameters, before);
+    EXPECT_EQ(dialog.Accepted().parameters, before);
     EXPECT_FALSE(SettingsFileExists());
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.Text1[c.box]->text(), c.text);
@@ -304,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The boxes take the decimal comma the conversion windows take.
 TEST_F(FEinstellTest, AcceptReadsADecimalComma) {
-    Forms::FEinstell dialog(owner_.get());
+    Forms::FEinstell dialog(settings_, owner_.get());
     dialog.show();
     TypeTexts(dialog, kSomeSetTexts);
     dialog.Text1[0]->setText(QStringLiteral("591,5"));
@@ -314,16 +315,16 @@ TEST_F(FEinstellTest, AcceptReadsADecimalComma) {
     dialog.cmd[0]->click();
 
     EXPECT_TRUE(messages.Messages().empty());
-    EXPECT_EQ(Geodesy::ShiftParameters.dx, 591.5);
-    EXPECT_EQ(Geodesy::ShiftParameters.rotz, -0.25);
+    EXPECT_EQ(dialog.Accepted().parameters.dx, 591.5);
+    EXPECT_EQ(dialog.Accepted().parameters.rotz, -0.25);
     EXPECT_EQ(SavedText("dx"), "591.5");
     EXPECT_EQ(SavedText("rotz"), "-0.25");
 }
 
 // The preset whose seven values the boxes hold is pressed; "Vorgabe" is the program's own.
 TEST_F(FEinstellTest, TheActivePresetIsMarkedAndVorgabeRestoresTheDefaults) {
-    const Geodesy::ShiftParameterSet before = Geodesy::ShiftParameters;
-    Forms::FEinstell dialog(owner_.get());
+    const Geodesy::ShiftParameterSet before = settings_.parameters;
+    Forms::FEinstell dialog(settings_, owner_.get());
     dialog.show();
     const auto pressed = [&] {
         std::vector<int> indices;
@@ -346,12 +347,12 @@ TEST_F(FEinstellTest, TheActivePresetIsMarkedAndVorgabeRestoresTheDefaults) {
     dialog.cmd[5]->click();
     EXPECT_EQ(BoxTexts(dialog), kDefaultTexts);
     EXPECT_EQ(pressed(), std::vector<int>{5});
-    EXPECT_EQ(Geodesy::ShiftParameters, before) << "nothing stored yet";
+    EXPECT_EQ(dialog.Accepted().parameters, before) << "nothing stored yet";
 }
 
 TEST_F(FEinstellTest, AFailedSaveIsReportedWithPathAndReasonAndTheValuesStayInForce) {
-    Settings::IniPath = "/nonexistent-korvan-folder/GPS.ini";
-    Forms::FEinstell dialog(owner_.get());
+    settings_.iniPath = "/nonexistent-korvan-folder/GPS.ini";
+    Forms::FEinstell dialog(settings_, owner_.get());
     dialog.show();
     TypeTexts(dialog, kSomeSetTexts);
     MessageRecorder messages;
@@ -368,8 +369,30 @@ TEST_F(FEinstellTest, AFailedSaveIsReportedWithPathAndReasonAndTheValuesStayInFo
     EXPECT_TRUE(lines[1].contains(QStringLiteral("/nonexistent-korvan-folder/GPS.ini")));
     EXPECT_EQ(lines[2], QStringLiteral(" Errornummer:75"));
     EXPECT_EQ(lines[3], QStringLiteral("in: ini"));
-    EXPECT_EQ(Geodesy::ShiftParameters, kSomeSet);
+    EXPECT_EQ(dialog.Accepted().parameters, kSomeSet);
+    EXPECT_TRUE(dialog.Accepted().unsaved);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// The window puts accepted values in force although their save failed, and a window loaded
+// afterwards keeps them instead of reading the settings file.
+TEST_F(FEinstellTest, AcceptedValuesWhoseSaveFailedStayInForceForEveryWindow) {
+    settings_.iniPath = "/nonexistent-korvan-folder/GPS.ini";
+    MessageRecorder messages;
+    const bool answered = AnswerModal<Forms::FEinstell>(
+        [&](Forms::FEinstell& dialog) {
+            TypeTexts(dialog, kSomeSetTexts);
+            dialog.cmd[0]->click();
+        },
+        [&] { owner_->Cmd_Click(0); });
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(messages.Messages().size(), 1u) << "the failed save";
+    EXPECT_EQ(settings_.parameters, kSomeSet);
+    EXPECT_TRUE(settings_.unsaved);
+
+    const Forms::GPS2GK gps2gk(settings_);
+    EXPECT_EQ(settings_.parameters, kSomeSet);
+    EXPECT_FALSE(SettingsFileExists());
 }
 
 // ---- From the conversion windows ----------------------------------------------------------
@@ -377,7 +400,7 @@ TEST_F(FEinstellTest, AFailedSaveIsReportedWithPathAndReasonAndTheValuesStayInFo
 class FromWindowTest : public WindowTest, public ::testing::WithParamInterface<WindowKind> {};
 
 TEST_P(FromWindowTest, SettingsButtonOpensTheDialogModallyCentredOverTheWindow) {
-    const auto w = MakeWindow(GetParam());
+    const auto w = MakeWindow(GetParam(), settings_);
     w->move(200, 200);  // room on every side, so that the screen does not move the dialog
     ShowAndActivate(*w);
     const bool answered = AnswerModal<Forms::FEinstell>(
@@ -397,7 +420,7 @@ TEST_P(FromWindowTest, SettingsButtonOpensTheDialogModallyCentredOverTheWindow) 
 // Enter accepts the dialog, and Enter right after it computes: the focus is back in the
 // window's box, not on the settings button that opened the dialog.
 TEST_P(FromWindowTest, EnterAcceptsAndTheNextEnterComputes) {
-    const auto w = MakeWindow(GetParam());
+    const auto w = MakeWindow(GetParam(), settings_);
     ShowAndActivate(*w);
     w->Cmd[0]->setFocus();  // as a click on it leaves it
     for (Forms::ResultLabel* label : w->Lb) label->clear();
@@ -455,7 +478,7 @@ class NewParametersTest : public WindowTest,
 
 TEST_P(NewParametersTest, AcceptedParametersApplyFromTheNextComputationOnly) {
     const NewParametersCase& c = GetParam();
-    const auto w = MakeWindow(c.kind);
+    const auto w = MakeWindow(c.kind, settings_);
     ShowAndActivate(*w);
     w->Cmd_Click(4);
     const std::array<QString, 3> first = Results(*w);

@@ -69,7 +69,7 @@ class FileConversionTest : public WindowTest {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
-        window_ = MakeWindow(WindowKind::Korvan);
+        window_ = MakeWindow(WindowKind::Korvan, settings_);
     }
 
     std::unique_ptr<Forms::ConversionWindow> window_;
@@ -84,7 +84,7 @@ TEST_F(FileConversionTest, ConvertsAnExcelListIntoItsDialectAndSumsUp) {
                         "Punkt;Rechtswert;Hochwert;H\xF6he\r\n"
                         "P1 M\xFChle;3564087,91;5993949,046;28,59\r\n"
                         "P2;3564087,91;x;28,59\r\n");
-    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs, settings_,
                           window_.get());
     EXPECT_EQ(dialog.OutputEdit->text(), QString::fromStdString(folder_.File("liste-wgs84.csv")));
     EXPECT_TRUE(dialog.KeepInputBox->isChecked());
@@ -115,7 +115,7 @@ TEST_F(FileConversionTest, ConvertsAnExcelListIntoItsDialectAndSumsUp) {
 
 // The preview reads a file's start as the conversion will: a GPX file as its points, a UTF-8
 // list without its byte-order mark, and XML that is no GPX and a UTF-16 file not at all, with
-// the reason in their place.
+// the run's reason in their place ("%f" stands for the file's path).
 TEST_F(FileConversionTest, ThePreviewShowsTheFileAsTheConversionReadsIt) {
     struct Case {
         const char* name;
@@ -138,8 +138,8 @@ TEST_F(FileConversionTest, ThePreviewShowsTheFileAsTheConversionReadsIt) {
          "<?xml version=\"1.0\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>"
          "<Placemark><name>P1</name></Placemark></Document></kml>\n",
          Convert::Direction::WgsToGk,
-         {{QStringLiteral("keine GPX-Datei: ihr Wurzelelement ist <kml> (KML wird geschrieben, "
-                          "aber nicht gelesen)")}}},
+         {{QStringLiteral("%f: keine GPX-Datei: ihr Wurzelelement ist <kml> (KML wird "
+                          "geschrieben, aber nicht gelesen)")}}},
         {"Utf8WithByteOrderMark",
          "punkte.txt",
          "\xEF\xBB\xBFP1 3564087.91 5993949.046 28.59\n",
@@ -152,20 +152,24 @@ TEST_F(FileConversionTest, ThePreviewShowsTheFileAsTheConversionReadsIt) {
                      "1\0",
                      6),
          Convert::Direction::GkToWgs,
-         {{QStringLiteral("Die Datei ist in UTF-16LE gespeichert.")}}},
+         {{QStringLiteral("%f ist in UTF-16LE gespeichert; gelesen werden UTF-8 und "
+                          "Windows-1252 (in Excel: „CSV UTF-8“ oder „CSV "
+                          "(Trennzeichen-getrennt)“)")}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string input = folder_.File(c.file);
         Testing::WriteBytes(input, c.bytes);
-        FileConversion dialog(QString::fromStdString(input), c.direction, window_.get());
+        FileConversion dialog(QString::fromStdString(input), c.direction, settings_, window_.get());
         ASSERT_EQ(dialog.Preview->rowCount(), static_cast<int>(c.rows.size()));
         for (int r = 0; r < dialog.Preview->rowCount(); ++r) {
             const QStringList& row = c.rows[static_cast<std::size_t>(r)];
             for (int k = 0; k < static_cast<int>(row.size()); ++k) {
                 const QTableWidgetItem* item = dialog.Preview->item(r, k);
                 ASSERT_NE(item, nullptr) << "row " << r << ", column " << k;
-                EXPECT_EQ(item->text(), row[k]) << "row " << r << ", column " << k;
+                QString expected = row[k];
+                expected.replace(QStringLiteral("%f"), QString::fromStdString(input));
+                EXPECT_EQ(item->text(), expected) << "row " << r << ", column " << k;
             }
         }
     }
@@ -188,7 +192,7 @@ TEST_F(FileConversionTest, GpxForLatitudeAndLongitudeOnlyAndOutputBesideTheInput
 
     const std::string input = folder_.File("punkte.txt");
     Testing::WriteBytes(input, "P1 3564087.91 5993949.046 28.59\n");
-    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs, settings_,
                           window_.get());
     dialog.FormatBox->setCurrentIndex(1);
     EXPECT_EQ(dialog.OutputEdit->text(), QString::fromStdString(folder_.File("punkte-wgs84.gpx")));
@@ -206,7 +210,7 @@ TEST_F(FileConversionTest, OutputOntoTheInputIsRefusedAndTheInputStays) {
     const std::string input = folder_.File("punkte.txt");
     const std::string text = "P1 3564087.91 5993949.046 28.59\n";
     Testing::WriteBytes(input, text);
-    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs, settings_,
                           window_.get());
     dialog.OutputEdit->setText(QString::fromStdString(input));
     dialog.show();
@@ -225,7 +229,7 @@ TEST_F(FileConversionTest, OutputOntoTheInputIsRefusedAndTheInputStays) {
 TEST_F(FileConversionTest, AnOutputThatCannotBeWrittenIsRefusedWithItsReason) {
     const std::string input = folder_.File("punkte.txt");
     Testing::WriteBytes(input, "P1 3564087.91 5993949.046 28.59\n");
-    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs, settings_,
                           window_.get());
     const std::string output = folder_.File("fehlt") + "/punkte-wgs84.txt";
     dialog.OutputEdit->setText(QString::fromStdString(output));
@@ -251,7 +255,7 @@ TEST_F(FileConversionTest, TheHeaderNamesPlaceTheColumns) {
     Testing::WriteBytes(input,
                         "Höhe;Punkt;Hochwert;Rechtswert\n"
                         "28,59;P1;5993949,046;3564087,91\n");
-    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs, settings_,
                           window_.get());
     EXPECT_EQ(dialog.ColumnBoxes[0]->currentText(), QStringLiteral("Name: Spalte 2"));
     EXPECT_EQ(dialog.ColumnBoxes[1]->currentText(), QStringLiteral("Rechtswert: Spalte 4"));
@@ -268,7 +272,7 @@ TEST_F(FileConversionTest, TheUserReassignsTheColumns) {
     Testing::WriteBytes(input,
                         "A;B;C;D\n"
                         "28,59;P1;5993949,046;3564087,91\n");
-    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs, settings_,
                           window_.get());
     // Names that say nothing: the name first, then the three values.
     EXPECT_EQ(dialog.ColumnBoxes[0]->currentText(), QStringLiteral("Name: Spalte 1"));
@@ -288,7 +292,7 @@ TEST_F(FileConversionTest, AbbrechenLeavesNoOutput) {
     std::string text;
     for (int i = 0; i < 100000; ++i) text += "P1 3564087.91 5993949.046 28.59\n";
     Testing::WriteBytes(input, text);
-    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs, settings_,
                           window_.get());
     dialog.show();
     dialog.ConvertButton->click();
@@ -307,11 +311,12 @@ TEST_F(FileConversionTest, AbbrechenLeavesNoOutput) {
 // GPS2GK in "automatisch" converts a file as `korvan-convert wgs2gk --zone auto` does: Aachen
 // in zone 2, not zone 3.
 TEST_F(FileConversionTest, TheZoneOfGps2gkIsTheFilesZone) {
-    const auto window = MakeWindow(WindowKind::GPS2GK);
+    const auto window = MakeWindow(WindowKind::GPS2GK, settings_);
     static_cast<Forms::GPS2GK&>(*window).SetZone(std::nullopt);
     const std::string input = folder_.File("aachen.txt");
     Testing::WriteBytes(input, "Aachen 50.7753 6.0839 0\n");
-    FileConversion dialog(QString::fromStdString(input), Convert::Direction::WgsToGk, window.get());
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::WgsToGk, settings_,
+                          window.get());
     EXPECT_EQ(dialog.GkZoneBox->currentText(), QStringLiteral("automatisch"));
     EXPECT_TRUE(dialog.GkZoneBox->isEnabled());
     EXPECT_FALSE(dialog.ZonePrefixBox->isEnabled());
@@ -335,12 +340,13 @@ TEST_F(FileConversionTest, TheZoneOfGps2gkIsTheFilesZone) {
 
 // The UTM window hands over its zone and the zone before the easting.
 TEST_F(FileConversionTest, TheUtmWindowsZoneAndPrefixAreTheFiles) {
-    Forms::UtmWindow window;
+    Forms::UtmWindow window(settings_);
     window.SetUtmZone(33);
     window.SetZonePrefix(true);
     const std::string input = folder_.File("punkte.txt");
     Testing::WriteBytes(input, "P1 3564087.91 5993949.046 28.59\n");
-    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToUtm, &window);
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToUtm, settings_,
+                          &window);
     EXPECT_EQ(dialog.UtmZoneBox->currentText(), QStringLiteral("33"));
     EXPECT_TRUE(dialog.ZonePrefixBox->isChecked());
     EXPECT_FALSE(dialog.GkZoneBox->isEnabled()) << "Gauß-Krüger input carries its zone";
@@ -355,7 +361,7 @@ TEST_F(FileConversionTest, AnExistingOutputIsReplacedOnlyAfterYes) {
     Testing::WriteBytes(input, "P1 3564087.91 5993949.046 28.59\n");
     const std::string output = folder_.File("punkte-wgs84.txt");
     Testing::WriteBytes(output, "alt\n");
-    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs, settings_,
                           window_.get());
     dialog.show();
     for (const auto key : {Qt::Key_Escape, Qt::Key_Return}) {
@@ -422,7 +428,7 @@ TEST_F(FileConversionTest, AColumnCannotBeChosenTwice) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
+        FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs, settings_,
                               window_.get());
         if (c.noName == 1) dialog.ChooseColumn(0, 0);
         dialog.ChooseColumn(c.box, c.entry);
@@ -433,7 +439,7 @@ TEST_F(FileConversionTest, AColumnCannotBeChosenTwice) {
     }
 
     // Set past the boxes' rule, two roles on one column never start a run.
-    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs, settings_,
                           window_.get());
     dialog.ColumnBoxes[2]->setCurrentIndex(1);
     dialog.show();
@@ -461,7 +467,7 @@ TEST_F(FileConversionTest, AGpxFileBecomesAListASpreadsheetReads) {
                         "<ele>65.773</ele><time>2024-05-01T10:00:00Z</time></trkpt></trkseg></trk>"
                         "</gpx>\n");
     // Dropped on Korvan: a GPX file is read from WGS84 whatever the window's direction.
-    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs, settings_,
                           window_.get());
     EXPECT_EQ(dialog.DirectionBox->currentIndex(), static_cast<int>(Convert::Direction::WgsToGk));
     EXPECT_EQ(dialog.OutputEdit->text(), QString::fromStdString(folder_.File("weg-gk.csv")));
@@ -486,7 +492,7 @@ TEST_F(FileConversionTest, ALongPathDoesNotWidenTheDialogBeyondTheScreen) {
     std::filesystem::create_directories(folder);
     const std::string input = folder + "/punkte.txt";
     Testing::WriteBytes(input, "P1 3564087.91 5993949.046 28.59\n");
-    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs, settings_,
                           window_.get());
     ASSERT_TRUE(ConvertToTheEnd(dialog));
     CloseSummary(dialog);
@@ -494,7 +500,7 @@ TEST_F(FileConversionTest, ALongPathDoesNotWidenTheDialogBeyondTheScreen) {
     // test screen with large fonts, as under Wine, is narrower than that).
     const std::string shortInput = folder_.File("kurz.txt");
     Testing::WriteBytes(shortInput, "P1 3564087.91 5993949.046 28.59\n");
-    FileConversion plain(QString::fromStdString(shortInput), Convert::Direction::GkToWgs,
+    FileConversion plain(QString::fromStdString(shortInput), Convert::Direction::GkToWgs, settings_,
                          window_.get());
     const int limit =
         std::max(dialog.screen()->availableGeometry().width(), plain.minimumSizeHint().width());
@@ -506,7 +512,7 @@ TEST_F(FileConversionTest, EachWindowOffersItWithCtrlO) {
     for (const auto& [kind, direction] :
          {std::pair{WindowKind::Korvan, Convert::Direction::GkToWgs},
           std::pair{WindowKind::GPS2GK, Convert::Direction::WgsToGk}}) {
-        const auto window = MakeWindow(kind);
+        const auto window = MakeWindow(kind, settings_);
         ASSERT_NE(window->MenuConvertFile, nullptr);
         EXPECT_EQ(window->MenuConvertFile->text(), QStringLiteral("Datei umrechnen …"));
         EXPECT_EQ(window->MenuConvertFile->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));

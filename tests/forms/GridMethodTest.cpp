@@ -27,7 +27,7 @@ namespace {
 class GridMethodTest : public WindowTest {
   protected:
     void TearDown() override {
-        Settings::GridName.clear();
+        settings_.gridName.clear();
         WindowTest::TearDown();
     }
 };
@@ -37,7 +37,7 @@ class GridMethodTest : public WindowTest {
 TEST_F(GridMethodTest, AnUnreadableSettingsFileIsReportedOncePerLoad) {
     std::filesystem::create_directory(SettingsFilePath());
     MessageRecorder messages;
-    const auto w = MakeWindow(WindowKind::Korvan);
+    const auto w = MakeWindow(WindowKind::Korvan, settings_);
     ASSERT_EQ(messages.Messages().size(), 1u);
     const std::string text = messages.Messages()[0].text.toStdString();
     const std::string head =
@@ -75,11 +75,11 @@ bool SevenParameterControlsEnabled(const Forms::FEinstell& dialog) {
 }
 
 TEST_F(GridMethodTest, TheDialogStoresTheMethodAndTheWindowsShowIt) {
-    Forms::Korvan korvan;
+    Forms::Korvan korvan(settings_);
     ShowAndActivate(korvan);
     EXPECT_EQ(korvan.windowTitle(), QStringLiteral("Korvan"));
     const bool answered = AnswerModal<Forms::FEinstell>(
-        [](Forms::FEinstell& dialog) {
+        [&](Forms::FEinstell& dialog) {
             EXPECT_TRUE(dialog.Option1[0]->isChecked()) << "no GPS.ini: the seven parameters";
             EXPECT_TRUE(SevenParameterControlsEnabled(dialog));
             EXPECT_EQ(dialog.Option1[1]->text(), QStringLiteral("Gitter BeTA2007 (ETRS89)"));
@@ -88,21 +88,21 @@ TEST_F(GridMethodTest, TheDialogStoresTheMethodAndTheWindowsShowIt) {
             EXPECT_FALSE(SevenParameterControlsEnabled(dialog));
             EXPECT_TRUE(dialog.cmd[0]->isEnabled());
             EXPECT_TRUE(dialog.cmd[9]->isEnabled());
-            EXPECT_EQ(Settings::GridName, "") << "nothing is stored before the acceptance";
+            EXPECT_EQ(settings_.gridName, "") << "nothing is stored before the acceptance";
             dialog.Cmd_Click(0);
         },
         [&] { korvan.Cmd_Click(0); });
     ASSERT_TRUE(answered);
-    EXPECT_EQ(Settings::GridName, "BETA2007.gsb");
+    EXPECT_EQ(settings_.gridName, "BETA2007.gsb");
     EXPECT_EQ(Testing::ReadBytes(SettingsFilePath()),
               "[GPS]\ndx=591.28\ndy=81.35\ndz=396.39\ndm=9.822\nrotx=-1.477\nroty=0.0736\n"
               "rotz=1.458\ngrid=BETA2007.gsb\n");
     // Korvan opened the dialog; GPS2GK opens later and loads the method from GPS.ini.
     EXPECT_EQ(korvan.windowTitle(), QStringLiteral("Korvan \u2013 BeTA2007"));
-    Settings::GridName.clear();
-    Forms::GPS2GK gps2gk;
+    settings_.gridName.clear();
+    Forms::GPS2GK gps2gk(settings_);
     EXPECT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK \u2013 BeTA2007"));
-    EXPECT_EQ(Settings::GridName, "BETA2007.gsb");
+    EXPECT_EQ(settings_.gridName, "BETA2007.gsb");
     gps2gk.SetZone(4);
     EXPECT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK \u2013 BeTA2007 \u2013 Streifen 4"));
     gps2gk.SetZone(3);
@@ -117,28 +117,28 @@ TEST_F(GridMethodTest, TheDialogStoresTheMethodAndTheWindowsShowIt) {
             dialog.Cmd_Click(0);
         },
         [&] { gps2gk.Cmd_Click(0); }));
-    EXPECT_EQ(Settings::GridName, "");
-    EXPECT_EQ(Settings::FindProfileValue(Testing::ReadBytes(Settings::IniPath), "GPS", "grid"), "");
+    EXPECT_EQ(settings_.gridName, "");
+    EXPECT_EQ(Settings::FindProfileValue(Testing::ReadBytes(settings_.iniPath), "GPS", "grid"), "");
     EXPECT_EQ(korvan.windowTitle(), QStringLiteral("Korvan"));
     EXPECT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK"));
 }
 
 TEST_F(GridMethodTest, LeavingTheDialogOtherwiseStoresNoMethod) {
-    Forms::Korvan korvan;
-    Forms::FEinstell dialog(&korvan);
+    Forms::Korvan korvan(settings_);
+    Forms::FEinstell dialog(settings_, &korvan);
     ShowAndActivate(dialog);
     dialog.Option1[1]->click();
     dialog.close();
-    EXPECT_EQ(Settings::GridName, "");
+    EXPECT_EQ(dialog.Accepted().gridName, "");
     EXPECT_FALSE(SettingsFileExists());
 }
 
 // The seven values are read and kept under the grid too; one that cannot be read must be
 // correctable, so its box comes back on with the seven parameters.
 TEST_F(GridMethodTest, AnUnreadableBoxUnderTheGridComesBackOnForItsCorrection) {
-    Forms::Korvan korvan;
+    Forms::Korvan korvan(settings_);
     korvan.show();
-    Forms::FEinstell dialog(&korvan);
+    Forms::FEinstell dialog(settings_, &korvan);
     ShowAndActivate(dialog);
     dialog.Text1[2]->setText(QStringLiteral("396,39 m"));
     dialog.Option1[1]->click();
@@ -152,7 +152,7 @@ TEST_F(GridMethodTest, AnUnreadableBoxUnderTheGridComesBackOnForItsCorrection) {
     EXPECT_TRUE(SevenParameterControlsEnabled(dialog));
     EXPECT_EQ(QApplication::focusWidget(), dialog.Text1[2]);
     EXPECT_EQ(dialog.Text1[2]->selectedText(), QStringLiteral("396,39 m"));
-    EXPECT_EQ(Settings::GridName, "");
+    EXPECT_EQ(dialog.Accepted().gridName, "");
     EXPECT_FALSE(SettingsFileExists());
 }
 
@@ -170,7 +170,7 @@ class GridComputeTest : public GridMethodTest, public ::testing::WithParamInterf
 
 TEST_P(GridComputeTest, TheStartValuesThroughTheGridKeepTheirHeight) {
     WriteSettings("[GPS]\ngrid=BETA2007.gsb\n");
-    const auto w = MakeWindow(GetParam().kind);
+    const auto w = MakeWindow(GetParam().kind, settings_);
     MessageRecorder messages;
     w->Cmd_Click(4);
     EXPECT_TRUE(messages.Messages().empty());
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GridMethodTest, AMissingGridOrAPointOutsideItGoesToTheErrorBox) {
     WriteSettings("[GPS]\ngrid=BETA2007.gsb\n");
-    const auto w = MakeWindow(WindowKind::Korvan);
+    const auto w = MakeWindow(WindowKind::Korvan, settings_);
     w->Cmd_Click(4);
     const std::array<QString, 3> before = Results(*w);
     ASSERT_FALSE(before[0].isEmpty());
@@ -202,7 +202,7 @@ TEST_F(GridMethodTest, AMissingGridOrAPointOutsideItGoesToTheErrorBox) {
     MessageRecorder messages;
     w->Text1[1]->setText(QStringLiteral("4993949.046"));  // 45° N, south of the grid
     w->Cmd_Click(4);
-    Settings::GridName = "fehlt.gsb";
+    settings_.gridName = "fehlt.gsb";
     w->Text1[1]->setText(QStringLiteral("5993949.046"));
     w->Cmd_Click(4);
 
@@ -221,8 +221,8 @@ TEST_F(GridMethodTest, AMissingGridOrAPointOutsideItGoesToTheErrorBox) {
 // The grid passes the height unchanged: its caption says so while the grid is in force, and
 // ends before its label; the seven parameters bring back the seed's caption.
 TEST_F(GridMethodTest, TheHeightCaptionSaysUnchangedWhileTheGridIsInForce) {
-    Forms::Korvan korvan;
-    Forms::GPS2GK gps2gk;
+    Forms::Korvan korvan(settings_);
+    Forms::GPS2GK gps2gk(settings_);
     gps2gk.show();
     ShowAndActivate(korvan);
     const QRect seedPlace = korvan.LbCaption[2]->geometry();
@@ -259,7 +259,7 @@ TEST_F(GridMethodTest, TheHeightCaptionSaysUnchangedWhileTheGridIsInForce) {
         }
     }
     // A window opened now loads the method and shows the same.
-    const auto later = MakeWindow(WindowKind::Korvan);
+    const auto later = MakeWindow(WindowKind::Korvan, settings_);
     EXPECT_EQ(later->LbCaption[2]->text(), QStringLiteral("Höhe (unverändert)"));
 
     ASSERT_TRUE(AnswerModal<Forms::FEinstell>(
@@ -279,8 +279,8 @@ TEST_F(GridMethodTest, TheHeightCaptionSaysUnchangedWhileTheGridIsInForce) {
 
 TEST_F(GridMethodTest, TheAboutBoxNamesTheGridAndItsFile) {
     WriteSettings("[GPS]\ngrid=BETA2007.gsb\n");
-    const auto w = MakeWindow(WindowKind::GPS2GK);
-    const QString text = Forms::AboutText();
+    const auto w = MakeWindow(WindowKind::GPS2GK, settings_);
+    const QString text = Forms::AboutText(settings_);
     // The grid is where this system finds it: in Debian's folder of PROJ's data, or (Windows,
     // which has none) beside the program, where the Windows suite puts it.
     const QString settings = QString::fromStdString(SettingsFilePath());
@@ -298,8 +298,8 @@ TEST_F(GridMethodTest, TheAboutBoxNamesTheGridAndItsFile) {
 #else
 
 TEST_F(GridMethodTest, ABuildWithoutProjOffersNoGrid) {
-    Forms::Korvan korvan;
-    Forms::FEinstell dialog(&korvan);
+    Forms::Korvan korvan(settings_);
+    Forms::FEinstell dialog(settings_, &korvan);
     EXPECT_FALSE(dialog.Option1[1]->isEnabled());
     EXPECT_TRUE(dialog.Option1[1]->toolTip().contains(QStringLiteral("ohne Gitter")));
 }

@@ -86,7 +86,7 @@ class TypingTest : public WindowTest, public ::testing::WithParamInterface<Typin
 
 TEST_P(TypingTest, YTabXTabZEnterComputesThePointTyped) {
     const TypingCase& c = GetParam();
-    const auto w = MakeWindow(c.kind);
+    const auto w = MakeWindow(c.kind, settings_);
     ShowAndActivate(*w);
     MessageRecorder messages;
     QTest::mouseClick(w->Text1[0], Qt::LeftButton);
@@ -110,7 +110,7 @@ TEST_P(TypingTest, YTabXTabZEnterComputesThePointTyped) {
 }
 
 TEST_P(TypingTest, TheCaretStartsInTheHeightBoxAndTabFromThereGoesToComputing) {
-    const auto w = MakeWindow(GetParam().kind);
+    const auto w = MakeWindow(GetParam().kind, settings_);
     ShowAndActivate(*w);
     EXPECT_EQ(QApplication::focusWidget(), w->Text1[2]);
     PressInFocus(Qt::Key_Tab);
@@ -154,7 +154,7 @@ class RowPasteTest : public WindowTest, public ::testing::WithParamInterface<Row
 
 TEST_P(RowPasteTest, ARowPastedIntoTheFirstBoxFillsTheBoxesAndEnterComputes) {
     const RowCase& c = GetParam();
-    const auto w = MakeWindow(c.kind);
+    const auto w = MakeWindow(c.kind, settings_);
     ShowAndActivate(*w);
     for (int k = 0; k < 2; ++k) w->Text1[k]->setText(QStringLiteral("1"));
     QGuiApplication::clipboard()->setText(c.pasted);
@@ -211,7 +211,7 @@ class SinglePasteTest : public WindowTest, public ::testing::WithParamInterface<
 
 TEST_P(SinglePasteTest, OtherTextPastesIntoTheOneBoxAsBefore) {
     const SingleCase& c = GetParam();
-    const auto w = MakeWindow(c.kind);
+    const auto w = MakeWindow(c.kind, settings_);
     const QString second = w->Text1[1]->text();
     const QString third = w->Text1[2]->text();
     QGuiApplication::clipboard()->setText(c.pasted);
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, SinglePasteTest, ::testing::Values(
 using SecondBoxPasteTest = WindowTest;
 
 TEST_F(SecondBoxPasteTest, ARowPastedIntoTheSecondBoxStaysThere) {
-    Forms::Korvan korvan;
+    Forms::Korvan korvan(settings_);
     QGuiApplication::clipboard()->setText(QStringLiteral("3564087.91\t5993949.046\t28.59"));
     korvan.Text1[1]->selectAll();
     QTest::keyClick(korvan.Text1[1], Qt::Key_V, Qt::ControlModifier);
@@ -250,7 +250,7 @@ TEST_F(SecondBoxPasteTest, ARowPastedIntoTheSecondBoxStaysThere) {
 class FreshCopyTest : public WindowTest, public ::testing::WithParamInterface<WindowKind> {};
 
 TEST_P(FreshCopyTest, GreyedResultsCannotBeCopied) {
-    const auto w = MakeWindow(GetParam());
+    const auto w = MakeWindow(GetParam(), settings_);
     ShowAndActivate(*w);
     for (QAction* action : w->Lb[0]->actions()) {
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString() << " before computing";
@@ -276,7 +276,7 @@ TEST_P(FreshCopyTest, GreyedResultsCannotBeCopied) {
 }
 
 TEST_P(FreshCopyTest, CtrlShiftCCopiesAllResultsWithTheLineEnd) {
-    const auto w = MakeWindow(GetParam());
+    const auto w = MakeWindow(GetParam(), settings_);
     ShowAndActivate(*w);
     w->Cmd_Click(4);
     QGuiApplication::clipboard()->clear();
@@ -311,9 +311,9 @@ class CloseKeyTest : public WindowTest,
 TEST_P(CloseKeyTest, ClosesTheWindowThatHasTheKeyOnly) {
     const auto& [kind, c] = GetParam();
     const auto other =
-        MakeWindow(kind == WindowKind::Korvan ? WindowKind::GPS2GK : WindowKind::Korvan);
+        MakeWindow(kind == WindowKind::Korvan ? WindowKind::GPS2GK : WindowKind::Korvan, settings_);
     other->show();
-    const auto w = MakeWindow(kind);
+    const auto w = MakeWindow(kind, settings_);
     ShowAndActivate(*w);
 
     QTest::keyClick(w->Text1[1], c.key, c.modifiers);
@@ -334,9 +334,9 @@ INSTANTIATE_TEST_SUITE_P(
 using EndKeyTest = WindowTest;
 
 TEST_F(EndKeyTest, CtrlQClosesEveryWindow) {
-    Forms::Korvan korvan;
+    Forms::Korvan korvan(settings_);
     korvan.show();
-    Forms::GPS2GK gps2gk;
+    Forms::GPS2GK gps2gk(settings_);
     ShowAndActivate(gps2gk);
 
     QTest::keyClick(gps2gk.Text1[0], Qt::Key_Q, Qt::ControlModifier);
@@ -348,7 +348,7 @@ TEST_F(EndKeyTest, CtrlQClosesEveryWindow) {
 using AboutTest = WindowTest;
 
 TEST_F(AboutTest, F1AndTheContextMenuShowTheAboutBox) {
-    Forms::Korvan korvan;
+    Forms::Korvan korvan(settings_);
     ShowAndActivate(korvan);
     ASSERT_NE(korvan.MenuAbout, nullptr);
     EXPECT_EQ(korvan.MenuAbout->text(), QStringLiteral("Über Korvan"));
@@ -400,7 +400,7 @@ class MapTest : public WindowTest, public ::testing::WithParamInterface<MapCase>
 
 TEST_P(MapTest, ShowsTheWgs84PointOnOpenStreetMapWhileTheResultsAreFresh) {
     ScopedLocale german("de_DE.UTF-8");
-    const auto w = MakeWindow(GetParam().kind);
+    const auto w = MakeWindow(GetParam().kind, settings_);
     UrlCatcher catcher;
     QAction* map = MenuEntry(w->Lb[1], QStringLiteral("Auf Karte zeigen"));
     ASSERT_NE(map, nullptr);
@@ -437,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the seven parameters 54.072159615591, 9.977881707897 (cct, see tests/core/ConversionTest.cpp),
 // in both directions.
 TEST_F(WindowTest, TheUtmWindowShowsItsPointOnTheMapInBothDirections) {
-    Forms::UtmWindow w;
+    Forms::UtmWindow w(settings_);
     UrlCatcher catcher;
     w.Cmd_Click(4);
     w.ShowResultOnMap();
@@ -467,7 +467,7 @@ class NoBrowserTest : public WindowTest, public ::testing::WithParamInterface<bo
 
 TEST_P(NoBrowserTest, AMessageOffersTheLinkForTheClipboard) {
     const bool copy = GetParam();
-    Forms::Korvan korvan;
+    Forms::Korvan korvan(settings_);
     korvan.Cmd_Click(4);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     const QString url = QStringLiteral(
@@ -514,7 +514,7 @@ TEST(FileChooserFolderTest, TheLastFolderUsedElseTheDocumentsFolder) {
 }
 
 TEST_F(WindowTest, CtrlOStartsTheChooserInTheLastFolderUsed) {
-    Forms::Korvan korvan;
+    Forms::Korvan korvan(settings_);
     ShowAndActivate(korvan);
     Forms::KeepFileFolder(QDir::tempPath() + QStringLiteral("/punkte.txt"));
     QString shown;
@@ -559,7 +559,7 @@ bool HasHintFrame(Forms::ResultLabel& label) {
 
 TEST_P(HintTest, PointsOutsideGermanyGetTheHintAndTheirUsualResults) {
     const HintCase& c = GetParam();
-    const auto w = MakeWindow(c.kind);
+    const auto w = MakeWindow(c.kind, settings_);
     ShowAndActivate(*w);
     for (int k = 0; k < 3; ++k) w->Text1[k]->setText(c.inputs[k]);
     MessageRecorder messages;
@@ -578,7 +578,7 @@ TEST_P(HintTest, PointsOutsideGermanyGetTheHintAndTheirUsualResults) {
     }
 
     // The start values again: no hint.
-    const auto fresh = MakeWindow(c.kind);
+    const auto fresh = MakeWindow(c.kind, settings_);
     for (int k = 0; k < 3; ++k) w->Text1[k]->setText(fresh->Text1[k]->text());
     w->Cmd_Click(4);
     for (Forms::ResultLabel* label : w->Lb) {

@@ -28,18 +28,18 @@ const Geodesy::ShiftParameterSet kZeros{};
 class LoadTest : public WindowTest, public ::testing::WithParamInterface<WindowKind> {};
 
 TEST_P(LoadTest, LoadingAWindowReloadsTheParametersFromTheSettingsFile) {
-    Geodesy::ShiftParameters = kZeros;
-    Settings::IniPath.clear();
+    settings_.parameters = kZeros;
+    settings_.iniPath.clear();
     {
-        const auto w = MakeWindow(GetParam());
-        EXPECT_EQ(Geodesy::ShiftParameters, Testing::DefaultParameters)
+        const auto w = MakeWindow(GetParam(), settings_);
+        EXPECT_EQ(settings_.parameters, Testing::DefaultParameters)
             << "no settings file: the defaults";
-        EXPECT_EQ(Settings::IniPath, SettingsFilePath());
-        ASSERT_FALSE(Testing::WriteSetting("GPS", "dx", "600", Settings::IniPath).has_value());
+        EXPECT_EQ(settings_.iniPath, SettingsFilePath());
+        ASSERT_FALSE(Testing::WriteSetting("GPS", "dx", "600", settings_.iniPath).has_value());
     }
-    const auto w = MakeWindow(GetParam());
-    EXPECT_DOUBLE_EQ(Geodesy::ShiftParameters.dx, 600);
-    EXPECT_DOUBLE_EQ(Geodesy::ShiftParameters.dy, 81.35);
+    const auto w = MakeWindow(GetParam(), settings_);
+    EXPECT_DOUBLE_EQ(settings_.parameters.dx, 600);
+    EXPECT_DOUBLE_EQ(settings_.parameters.dy, 81.35);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LoadTest,
@@ -66,13 +66,13 @@ Forms::GPS2GK* OpenGPS2GK() {
 using WayIntoGPS2GKTest = WindowTest;
 
 TEST_F(WayIntoGPS2GKTest, KorvanOffersGPS2GKInItsContextMenuAndByCtrlG) {
-    Forms::Korvan korvan;
+    Forms::Korvan korvan(settings_);
     EXPECT_EQ(korvan.contextMenuPolicy(), Qt::ActionsContextMenu);
     EXPECT_TRUE(korvan.actions().contains(korvan.MenuOtherWindow));
     EXPECT_EQ(korvan.MenuOtherWindow->text(), QStringLiteral("WGS84 → GK …"));
     EXPECT_EQ(korvan.MenuOtherWindow->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
     ShowAndActivate(korvan);
-    Geodesy::ShiftParameters = kZeros;
+    settings_.parameters = kZeros;
 
     QTest::keyClick(&korvan, Qt::Key_G, Qt::ControlModifier);
 
@@ -81,7 +81,7 @@ TEST_F(WayIntoGPS2GKTest, KorvanOffersGPS2GKInItsContextMenuAndByCtrlG) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
     EXPECT_EQ(window->parentWidget(), nullptr) << "a window of its own, not part of Korvan";
-    EXPECT_EQ(Geodesy::ShiftParameters, Testing::DefaultParameters) << "its load event ran";
+    EXPECT_EQ(settings_.parameters, Testing::DefaultParameters) << "its load event ran";
     EXPECT_EQ(window->Text1[0]->text(), QStringLiteral("54.0721596"));
     window->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); })) << "closing unloads it";
@@ -89,7 +89,7 @@ TEST_F(WayIntoGPS2GKTest, KorvanOffersGPS2GKInItsContextMenuAndByCtrlG) {
 
 // Korvan's result goes back to Gauss-Krüger: its start point, to the millimetre.
 TEST_F(WayIntoGPS2GKTest, CtrlGCarriesKorvansComputedPointToGPS2GKBesideKorvan) {
-    Forms::Korvan korvan;
+    Forms::Korvan korvan(settings_);
     ShowAndActivate(korvan);
     korvan.Cmd_Click(4);
     MessageRecorder messages;
@@ -111,8 +111,8 @@ TEST_F(WayIntoGPS2GKTest, CtrlGCarriesKorvansComputedPointToGPS2GKBesideKorvan) 
 }
 
 TEST_F(WayIntoGPS2GKTest, OpeningAnOpenWindowBringsThatOneToTheFront) {
-    Forms::Korvan korvan;
-    QPointer<Forms::GPS2GK> first(Forms::GPS2GK::Open());
+    Forms::Korvan korvan(settings_);
+    QPointer<Forms::GPS2GK> first(Forms::GPS2GK::Open(settings_));
     first->Text1[0]->setText(QStringLiteral("51"));
     ShowAndActivate(korvan);
 
@@ -124,12 +124,12 @@ TEST_F(WayIntoGPS2GKTest, OpeningAnOpenWindowBringsThatOneToTheFront) {
 
     first->Cmd_Click(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
-    Geodesy::ShiftParameters = kZeros;
+    settings_.parameters = kZeros;
     korvan.MenuOtherWindow->trigger();
     QPointer<Forms::GPS2GK> second(OpenGPS2GK());
     ASSERT_FALSE(second.isNull());
     EXPECT_EQ(second->Text1[0]->text(), QStringLiteral("54.0721596")) << "a new window";
-    EXPECT_EQ(Geodesy::ShiftParameters, Testing::DefaultParameters) << "its load event ran";
+    EXPECT_EQ(settings_.parameters, Testing::DefaultParameters) << "its load event ran";
     second->close();
 }
 
@@ -164,7 +164,7 @@ class EndTest : public WindowTest, public ::testing::WithParamInterface<Closing>
 };
 
 TEST_P(EndTest, ClosingKorvanAloneEndsTheProgram) {
-    Forms::Korvan korvan;
+    Forms::Korvan korvan(settings_);
     korvan.show();
     QTimer::singleShot(0, [&] { Close(korvan, [&](int i) { korvan.Cmd_Click(i); }); });
 
@@ -173,9 +173,9 @@ TEST_P(EndTest, ClosingKorvanAloneEndsTheProgram) {
 }
 
 TEST_P(EndTest, WhileGPS2GKIsOpenTheProgramEndsOnlyWithIt) {
-    Forms::Korvan korvan;
+    Forms::Korvan korvan(settings_);
     korvan.show();
-    QPointer<Forms::GPS2GK> gps2gk(Forms::GPS2GK::Open());
+    QPointer<Forms::GPS2GK> gps2gk(Forms::GPS2GK::Open(settings_));
     bool runningAfterKorvanClosed = false;
     QTimer::singleShot(0, [&] { Close(korvan, [&](int i) { korvan.Cmd_Click(i); }); });
     QTimer::singleShot(200, [&] {
@@ -190,9 +190,9 @@ TEST_P(EndTest, WhileGPS2GKIsOpenTheProgramEndsOnlyWithIt) {
 
 // Escape is pressed once too often after a message box: the second one reaches Korvan.
 TEST_F(WindowTest, EscapeTwiceAfterAnErrorBoxLeavesTheLastWindowOpen) {
-    Forms::Korvan korvan;
+    Forms::Korvan korvan(settings_);
     ShowAndActivate(korvan);
-    QPointer<Forms::GPS2GK> gps2gk(Forms::GPS2GK::Open());
+    QPointer<Forms::GPS2GK> gps2gk(Forms::GPS2GK::Open(settings_));
     ASSERT_TRUE(QTest::qWaitForWindowActive(gps2gk));
     QTest::keyClick(gps2gk->Text1[0], Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return gps2gk.isNull(); })) << "Escape closes GPS2GK";

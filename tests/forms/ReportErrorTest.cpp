@@ -20,7 +20,7 @@ namespace {
 using ReportErrorTest = WindowTest;
 
 TEST_F(ReportErrorTest, TheBoxIsTitledKorvanHasOnlyOkNoIconAndRestoresThePointer) {
-    Forms::Korvan korvan;
+    Forms::Korvan korvan(settings_);
     ShowAndActivate(korvan);
     korvan.Text1[0]->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -53,7 +53,7 @@ TEST_F(ReportErrorTest, ValuesOfTheSettingsFileThatAreNoNumbersAreShownOnLoad) {
         ini << "[GPS]\ndx=591,28\ndy=81.35\nrotz=\n";
     }
     MessageRecorder messages;
-    Forms::Korvan korvan;
+    Forms::Korvan korvan(settings_);
     ASSERT_EQ(messages.Messages().size(), 1u);
     const ShownMessage& shown = messages.Messages()[0];
     EXPECT_EQ(shown.title, QStringLiteral("Korvan"));

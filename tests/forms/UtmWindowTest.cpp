@@ -47,7 +47,7 @@ class UtmWindowTest : public WindowTest {
 };
 
 TEST_F(UtmWindowTest, EnterConvertsGaussKruegerToUtmInTheZoneOfTheLongitude) {
-    UtmWindow w;
+    UtmWindow w(settings_);
     EXPECT_EQ(Captions(w.TextCaption),
               (std::array<QString, 3>{QStringLiteral("Y-GK (m)"), QStringLiteral("X-GK (m)"),
                                       QStringLiteral("Z-GK (m)")}));
@@ -62,7 +62,7 @@ TEST_F(UtmWindowTest, EnterConvertsGaussKruegerToUtmInTheZoneOfTheLongitude) {
 }
 
 TEST_F(UtmWindowTest, TheZoneMenuForcesAZoneAndThePrefixShowsItConvertingAtOnce) {
-    UtmWindow w;
+    UtmWindow w(settings_);
     MessageRecorder messages;
     w.MenuZoneItem[1]->trigger();  // 33
     EXPECT_EQ(Results(w)[0], QStringLiteral("   171503.227"));
@@ -82,7 +82,7 @@ TEST_F(UtmWindowTest, TheZoneMenuForcesAZoneAndThePrefixShowsItConvertingAtOnce)
 }
 
 TEST_F(UtmWindowTest, AnotherZoneOrPrefixOnlyGreysWhileABoxCannotBeRead) {
-    UtmWindow w;
+    UtmWindow w(settings_);
     w.Cmd_Click(4);
     w.Text1[1]->setText(QStringLiteral("5993949.04x"));
     MessageRecorder messages;
@@ -96,7 +96,7 @@ TEST_F(UtmWindowTest, AnotherZoneOrPrefixOnlyGreysWhileABoxCannotBeRead) {
 }
 
 TEST_F(UtmWindowTest, SwitchingTheDirectionKeepsThePointAndConvertsItBack) {
-    UtmWindow w;
+    UtmWindow w(settings_);
     MessageRecorder messages;
     w.Cmd_Click(4);
     w.MenuDirection[1]->trigger();
@@ -112,7 +112,7 @@ TEST_F(UtmWindowTest, SwitchingTheDirectionKeepsThePointAndConvertsItBack) {
 }
 
 TEST_F(UtmWindowTest, AnEastingWithAZoneThatDoesNotExistIsAnError) {
-    UtmWindow w;
+    UtmWindow w(settings_);
     w.MenuDirection[1]->trigger();
     w.Text1[0]->setText(QStringLiteral("99400000"));
     MessageRecorder messages;
@@ -124,7 +124,7 @@ TEST_F(UtmWindowTest, AnEastingWithAZoneThatDoesNotExistIsAnError) {
 }
 
 TEST_F(UtmWindowTest, CtrlUInKorvanOpensItWithThePointTypedAndConverted) {
-    auto* korvan = new Forms::Korvan();
+    auto* korvan = new Forms::Korvan(settings_);
     ShowAndActivate(*korvan);
     korvan->Text1[2]->setText(QStringLiteral("28.59"));
     MessageRecorder messages;

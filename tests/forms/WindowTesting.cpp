@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QTest>
 #include <charconv>
 #include <clocale>
@@ -28,11 +29,20 @@ bool SettingsFileExists() {
 }
 
 void WindowTest::SetUp() {
-    Settings::ForgetUnsavedParameters();
     std::filesystem::remove(SettingsFilePath());
 }
 
 void WindowTest::TearDown() {
+    // Windows that a test opened by a menu or a key (they delete themselves when closed)
+    // outlive it unless closed, and they hold the test's settings. Deleting one may delete
+    // others: hold them by guarded pointers.
+    std::vector<QPointer<Forms::ConversionWindow>> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<Forms::ConversionWindow*>(widget);
+        if (window != nullptr && window->testAttribute(Qt::WA_DeleteOnClose))
+            windows.emplace_back(window);
+    }
+    for (const auto& window : windows) delete window.data();
     std::filesystem::remove(SettingsFilePath());
 }
 
@@ -80,9 +90,9 @@ std::string KindName(WindowKind kind) {
     return kind == WindowKind::Korvan ? "Korvan" : "GPS2GK";
 }
 
-std::unique_ptr<Forms::ConversionWindow> MakeWindow(WindowKind kind) {
-    if (kind == WindowKind::Korvan) return std::make_unique<Forms::Korvan>();
-    return std::make_unique<Forms::GPS2GK>();
+std::unique_ptr<Forms::ConversionWindow> MakeWindow(WindowKind kind, Settings::InForce& settings) {
+    if (kind == WindowKind::Korvan) return std::make_unique<Forms::Korvan>(settings);
+    return std::make_unique<Forms::GPS2GK>(settings);
 }
 
 std::array<QString, 3> Results(const Forms::ConversionWindow& window) {

@@ -21,6 +21,7 @@
 #include "forms/NumberBox.hpp"
 #include "forms/ReportError.hpp"
 #include "forms/ResultLabel.hpp"
+#include "settings/Settings.hpp"
 
 class QAction;
 
@@ -36,11 +37,14 @@ namespace FormsTesting {
 [[nodiscard]] bool SettingsFileExists();
 
 /// Every window test starts and ends without GPS.ini beside the test binary, so that the
-/// windows load the default parameters.
+/// windows load the default parameters, and with settings of its own that its windows share,
+/// as the program's main() gives them.
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
+
+    Settings::InForce settings_;
 };
 
 /// Sets the C locale and Qt's default locale to `name` ("C" or "de_DE.UTF-8") for its
@@ -119,8 +123,9 @@ inline void PrintTo(WindowKind kind, std::ostream* os) {
     *os << KindName(kind);
 }
 
-/// A freshly loaded window of the kind (its Form_Load has run), not yet shown.
-[[nodiscard]] std::unique_ptr<Forms::ConversionWindow> MakeWindow(WindowKind kind);
+/// A freshly loaded window of the kind over `settings` (its Form_Load has run), not yet shown.
+[[nodiscard]] std::unique_ptr<Forms::ConversionWindow> MakeWindow(WindowKind kind,
+                                                                  Settings::InForce& settings);
 
 /// The texts of the window's three result labels.
 [[nodiscard]] std::array<QString, 3> Results(const Forms::ConversionWindow& window);

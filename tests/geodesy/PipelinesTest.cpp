@@ -74,16 +74,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, GK2WGS84Table, testing::Values(
     Testing::RowName());
 // clang-format on
 
-TEST(GK2WGS84, ReadsTheProcessParametersAtTheMomentOfTheCall) {
-    const ShiftParameterSet saved = ShiftParameters;
+TEST(GK2WGS84, UsesTheSetPassedOnEachCallAndKeepsNoneOfAnEarlierCall) {
     double lat = 0, lon = 0, h = 0;
-    ShiftParameters = {};
-    GK2WGS84(3564087.91, 5993949.046, 28.59, lat, lon, h);
+    GK2WGS84(3564087.91, 5993949.046, 28.59, ShiftParameterSet{}, lat, lon, h);
     EXPECT_EQ(h, -667.7019897159189);
-    ShiftParameters = DefaultParameters;
-    GK2WGS84(3564087.91, 5993949.046, 28.59, lat, lon, h);
+    GK2WGS84(3564087.91, 5993949.046, 28.59, DefaultParameters, lat, lon, h);
     EXPECT_EQ(h, 65.773018253967166);
-    ShiftParameters = saved;
 }
 
 struct WGS2GKRow {
@@ -121,18 +117,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, WGS2GKTable, testing::Values(
     WGS2GKRow{"West6_5InZone3Bits", DefaultParameters, 51,         6.5,       100,    3324593.006882268,   5654621.5610534502,  53.634190558455884,  0,     kPinned}),
     Testing::RowName());
 // clang-format on
-
-TEST(WGS2GK, WindowOverloadUsesZone3AndTheProcessParameters) {
-    const ShiftParameterSet saved = ShiftParameters;
-    ShiftParameters = DefaultParameters;
-    double e = 0, n = 0, h = 0;
-    WGS2GK(51 / RhoDeg, 6.5 / RhoDeg, 100, e, n, h);
-    // The pinned row West6_5InZone3Bits above.
-    EXPECT_EQ(e, 3324593.006882268);
-    EXPECT_EQ(n, 5654621.5610534502);
-    EXPECT_EQ(h, 53.634190558455884);
-    ShiftParameters = saved;
-}
 
 TEST(WGS2GK, ZoneThreeResultFarOutsideItsStripConvertsBack) {
     double e = 0, n = 0, h = 0, lat = 0, lon = 0, hw = 0;

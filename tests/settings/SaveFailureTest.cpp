@@ -83,7 +83,7 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SaveFailureTable : public Testing::KeepsSettingsState,
+class SaveFailureTable : public Testing::WithSettingsInForce,
                          public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(SaveFailureTable, ReportsTheFileAndReasonAndKeepsTheOldFile) {
@@ -124,8 +124,8 @@ TEST_P(SaveFailureTable, ReportsTheFileAndReasonAndKeepsTheOldFile) {
     }
     const std::string path = (settingsFolder / "GPS.ini").string();
 
-    IniPath = path;
-    Geodesy::ShiftParameters = NewParameters;
+    inForce_.iniPath = path;
+    inForce_.parameters = NewParameters;
     std::optional<SaveFailure> failure;
     {
         // Permissions stop an ordinary user only.
@@ -139,7 +139,7 @@ TEST_P(SaveFailureTable, ReportsTheFileAndReasonAndKeepsTheOldFile) {
             limit.emplace(std::string_view(OldText).size());
             ASSERT_TRUE(limit->Active());
         }
-        failure = SaveShiftParameters();
+        failure = SaveSettings(inForce_);
     }
 
     ASSERT_TRUE(failure.has_value()) << "the save did not fail";
@@ -148,7 +148,7 @@ TEST_P(SaveFailureTable, ReportsTheFileAndReasonAndKeepsTheOldFile) {
     EXPECT_NE(failure->reason.find(path), std::string::npos) << failure->reason;
     EXPECT_NE(failure->reason.find(c.reason), std::string::npos) << failure->reason;
 
-    EXPECT_EQ(Geodesy::ShiftParameters, NewParameters) << "the new values stay in force";
+    EXPECT_EQ(inForce_.parameters, NewParameters) << "the new values stay in force";
     if (old) {
         EXPECT_EQ(ReadBytes(path), *old);
         EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Korvan"});

@@ -166,28 +166,28 @@ TEST(SaveSafety, APipeInTheFilesPlaceIsNeitherWaitedForNorReplaced) {
     EXPECT_TRUE(fs::is_fifo(path));
 }
 
-using AcceptedValues = Testing::KeepsSettingsState;
+using AcceptedValues = Testing::WithSettingsInForce;
 
 TEST_F(AcceptedValues, StayInForceAfterAFailedSaveUntilASaveSucceeds) {
     TempFolder folder;
-    IniPath = (folder.Path() / "fehlt" / "GPS.ini").string();
-    Geodesy::ShiftParameters = Changed;
-    ASSERT_TRUE(SaveShiftParameters().has_value());
-    EXPECT_TRUE(UnsavedParametersInForce());
+    inForce_.iniPath = (folder.Path() / "fehlt" / "GPS.ini").string();
+    inForce_.parameters = Changed;
+    ASSERT_TRUE(SaveSettings(inForce_).has_value());
+    EXPECT_TRUE(inForce_.unsaved);
 
     // A window that opens now loads: the accepted values must survive it.
-    EXPECT_TRUE(LoadShiftParameters().unreadable.empty());
-    EXPECT_EQ(Geodesy::ShiftParameters, Changed);
+    EXPECT_TRUE(Load().unreadable.empty());
+    EXPECT_EQ(inForce_.parameters, Changed);
 
     // Once they are saved, a load reads the settings file in force again (the one the place
     // rule picks, not the folder saved to here): the values come from it, not from memory.
-    IniPath = folder.File("GPS.ini");
-    ASSERT_EQ(SaveShiftParameters(), std::nullopt);
-    EXPECT_FALSE(UnsavedParametersInForce());
-    Geodesy::ShiftParameters = {};
-    LoadShiftParameters();
-    EXPECT_NE(Geodesy::ShiftParameters, ShiftParameterSet{});
-    EXPECT_NE(Geodesy::ShiftParameters, Changed);
+    inForce_.iniPath = folder.File("GPS.ini");
+    ASSERT_EQ(SaveSettings(inForce_), std::nullopt);
+    EXPECT_FALSE(inForce_.unsaved);
+    inForce_.parameters = {};
+    Load();
+    EXPECT_NE(inForce_.parameters, ShiftParameterSet{});
+    EXPECT_NE(inForce_.parameters, Changed);
 }
 
 }  // namespace

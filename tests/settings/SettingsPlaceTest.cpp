@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConfigFolderTable, testing::Values(
 // clang-format on
 
 // Keeps the process-wide settings state as a test found it.
-class InstalledProgram : public Testing::KeepsSettingsState {
+class InstalledProgram : public Testing::WithSettingsInForce {
   protected:
     Folders folders_;
 };
@@ -191,10 +191,10 @@ TEST_F(InstalledProgram, UsersFileStartsFromTheFileBesideAndTakesOverOnTheFirstS
     EXPECT_EQ(seeded.dm, 1.5);
     EXPECT_EQ(seeded.dy, 81.35);  // missing there: the default
 
-    IniPath = first.file;
-    Geodesy::ShiftParameters = seeded;
-    Geodesy::ShiftParameters.dz = 400.25;
-    ASSERT_EQ(SaveShiftParameters(), std::nullopt);
+    inForce_.iniPath = first.file;
+    inForce_.parameters = seeded;
+    inForce_.parameters.dz = 400.25;
+    ASSERT_EQ(SaveSettings(inForce_), std::nullopt);
 
     // The save made the folders, for the user alone, and left the file beside as it was.
     struct stat folder {};
@@ -206,7 +206,7 @@ TEST_F(InstalledProgram, UsersFileStartsFromTheFileBesideAndTakesOverOnTheFirstS
     const SettingsPlace second = SettingsFileInForce(folders_.Bin().string(), UserSettingsFile());
     EXPECT_EQ(second, (SettingsPlace{folders_.UsersFile(), folders_.UsersFile()}));
     const ShiftParameterSet reloaded = ReadSettingsFile(second.readFrom).parameters;
-    EXPECT_EQ(reloaded, Geodesy::ShiftParameters);
+    EXPECT_EQ(reloaded, inForce_.parameters);
     EXPECT_EQ(reloaded.dx, 600.0);
     EXPECT_EQ(reloaded.dz, 400.25);
 }
@@ -214,10 +214,10 @@ TEST_F(InstalledProgram, UsersFileStartsFromTheFileBesideAndTakesOverOnTheFirstS
 TEST_F(InstalledProgram, AConfigFolderThatCannotBeMadeIsReported) {
     WriteBytes(folders_.Config() / "Korvan", "a file, not a folder");
     const ScopedEnvironment xdg("XDG_CONFIG_HOME", folders_.Config().c_str());
-    IniPath = UserSettingsFile();
-    const auto failure = SaveShiftParameters();
+    inForce_.iniPath = UserSettingsFile();
+    const auto failure = SaveSettings(inForce_);
     ASSERT_TRUE(failure.has_value());
-    EXPECT_NE(failure->reason.find(IniPath), std::string::npos) << failure->reason;
+    EXPECT_NE(failure->reason.find(inForce_.iniPath), std::string::npos) << failure->reason;
     EXPECT_NE(failure->reason.find("Ordner anlegen"), std::string::npos) << failure->reason;
 }
 

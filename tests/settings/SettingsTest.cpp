@@ -30,8 +30,8 @@ using Testing::WriteBytes;
 constexpr const char* DefaultFileText =
     "[GPS]\ndx=591.28\ndy=81.35\ndz=396.39\ndm=9.822\nrotx=-1.477\nroty=0.0736\nrotz=1.458\n";
 
-// Keeps the process-wide state of the settings as a test found it, with a folder of its own.
-class SettingsState : public Testing::KeepsSettingsState {
+// A value of the settings in force and a folder of its own for each test.
+class SettingsState : public Testing::WithSettingsInForce {
   protected:
     TempFolder folder_;
     std::string path_ = folder_.File("GPS.ini");
@@ -54,12 +54,13 @@ TEST_F(SettingsState, LoadFindsTheFileBesideTheExecutableAndCreatesNone) {
     const fs::path aside = folder / "GPS.ini.beiseite";
     const bool existed = fs::exists(expected);
     if (existed) fs::rename(expected, aside);
-    LoadShiftParameters();
+    Load();
     EXPECT_TRUE(fs::equivalent(ProgramFolder(), folder)) << ProgramFolder();
-    EXPECT_EQ(fs::path(IniPath).filename(), "GPS.ini");
-    EXPECT_TRUE(fs::equivalent(fs::path(IniPath).parent_path(), folder)) << IniPath;
+    EXPECT_EQ(fs::path(inForce_.iniPath).filename(), "GPS.ini");
+    EXPECT_TRUE(fs::equivalent(fs::path(inForce_.iniPath).parent_path(), folder))
+        << inForce_.iniPath;
     EXPECT_FALSE(fs::exists(expected));
-    EXPECT_EQ(Geodesy::ShiftParameters, DefaultParameters);
+    EXPECT_EQ(inForce_.parameters, DefaultParameters);
     if (existed) fs::rename(aside, expected);
 }
 
@@ -132,18 +133,18 @@ TEST(UnreadableValues, TheWarningNamesTheFileEachKeyItsTextAndTheValueUsed) {
 }
 
 TEST_F(SettingsState, SaveCreatesTheFileWithTheSevenKeysInOrder) {
-    IniPath = path_;
-    Geodesy::ShiftParameters = DefaultParameters;
-    EXPECT_EQ(SaveShiftParameters(), std::nullopt);
+    inForce_.iniPath = path_;
+    inForce_.parameters = DefaultParameters;
+    EXPECT_EQ(SaveSettings(inForce_), std::nullopt);
     EXPECT_EQ(ReadBytes(path_), DefaultFileText);
     EXPECT_EQ(ReadSettingsFile(path_).parameters, DefaultParameters);
 }
 
 TEST_F(SettingsState, SaveAndLoadKeepFifteenSignificantDigits) {
-    IniPath = path_;
-    Geodesy::ShiftParameters = {
+    inForce_.iniPath = path_;
+    inForce_.parameters = {
         0.1234567890123456, 1.0 / 3, -1.5e-7, 1234567.890123456789, -2.5e20, 1e-300, 0};
-    ASSERT_EQ(SaveShiftParameters(), std::nullopt);
+    ASSERT_EQ(SaveSettings(inForce_), std::nullopt);
     EXPECT_EQ(ReadBytes(path_),
               "[GPS]\ndx=0.123456789012346\ndy=0.333333333333333\ndz=-1.5E-07\n"
               "dm=1234567.89012346\nrotx=-2.5E+20\nroty=1E-300\nrotz=0\n");
@@ -153,18 +154,18 @@ TEST_F(SettingsState, SaveAndLoadKeepFifteenSignificantDigits) {
 }
 
 TEST_F(SettingsState, TheMethodIsOneMoreKeySavedWithTheParameters) {
-    IniPath = path_;
-    Geodesy::ShiftParameters = DefaultParameters;
-    GridName = "BETA2007.gsb";
-    ASSERT_EQ(SaveShiftParameters(), std::nullopt);
+    inForce_.iniPath = path_;
+    inForce_.parameters = DefaultParameters;
+    inForce_.gridName = "BETA2007.gsb";
+    ASSERT_EQ(SaveSettings(inForce_), std::nullopt);
     EXPECT_EQ(ReadBytes(path_), std::string(DefaultFileText) + "grid=BETA2007.gsb\n");
     EXPECT_EQ(ReadGridName(path_), "BETA2007.gsb");
     EXPECT_EQ(ReadSettingsFile(path_).parameters, DefaultParameters);
 
     // Back to the seven parameters: the key stays, empty.
-    GridName.clear();
-    Geodesy::ShiftParameters.dx = 600;
-    ASSERT_EQ(SaveShiftParameters(), std::nullopt);
+    inForce_.gridName.clear();
+    inForce_.parameters.dx = 600;
+    ASSERT_EQ(SaveSettings(inForce_), std::nullopt);
     EXPECT_EQ(ReadBytes(path_),
               "[GPS]\ndx=600\ndy=81.35\ndz=396.39\ndm=9.822\nrotx=-1.477\nroty=0.0736\n"
               "rotz=1.458\ngrid=\n");
@@ -201,13 +202,13 @@ TEST_F(SettingsState, CommaLocaleChangesNoNumberText) {
         << "the locale de_DE.UTF-8 is missing; scripts/setup-machine.sh generates it";
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
 
-    IniPath = path_;
-    Geodesy::ShiftParameters = DefaultParameters;
-    ASSERT_EQ(SaveShiftParameters(), std::nullopt);
+    inForce_.iniPath = path_;
+    inForce_.parameters = DefaultParameters;
+    ASSERT_EQ(SaveSettings(inForce_), std::nullopt);
     EXPECT_EQ(ReadBytes(path_), DefaultFileText);
-    Geodesy::ShiftParameters = {};
-    Geodesy::ShiftParameters = ReadSettingsFile(path_).parameters;
-    EXPECT_EQ(Geodesy::ShiftParameters, DefaultParameters);
+    inForce_.parameters = {};
+    inForce_.parameters = ReadSettingsFile(path_).parameters;
+    EXPECT_EQ(inForce_.parameters, DefaultParameters);
 }
 
 TEST_F(SettingsState, SaveIntoAHandWrittenFileChangesOnlyTheValues) {
@@ -238,12 +239,12 @@ TEST_F(SettingsState, SaveIntoAHandWrittenFileChangesOnlyTheValues) {
     EXPECT_EQ(loaded.unreadable[3].text, "7 m");
     EXPECT_EQ(loaded.unreadable[3].used, 1.458);
 
-    IniPath = path_;
-    Geodesy::ShiftParameters = {591.28, 81.35, -396.39, 0.5, 1e-5, 0.0736, 1.458};
-    ASSERT_EQ(SaveShiftParameters(), std::nullopt);
+    inForce_.iniPath = path_;
+    inForce_.parameters = {591.28, 81.35, -396.39, 0.5, 1e-5, 0.0736, 1.458};
+    ASSERT_EQ(SaveSettings(inForce_), std::nullopt);
     EXPECT_EQ(ReadBytes(path_),
               file("591.28", "81.35", "-396.39", "0.5", "1E-05", "0.0736", "1.458"));
-    EXPECT_EQ(ReadSettingsFile(path_).parameters, Geodesy::ShiftParameters);
+    EXPECT_EQ(ReadSettingsFile(path_).parameters, inForce_.parameters);
 }
 
 }  // namespace

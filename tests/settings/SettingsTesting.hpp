@@ -1,31 +1,24 @@
 #pragma once
 
-// What the settings suites share: keeping the process-wide settings state as a test found it.
-
-#include <string>
+// What the settings suites share: one value of the settings in force per test, loaded and
+// saved as a program does it.
 
 #include <gtest/gtest.h>
 
-#include "geodesy/ShiftParameters.hpp"
 #include "settings/Settings.hpp"
 
 namespace Testing {
 
-// Restores IniPath, the parameters and the method in force after the test, and forgets
-// accepted values whose save failed.
-class KeepsSettingsState : public testing::Test {
+class WithSettingsInForce : public testing::Test {
   protected:
-    void TearDown() override {
-        Settings::ForgetUnsavedParameters();
-        Settings::IniPath = savedPath_;
-        Geodesy::ShiftParameters = savedParameters_;
-        Settings::GridName = savedGrid_;
+    /// Loads as a window's load event does: the value in force becomes what the load gave.
+    Settings::LoadedSettings Load() {
+        Settings::LoadedSettings loaded = Settings::LoadSettings(inForce_);
+        inForce_ = loaded.settings;
+        return loaded;
     }
 
-  private:
-    std::string savedPath_ = Settings::IniPath;
-    Geodesy::ShiftParameterSet savedParameters_ = Geodesy::ShiftParameters;
-    std::string savedGrid_ = Settings::GridName;
+    Settings::InForce inForce_;
 };
 
 }  // namespace Testing

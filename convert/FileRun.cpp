@@ -1,0 +1,239 @@
+#include "FileRun.hpp"
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "GpxReader.hpp"
+#include "LineFormat.hpp"
+#include "geodesy/RuntimeError.hpp"
+#include "grid/GridFile.hpp"
+#include "grid/GridShift.hpp"
+#include "platform/Files.hpp"
+#include "settings/ErrorMessage.hpp"
+#include "settings/Settings.hpp"
+
+namespace Convert {
+
+namespace {
+
+// The texts of an output that is an input. korvan-convert names the option the user typed.
+std::string OutputIsInputText(FrontEnd frontEnd, const std::string& output,
+                              const std::string& input) {
+    if (frontEnd == FrontEnd::Dialog) {
+        return "Die Ausgabedatei ist die Eingabedatei; die Ergebnisse würden sie ersetzen. "
+               "Bitte eine andere wählen.";
+    }
+    if (input == "-") {
+        return "-o " + output +
+               " ist die Datei der Standardeingabe; die Ergebnisse würden die Eingabe "
+               "ersetzen. Bitte eine andere Ausgabedatei angeben.";
+    }
+    return "-o " + output + " ist die Eingabedatei " + input +
+           "; die Ergebnisse würden die Eingabe ersetzen. Bitte eine andere Ausgabedatei "
+           "angeben.";
+}
+
+}  // namespace
+
+FileRun::FileRun(FileRunOptions options)
+    : options_(std::move(options)), outputFd_(Platform::StandardOutput) {}
+
+std::optional<std::string> FileRun::ChooseMethod() {
+    Core::Conversion& point = options_.conversion.point;
+    Core::Method& method = point.method;
+    method.parameters = options_.method.parameters;
+    method.gridPath.clear();
+    method.official = options_.method.official;
+    method.grids.clear();
+    if (options_.method.official || options_.method.normalHeights) {
+        // The grids of the package, of the folder "Gitter" beside the settings file, of PROJ.
+        const std::vector<Core::FoundGrid> found = Core::KnownGrids(Grid::FindGridFiles(
+            Grid::GridShelves(Settings::ProgramFolder(), {options_.method.gridFolder})));
+        if (options_.method.official) method.grids = found;
+        if (options_.method.normalHeights) {
+            point.heights = Core::Heights::Dhhn2016;
+            const auto quasigeoid = std::find_if(
+                found.begin(), found.end(),
+                [](const Core::FoundGrid& grid) { return grid.row == &Core::Quasigeoid(); });
+            if (quasigeoid == found.end()) {
+                return "Das Höhengitter " + std::string(Core::Quasigeoid().name) + " (" +
+                       std::string(Core::Quasigeoid().files[0]) + ") wurde nicht gefunden";
+            }
+            point.quasigeoidPath = quasigeoid->path;
+        }
+    }
+    if (options_.method.grid.empty() || method.official) return std::nullopt;
+    try {
+        method.gridPath = Grid::LocateGrid(options_.method.grid, Settings::ProgramFolder(),
+                                           options_.method.gridFolder);
+        const Grid::Transformer check(method.gridPath);
+    } catch (const Geodesy::RuntimeError& error) {
+        return DescribeError(error);
+    }
+    return std::nullopt;
+}
+
+bool FileRun::ReadsStandardInput() const {
+    const std::vector<std::string>& inputs = options_.inputs;
+    return inputs.empty() || std::find(inputs.begin(), inputs.end(), "-") != inputs.end();
+}
+
+std::optional<std::string> FileRun::CheckFiles() const {
+    const std::string& output = options_.output;
+    // The shell opened the file before the program ran: "-o liste.txt < liste.txt". A device
+    // or pipe on both sides (/dev/null, a terminal) loses nothing.
+    if (!output.empty() && ReadsStandardInput() &&
+        Platform::IsRegularFile(Platform::StandardInput)) {
+        const auto input = Platform::IdentityOfDescriptor(Platform::StandardInput);
+        if (input && input == Platform::IdentityOfFile(output))
+            return OutputIsInputText(options_.frontEnd, output, "-");
+    }
+    for (const std::string& path : options_.inputs) {
+        if (path == "-") continue;
+        if (!output.empty() && Platform::SameFile(path, output))
+            return OutputIsInputText(options_.frontEnd, output, path);
+        int fd = -1;
+        if (const int error = Platform::OpenForReading(path, fd); error != 0)
+            return path + " kann nicht gelesen werden: " + Settings::FileErrorReason(error);
+        Platform::CloseFile(fd);
+    }
+    return std::nullopt;
+}
+
+std::vector<Platform::FileIdentity> FileRun::InputIdentities() const {
+    std::vector<Platform::FileIdentity> identities;
+    const auto add = [&identities](const std::optional<Platform::FileIdentity>& identity) {
+        if (identity) identities.push_back(*identity);
+    };
+    if (ReadsStandardInput()) add(Platform::IdentityOfDescriptor(Platform::StandardInput));
+    for (const std::string& path : options_.inputs) {
+        if (path != "-") add(Platform::IdentityOfFile(path));
+    }
+    return identities;
+}
+
+std::optional<std::string> FileRun::OpenOutput() {
+    outputFd_ = Platform::StandardOutput;
+    const std::string& output = options_.output;
+    if (output.empty()) return std::nullopt;
+    // An input named like a leftover of an earlier save beside the output stays.
+    file_.emplace(output, Settings::ReplacementOptions{
+                              .writeIntoDevices = options_.frontEnd == FrontEnd::CommandLine,
+                              .spare = InputIdentities()});
+    if (const auto& failure = file_->Error()) return Settings::NotWrittenText(output, *failure);
+    outputFd_ = file_->Descriptor();
+    return std::nullopt;
+}
+
+FileRunResult FileRun::Convert() {
+    StreamOptions stream = options_.stream;
+    stream.threads =
+        options_.threads > 0 ? options_.threads : std::max(1u, std::thread::hardware_concurrency());
+    const auto& progressed = options_.progressed;
+    const std::atomic<bool>* cancel = options_.cancel;
+    if (progressed || cancel != nullptr) {
+        stream.progressed = [&progressed, cancel](std::uint64_t bytes, std::uint64_t points) {
+            if (progressed) progressed(bytes, points);
+            return cancel == nullptr || !cancel->load();
+        };
+    }
+    std::mutex mutex;
+    if (options_.frontEnd == FrontEnd::Dialog) {
+        stream.messageFd = -1;
+        stream.failed = [this, &mutex](const std::string&, const LineFailure& failure) {
+            const std::lock_guard lock(mutex);
+            if (failures_.size() < kListedFailures)
+                failures_.push_back("Zeile " + std::to_string(failure.line) + ": " +
+                                    failure.message);
+        };
+        stream.warned = [this, &mutex](const std::string&, const std::string& warning) {
+            const std::lock_guard lock(mutex);
+            warnings_.push_back(warning);
+        };
+    }
+    const StreamSummary summary =
+        ConvertFiles(options_.inputs, outputFd_, options_.conversion, stream);
+    return Finish(summary);
+}
+
+FileRunResult FileRun::Finish(const StreamSummary& summary) {
+    FileRunResult result;
+    result.counts = summary;
+    const std::string& output = options_.output;
+    const bool dialog = options_.frontEnd == FrontEnd::Dialog;
+    if (summary.fatal) {
+        result.status = kRefusedOrFailed;
+        if (file_) file_->Discard();
+        if (dialog) {
+            result.messages.push_back(*summary.fatal + ". " + output + " wurde nicht geschrieben.");
+        } else {
+            result.messages.push_back(*summary.fatal);
+            // What went into a device or a pipe cannot be taken back.
+            if (file_ && !file_->WritesDirectly())
+                result.messages.push_back(output + " bleibt unverändert");
+        }
+        return result;
+    }
+    if (file_ && !file_->Commit()) {
+        result.status = kRefusedOrFailed;
+        result.messages.push_back(Settings::NotWrittenText(output, *file_->Error()));
+        return result;
+    }
+    result.status = summary.failedLines > 0 ? kSomeLinesFailed : kAllConverted;
+    if (!dialog) {
+        if (summary.failedLines > 0) {
+            result.messages.push_back(std::to_string(summary.failedLines) + " von " +
+                                      std::to_string(summary.lines) + " Zeilen nicht umgerechnet");
+        }
+        return result;
+    }
+    std::string text = std::to_string(summary.points) + " Punkte umgerechnet in " + output + ".";
+    if (summary.failedLines > 0) {
+        text += "\n" + std::to_string(summary.failedLines) + " Zeilen nicht umgerechnet:";
+        for (const std::string& failure : failures_) text += "\n" + failure;
+    }
+    for (const std::string& warning : warnings_) text += "\nWarnung: " + warning;
+    result.messages.push_back(std::move(text));
+    return result;
+}
+
+FilePreview PreviewFile(const std::string& path, Core::System from, std::size_t count) {
+    FilePreview preview;
+    const std::vector<std::string> inputs{path};
+    ChunkReader reader(inputs, std::nullopt, from);
+    InputChunk job;
+    std::vector<std::string_view> fields;
+    std::string storage;
+    try {
+        while (preview.records.size() < count && reader.Next(job)) {
+            const Chunk& chunk = job.chunk;
+            preview.dialect = chunk.dialect;
+            preview.gpx = reader.ReadingGpx();
+            std::string_view text = chunk.text;
+            // The names the reader gives a GPX file's fields are no record of the file.
+            if (preview.gpx && text.starts_with(kGpxHeader)) text.remove_prefix(kGpxHeader.size());
+            Records records(text, chunk.dialect, from);
+            std::string_view record;
+            bool unclosed = false;
+            while (preview.records.size() < count && records.Next(record, unclosed)) {
+                const std::string_view line = StripLineEnd(record);
+                if (IsBlankOrComment(line)) continue;
+                SplitFields(line, chunk.dialect.separator, fields, storage);
+                std::vector<std::string> cells;
+                for (std::string_view field : fields) {
+                    AppendRecoded(cells.emplace_back(), field, chunk.dialect.encoding,
+                                  Encoding::Utf8);
+                }
+                preview.widest = std::max(preview.widest, cells.size());
+                preview.records.push_back(std::move(cells));
+            }
+        }
+    } catch (const IoError& error) {
+        preview.refusal = error.what();
+    }
+    return preview;
+}
+
+}  // namespace Convert
