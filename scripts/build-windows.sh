@@ -355,14 +355,25 @@ make_setup() {
             printf 'RMDir "$INSTDIR\\%s"\n' "$(printf '%s' "${folder#./}" | tr / '\\')"
         done
     ) >"$remove"
+    # Setup and uninstaller test each installed file of the package for use before they touch
+    # any (see FilesInUse in the .nsi).
+    probe="$build_dir/setup-probe.nsh"
+    # shellcheck disable=SC1003
+    (
+        cd "$stage"
+        find . -type f | sort | while read -r file; do
+            printf '!insertmacro ProbeFile "%s"\n' "$(printf '%s' "${file#./}" | tr / '\\')"
+        done
+    ) >"$probe"
     setup="$dist/$name-setup.exe"
     mkdir -p "$dist"
     rm -f "$setup"
-    makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DREMOVE="$remove" \
+    makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DREMOVE="$remove" -DPROBE="$probe" \
         -DICON="$root/desktop/icons/korvan.ico" -DOUTFILE="$setup" "$root/windows/korvan-setup.nsi"
     log "Wrote $setup ($(du -h "$setup" | cut -f1))"
     log "Installing, upgrading and uninstalling under Wine"
-    if ! sh "$root/tests/windows/setup-under-wine.sh" "$setup" "$version"; then
+    if ! sh "$root/tests/windows/setup-under-wine.sh" "$setup" "$version" \
+        "$(qt_prefix)/plugins/platforms/qoffscreen.dll"; then
         echo "Failed under Wine: setup" >&2
         exit 1
     fi
