@@ -257,6 +257,9 @@ deploy_runtime() {
     cp -f /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$into/"
     # The grid BeTA2007, found beside the programs wherever the folder is unzipped.
     cp -f /usr/share/proj/BETA2007.gsb "$into/"
+    # The official grids in GeoTIFF with their publishers' READMEs, in grids\ beside them.
+    mkdir -p "$into/grids"
+    cp -f "$root"/grids/*.tif "$root"/grids/*README.txt "$into/grids/"
     if [ "$gui" = 1 ]; then
         prefix="$(qt_prefix)"
         for dll in Qt6Core Qt6Gui Qt6Widgets; do cp -f "$prefix/bin/$dll.dll" "$into/"; done

@@ -71,7 +71,7 @@ status=$?
 settle
 [ "$status" -eq 0 ] || fail "install: exit status $status"
 for file in korvan.exe korvan-convert.exe LIESMICH.txt BETA2007.gsb Qt6Widgets.dll \
-    platforms/qwindows.dll "Korvan entfernen.exe"; do
+    platforms/qwindows.dll grids/de_adv_BETA2007.tif grids/de_adv_README.txt "Korvan entfernen.exe"; do
     [ -f "$installed/$file" ] || fail "install: $file missing in $installed"
 done
 [ ! -e "$installed/GPS.ini" ] || fail "install: setup brought a GPS.ini"
@@ -171,7 +171,7 @@ status=$?
 settle
 [ "$status" -eq 0 ] || fail "uninstall: exit status $status"
 for file in korvan.exe korvan-convert.exe LIESMICH.txt BETA2007.gsb Qt6Widgets.dll platforms \
-    "Korvan entfernen.exe"; do
+    grids "Korvan entfernen.exe"; do
     [ ! -e "$installed/$file" ] || fail "uninstall: $file left in $installed"
 done
 cmp -s "$installed/GPS.ini" "$work/GPS.ini.before" || fail "uninstall: GPS.ini beside the program lost"
