@@ -13,9 +13,16 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "through a seven-parameter datum shift that the user edits, fills from four regional\n"
     "presets and keeps in GPS.ini. German user interface (Qt 6 Widgets).\n"
     "\n"
-    "The package holds the program korvan with its menu entry and icon, and the batch tool\n"
-    "korvan-convert for whole point files.")
+    "The package holds the program korvan with its menu entry and icon, the batch tool\n"
+    "korvan-convert for whole point files, and the official German grids in GeoTIFF\n"
+    "(BeTA2007, HeTA2010, SeTa2016, NTv2gridTH, GCG2016) with their publishers' licences.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Korvan)
+
+# The official grids and each publisher's README with its licence, in
+# /usr/share/korvan/grids of the package (in every build, so that the installed tree is the
+# one that docs/development.md lists; only a build with the grid method reads them).
+install(DIRECTORY ${KORVAN_SOURCE_GRIDS}/ DESTINATION ${KORVAN_INSTALL_GRIDS}
+        FILES_MATCHING PATTERN "*.tif" PATTERN "*README.txt")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

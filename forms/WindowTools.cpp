@@ -156,6 +156,16 @@ QString AboutText(const Settings::InForce& settings) {
     const std::string proj = Grid::ProjVersion();
     text += proj.empty() ? QStringLiteral("\nohne PROJ (kein Gitter)")
                          : QStringLiteral("\nPROJ ") + Utf8(proj) + QStringLiteral(": MIT-Lizenz");
+    if (!proj.empty()) {
+        // The official grids shipped in grids/, each with its publisher's README and licence.
+        text += QStringLiteral(
+            "\n\nAmtliche Gitter (Ordner grids):"
+            "\nBeTA2007 © AdV: freie Weitergabe erlaubt"
+            "\nHeTA2010 © HVBG Hessen: Datenlizenz Deutschland – Namensnennung 2.0"
+            "\nSeTa2016 © LVGL Saarland: CC BY 4.0"
+            "\nNTv2gridTH © TLBG Thüringen: CC BY 4.0"
+            "\nGCG2016 © BKG: CC BY 4.0");
+    }
     return text;
 }
 

@@ -7,7 +7,8 @@
 # zip's files and installs, upgrades and uninstalls it under Wine.
 #
 # Stages can be named on the command line (proj, qt, build, test, zip, setup); no argument runs
-# all. The proj stage builds PROJ and expat (expat alone: the stage expat).
+# all. The proj stage builds zlib, libtiff, PROJ and expat (zlib and libtiff alone: the stage
+# tiff; expat alone: the stage expat).
 # KORVAN_JOBS sets the parallel jobs (default 2). KORVAN_WINDOWS_GUI=0 leaves out Qt and the
 # windows: korvan-convert.exe and the geodesy, settings and batch suites only, no zip.
 set -eu
@@ -53,7 +54,18 @@ cache_folder() {
     shift 2
     key="$(printf '%s\n' "$package_version" "$@" | cat - "$root/cmake/mingw-w64-x86_64.cmake" |
         sha256sum | cut -c1-12)"
-    printf '%s/%s-%s-%s' "$korvan_cache" "$name" "$(echo "$package_version" | sed 's/[+~:-].*//')" "$key"
+    printf '%s/%s-%s-%s' "$korvan_cache" "$name" "$(upstream_version "$package_version")" "$key"
+}
+
+# The upstream part of a Debian version: 1:1.2.13.dfsg-1+deb12u1 is 1.2.13.
+upstream_version() {
+    echo "$1" | sed 's/^[0-9]*://; s/[+~:-].*//; s/\.dfsg$//'
+}
+
+# The folder of Debian's source package $1 in the cache (without the epoch: a colon in a path
+# upsets make and Ninja).
+source_folder() {
+    printf '%s/src/%s-%s' "$korvan_cache" "$1" "$(source_version "$1" | sed 's/^[0-9]*://')"
 }
 
 qt_prefix() {
@@ -87,18 +99,95 @@ build_qt() {
     log "qtbase built in $(($(date +%s) - start)) s"
 }
 
+# zlib for libtiff's Deflate codec: a static library compiled from the C files of Debian's
+# zlib source package, as SQLite's amalgamation is (Debian's source has no Windows makefile).
+zlib_options="-O2"
+zlib_sources="adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast \
+inflate inftrees trees uncompr zutil"
+
+zlib_prefix() {
+    cache_folder zlib zlib "$(mingw_version)" "$zlib_options" "$zlib_sources"
+}
+
+build_zlib() {
+    enable_deb_src zlib
+    prefix="$(zlib_prefix)"
+    if [ -f "$prefix/.complete" ]; then
+        log "zlib cached in $prefix"
+        return
+    fi
+    src="$(source_folder zlib)"
+    fetch_source zlib "$src"
+    build="$korvan_cache/build/$(basename "$prefix")"
+    rm -rf "$build" "$prefix"
+    mkdir -p "$build" "$prefix/include" "$prefix/lib"
+    log "Cross-building zlib into $prefix"
+    start=$(date +%s)
+    for name in $zlib_sources; do
+        # shellcheck disable=SC2086
+        x86_64-w64-mingw32-gcc-posix $zlib_options -c "$src/$name.c" -o "$build/$name.o"
+    done
+    x86_64-w64-mingw32-gcc-ar-posix rcs "$prefix/lib/libz.a" "$build"/*.o
+    cp "$src/zlib.h" "$src/zconf.h" "$prefix/include/"
+    touch "$prefix/.complete"
+    rm -rf "$build"
+    log "zlib built in $(($(date +%s) - start)) s"
+}
+
+# libtiff for PROJ's GeoTIFF grids (the official grids in grids/): a static library from
+# Debian's tiff source package with the Deflate codec over zlib, which those grids use
+# (tiffinfo: AdobeDeflate, floating point predictor), and no codec that needs another
+# library: no JPEG, JBIG, LERC, LZMA, ZSTD, WebP, libdeflate or Pixar log.
+tiff_options="-DBUILD_SHARED_LIBS=OFF -Dtiff-tools=OFF -Dtiff-tests=OFF -Dtiff-contrib=OFF \
+-Dtiff-docs=OFF -Dtiff-install=ON -Dcxx=OFF -Dzlib=ON -Dlibdeflate=OFF -Dpixarlog=OFF -Djpeg=OFF \
+-Dold-jpeg=OFF -Djbig=OFF -Dlerc=OFF -Dlzma=OFF -Dzstd=OFF -Dwebp=OFF \
+-Dtiff-opengl=OFF -DCMAKE_BUILD_TYPE=Release"
+
+tiff_prefix() {
+    cache_folder tiff tiff "$(zlib_prefix)" "$(mingw_version)" "$tiff_options"
+}
+
+build_tiff() {
+    build_zlib
+    enable_deb_src tiff
+    prefix="$(tiff_prefix)"
+    if [ -f "$prefix/.complete" ]; then
+        log "libtiff cached in $prefix"
+        return
+    fi
+    src="$(source_folder tiff)"
+    fetch_source tiff "$src"
+    build="$korvan_cache/build/$(basename "$prefix")"
+    rm -rf "$build" "$prefix"
+    log "Cross-building libtiff into $prefix"
+    start=$(date +%s)
+    # shellcheck disable=SC2086
+    cmake -S "$src" -B "$build" -G Ninja $tiff_options \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR= -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DZLIB_INCLUDE_DIR="$(zlib_prefix)/include" -DZLIB_LIBRARY="$(zlib_prefix)/lib/libz.a" \
+        >/dev/null
+    cmake --build "$build" --parallel "$jobs"
+    cmake --install "$build" >/dev/null
+    touch "$prefix/.complete"
+    rm -rf "$build"
+    log "libtiff built in $(($(date +%s) - start)) s"
+}
+
 # PROJ for the grid method: a static library from Debian's proj source package over SQLite's
-# amalgamation from Debian's sqlite3 source package. An NTv2 grid needs neither TIFF nor curl.
-proj_options="-DBUILD_SHARED_LIBS=OFF -DENABLE_TIFF=OFF -DENABLE_CURL=OFF -DBUILD_TESTING=OFF \
+# amalgamation from Debian's sqlite3 source package, and libtiff for the GeoTIFF grids (an
+# NTv2 grid such as BETA2007.gsb needs no TIFF). No curl: grids come from files only.
+proj_options="-DBUILD_SHARED_LIBS=OFF -DENABLE_TIFF=ON -DENABLE_CURL=OFF -DBUILD_TESTING=OFF \
 -DBUILD_APPS=OFF -DCMAKE_BUILD_TYPE=Release"
 sqlite_options="-O2 -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_LOAD_EXTENSION"
 
 proj_prefix() {
     cache_folder proj proj "$(source_version sqlite3)" "$(mingw_version)" "$proj_options" \
-        "$sqlite_options"
+        "$sqlite_options" "$(tiff_prefix)"
 }
 
 build_proj() {
+    build_tiff
     enable_deb_src proj
     prefix="$(proj_prefix)"
     if [ -f "$prefix/.complete" ]; then
@@ -128,7 +217,8 @@ build_proj() {
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_CROSSCOMPILING_EMULATOR= -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DSQLITE3_INCLUDE_DIR="$prefix/include" -DSQLITE3_LIBRARY="$prefix/lib/libsqlite3.a" \
-        -DEXE_SQLITE3=/usr/bin/sqlite3 >/dev/null
+        -DEXE_SQLITE3=/usr/bin/sqlite3 -DTIFF_INCLUDE_DIR="$(tiff_prefix)/include" \
+        -DTIFF_LIBRARY="$(tiff_prefix)/lib/libtiff.a;$(zlib_prefix)/lib/libz.a" >/dev/null
     cmake --build "$build/proj" --parallel "$jobs"
     cmake --install "$build/proj" >/dev/null
     touch "$prefix/.complete"
@@ -257,6 +347,9 @@ deploy_runtime() {
     cp -f /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$into/"
     # The grid BeTA2007, found beside the programs wherever the folder is unzipped.
     cp -f /usr/share/proj/BETA2007.gsb "$into/"
+    # The official grids in GeoTIFF with their publishers' READMEs, in grids\ beside them.
+    mkdir -p "$into/grids"
+    cp -f "$root"/grids/*.tif "$root"/grids/*README.txt "$into/grids/"
     if [ "$gui" = 1 ]; then
         prefix="$(qt_prefix)"
         for dll in Qt6Core Qt6Gui Qt6Widgets; do cp -f "$prefix/bin/$dll.dll" "$into/"; done
@@ -299,6 +392,10 @@ convert/convert_tests"
     deploy_runtime "$program"
     if ! sh "$root/tests/windows/program-under-wine.sh" "$program/korvan-convert.exe"; then
         failed="$failed korvan-convert"
+    fi
+    log "korvan-convert.exe under Wine: the official grids in GeoTIFF"
+    if ! sh "$root/tests/windows/tiff-grid-under-wine.sh" "$program/korvan-convert.exe"; then
+        failed="$failed korvan-convert-tiff-grids"
     fi
     log "korvan-convert.exe under Wine: the grid on several threads, many runs"
     if ! sh "$root/tests/windows/grid-threads-under-wine.sh" "$program/korvan-convert.exe"; then
@@ -355,14 +452,25 @@ make_setup() {
             printf 'RMDir "$INSTDIR\\%s"\n' "$(printf '%s' "${folder#./}" | tr / '\\')"
         done
     ) >"$remove"
+    # Setup and uninstaller test each installed file of the package for use before they touch
+    # any (see FilesInUse in the .nsi).
+    probe="$build_dir/setup-probe.nsh"
+    # shellcheck disable=SC1003
+    (
+        cd "$stage"
+        find . -type f | sort | while read -r file; do
+            printf '!insertmacro ProbeFile "%s"\n' "$(printf '%s' "${file#./}" | tr / '\\')"
+        done
+    ) >"$probe"
     setup="$dist/$name-setup.exe"
     mkdir -p "$dist"
     rm -f "$setup"
-    makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DREMOVE="$remove" \
+    makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DREMOVE="$remove" -DPROBE="$probe" \
         -DICON="$root/desktop/icons/korvan.ico" -DOUTFILE="$setup" "$root/windows/korvan-setup.nsi"
     log "Wrote $setup ($(du -h "$setup" | cut -f1))"
     log "Installing, upgrading and uninstalling under Wine"
-    if ! sh "$root/tests/windows/setup-under-wine.sh" "$setup" "$version"; then
+    if ! sh "$root/tests/windows/setup-under-wine.sh" "$setup" "$version" \
+        "$(qt_prefix)/plugins/platforms/qoffscreen.dll"; then
         echo "Failed under Wine: setup" >&2
         exit 1
     fi
@@ -377,6 +485,7 @@ fi
 for stage in $stages; do
     case "$stage" in
     proj) build_proj && build_expat ;;
+    tiff) build_tiff ;;
     expat) build_expat ;;
     qt) build_qt ;;
     build) build_korvan ;;

@@ -1,17 +1,27 @@
 ; The Windows setup program of Korvan, built by scripts/build-windows.sh with Debian's makensis:
 ;
 ;     makensis -DVERSION=1.0.0 -DSTAGE=<folder of the zip> -DREMOVE=<remove.nsh>
-;         -DICON=<korvan.ico> -DOUTFILE=<setup.exe> windows/korvan-setup.nsi
+;         -DPROBE=<probe.nsh> -DICON=<korvan.ico> -DOUTFILE=<setup.exe> windows/korvan-setup.nsi
 ;
 ; STAGE holds what the zip holds; REMOVE holds a Delete line for each of its files and an RMDir
 ; line for each of its folders, deepest first, so that the uninstaller removes exactly what
-; setup installed.
+; setup installed; PROBE holds a ProbeFile line for each of its files (see FilesInUse).
 ;
 ; By default setup installs for the current user, without administrator rights, into
 ; %LOCALAPPDATA%\Programs\Korvan. Started with administrator rights it also offers an
 ; installation for all users into the programs folder. On the command line: /S silent,
 ; /D=<folder> the folder (last, unquoted, as in every NSIS setup), /ALLUSERS or /CURRENTUSER the
-; choice, /DESKTOP a desktop link too.
+; choice, /DESKTOP or /NODESKTOP a desktop link or none.
+;
+; An upgrade keeps the earlier choices, with or without /S: the kind of installation (an
+; installation for the current user wins over one for all users, as without the choice), its
+; folder (InstallLocation in the list of installed programs) and the desktop link (DesktopLink
+; beside it); the command line overrides each.
+;
+; Setup and uninstaller write or remove no file while Korvan runs from the folder: they ask to
+; close it first (Wiederholen/Abbrechen). Exit codes: 0 done, 1 cancelled by the user, 2 stopped
+; (a file could not be written after all), 32 Korvan or another program still uses the files
+; (ERROR_SHARING_VIOLATION; silent mode does not wait), 740 all users need administrator rights.
 ;
 ; GPS.ini is never part of the package: an upgrade leaves the one beside the program as it is,
 ; and the uninstaller leaves it and the user's %APPDATA%\Korvan\GPS.ini in place.
@@ -26,11 +36,13 @@ ManifestDPIAware true
 !include FileFunc.nsh
 !include LogicLib.nsh
 !include nsDialogs.nsh
+!include Sections.nsh
 
 !define PRODUCT "Korvan"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Korvan"
 !define PUBLISHER "Korvan"
 !define UNINSTALLER "Korvan entfernen.exe"
+!define IN_USE_EXIT 32  ; ERROR_SHARING_VIOLATION
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -83,6 +95,68 @@ Var MayChoose       ; 1 when setup runs with administrator rights
 Var DirectoryGiven  ; 1 when /D= or the folder page named the folder
 Var ModeRadioUser
 Var ModeRadioAll
+Var DesktopGiven    ; 1 when /DESKTOP or /NODESKTOP chose the desktop link
+Var FilesWritten    ; 1 once the section began to copy files
+
+; Is a file of the installation in $INSTDIR in use (a running korvan.exe or korvan-convert.exe,
+; their DLLs and plugins, a grid that another program holds open)? Windows does not let a
+; running program or a loaded DLL be overwritten or deleted, so NSIS would stop at that file
+; after it had replaced others, and leave two versions mixed. The test: open each installed
+; file for writing, without writing anything (FileOpen "a" keeps the contents and the times).
+; That fails with a sharing violation on Windows and under Wine alike while the file is
+; mapped as a program or DLL, or opened by a program that shares no writing. FindWindow would
+; miss korvan-convert.exe (no window) and name any Korvan, not the one from this folder; a
+; rename would not tell either, since Windows lets a running program be renamed.
+!macro ProbeFile FILE
+    ${If} $R9 == ""
+    ${AndIf} ${FileExists} "$INSTDIR\${FILE}"
+        ClearErrors
+        FileOpen $R8 "$INSTDIR\${FILE}" a
+        ${If} ${Errors}
+            StrCpy $R9 "${FILE}"
+        ${Else}
+            FileClose $R8
+        ${EndIf}
+    ${EndIf}
+!macroend
+
+; Leaves in $R9 the first file in use, the programs first, or "" when none is.
+!macro FilesInUse
+    StrCpy $R9 ""
+    !insertmacro ProbeFile "korvan.exe"
+    !insertmacro ProbeFile "korvan-convert.exe"
+    !include "${PROBE}"
+!macroend
+
+; Asks, as long as a file is in use, to close Korvan: "Wiederholen" tests again, "Abbrechen"
+; leaves $R9 set. Silent, it does not wait: $R9 stays set at once. WHAT: "die Einrichtung" or
+; "das Entfernen", for the text.
+!macro WaitForFilesFree WHAT
+    ${Do}
+        !insertmacro FilesInUse
+        ${If} $R9 == ""
+            ${Break}
+        ${EndIf}
+        DetailPrint "In Benutzung: $INSTDIR\$R9"
+        ${If} $R9 == "korvan.exe"
+        ${OrIf} $R9 == "korvan-convert.exe"
+            StrCpy $R7 "${PRODUCT} läuft noch aus dem Ordner$\r$\n$INSTDIR$\r$\n($R9).$\r$\n$\r$\n\
+Bitte schließen Sie alle Fenster von ${PRODUCT} und warten Sie, bis korvan-convert.exe \
+fertig ist. Klicken Sie dann auf „Wiederholen“."
+        ${Else}
+            StrCpy $R7 "Die Datei$\r$\n$INSTDIR\$R9$\r$\nist noch geöffnet, von ${PRODUCT} oder \
+einem anderen Programm.$\r$\n$\r$\nBitte schließen Sie ${PRODUCT} und das Programm, das \
+die Datei benutzt. Klicken Sie dann auf „Wiederholen“."
+        ${EndIf}
+        StrCpy $R6 "Abbrechen"
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$R7$\r$\n$\r$\n„Abbrechen“ beendet \
+${WHAT}, ohne eine Datei zu ändern." /SD IDCANCEL IDCANCEL +2
+        StrCpy $R6 "Wiederholen"
+        ${If} $R6 == "Abbrechen"
+            ${Break}
+        ${EndIf}
+    ${Loop}
+!macroend
 
 ; The folder and the registry of the chosen installation: the current user's or all users'.
 !macro UseMode
@@ -145,24 +219,42 @@ Function InstallModeLeave
     ${Else}
         StrCpy $AllUsers 0
     ${EndIf}
-    ; Another choice brings the folder of that choice, whatever was chosen before.
+    ; Another choice brings the folder and the desktop link of that choice, whatever was
+    ; chosen before.
+    !insertmacro UseMode
     ${If} $1 != $AllUsers
         StrCpy $DirectoryGiven 0
+        Call DefaultDesktopLink
     ${EndIf}
-    !insertmacro UseMode
     Call DefaultFolder
 FunctionEnd
 
 Function DirectoryLeave
     ; Whatever the user typed now is the folder of this installation.
     StrCpy $DirectoryGiven 1
+    ; Korvan running from this folder: asked here, where "Abbrechen" leaves the user on the
+    ; page; the section asks again before it copies anything.
+    !insertmacro WaitForFilesFree "die Einrichtung"
+    ${If} $R9 != ""
+        Abort
+    ${EndIf}
 FunctionEnd
 
 Section "${PRODUCT} (Programm, Stapelprogramm, Startmenü)" Program
     SectionIn RO
     !insertmacro UseMode
+    ; Nothing is written while Korvan runs from the folder (see FilesInUse).
+    !insertmacro WaitForFilesFree "die Einrichtung"
+    ${If} $R9 != ""
+        SetErrorLevel ${IN_USE_EXIT}
+        Abort "Abgebrochen: $INSTDIR\$R9 ist in Benutzung, keine Datei wurde geändert."
+    ${EndIf}
     SetOutPath "$INSTDIR"
-    ; Overwrites the programs of an earlier version; GPS.ini and the user's files stay.
+    ; Overwrites the programs of an earlier version; GPS.ini and the user's files stay. A file
+    ; that cannot be written after all offers "Wiederholen" and "Abbrechen" only, never
+    ; "Ignorieren", which would leave the versions mixed (silent: abort, exit code 2).
+    AllowSkipFiles off
+    StrCpy $FilesWritten 1
     File /r "${STAGE}/*"
     WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
@@ -191,6 +283,23 @@ Section /o "Verknüpfung auf dem Desktop" DesktopLink
     CreateShortCut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\korvan.exe"
 SectionEnd
 
+; The choice of the desktop link, the default of the next upgrade (DefaultDesktopLink). The
+; earlier link goes when this installation wants none; a link of the user's own, not made by
+; setup, stays.
+Section "-DesktopChoice"
+    !insertmacro UseMode
+    ${If} ${SectionIsSelected} ${DesktopLink}
+        WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "DesktopLink" 1
+    ${Else}
+        ClearErrors
+        ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" "DesktopLink"
+        ${If} $0 == 1
+            Delete "$DESKTOP\${PRODUCT}.lnk"
+        ${EndIf}
+        WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "DesktopLink" 0
+    ${EndIf}
+SectionEnd
+
 Function .onInit
     StrCpy $DirectoryGiven 0
     ${If} $INSTDIR != ""
@@ -204,7 +313,21 @@ Function .onInit
     ${EndIf}
 
     ${GetParameters} $R0
+    ; The earlier installation's kind: the current user's, else (with administrator rights)
+    ; the one for all users.
     StrCpy $AllUsers 0
+    ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+    ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $0 == ""
+    ${AndIf} $1 != ""
+    ${AndIf} $MayChoose == 1
+        StrCpy $AllUsers 1
+    ${EndIf}
+    ClearErrors
+    ${GetOptions} $R0 "/CURRENTUSER" $R1
+    ${IfNot} ${Errors}
+        StrCpy $AllUsers 0
+    ${EndIf}
     ClearErrors
     ${GetOptions} $R0 "/ALLUSERS" $R1
     ${IfNot} ${Errors}
@@ -216,13 +339,54 @@ Administratorrechten einrichten." /SD IDOK
         ${EndIf}
         StrCpy $AllUsers 1
     ${EndIf}
+    StrCpy $DesktopGiven 0
     ClearErrors
     ${GetOptions} $R0 "/DESKTOP" $R1
     ${IfNot} ${Errors}
-        SectionSetFlags ${DesktopLink} ${SF_SELECTED}
+        StrCpy $DesktopGiven 1
+        !insertmacro SelectSection ${DesktopLink}
     ${EndIf}
+    ClearErrors
+    ${GetOptions} $R0 "/NODESKTOP" $R1
+    ${IfNot} ${Errors}
+        StrCpy $DesktopGiven 1
+        !insertmacro UnselectSection ${DesktopLink}
+    ${EndIf}
+    StrCpy $FilesWritten 0
     !insertmacro UseMode
     Call DefaultFolder
+    Call DefaultDesktopLink
+FunctionEnd
+
+; The desktop link as the earlier installation of this kind had it (DesktopLink; from before
+; that value: whether its link is there), unless the command line chose.
+Function DefaultDesktopLink
+    ${If} $DesktopGiven == 1
+        Return
+    ${EndIf}
+    ClearErrors
+    ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" "DesktopLink"
+    ${If} ${Errors}
+        StrCpy $0 0
+        ReadRegStr $1 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+        ${If} $1 != ""
+        ${AndIf} ${FileExists} "$DESKTOP\${PRODUCT}.lnk"
+            StrCpy $0 1
+        ${EndIf}
+    ${EndIf}
+    ${If} $0 == 1
+        !insertmacro SelectSection ${DesktopLink}
+    ${Else}
+        !insertmacro UnselectSection ${DesktopLink}
+    ${EndIf}
+FunctionEnd
+
+Function .onInstFailed
+    ${If} $FilesWritten == 1
+        MessageBox MB_ICONSTOP "Die Einrichtung wurde abgebrochen, nachdem sie schon Dateien \
+ersetzt hatte: ${PRODUCT} in$\r$\n$INSTDIR$\r$\nist unvollständig. Schließen Sie ${PRODUCT} \
+und starten Sie die Einrichtung noch einmal." /SD IDOK
+    ${EndIf}
 FunctionEnd
 
 Function un.onInit
@@ -245,6 +409,12 @@ FunctionEnd
 
 Section "Uninstall"
     !insertmacro UseMode
+    ; Nothing is removed while Korvan runs from the folder (see FilesInUse).
+    !insertmacro WaitForFilesFree "das Entfernen"
+    ${If} $R9 != ""
+        SetErrorLevel ${IN_USE_EXIT}
+        Abort "Abgebrochen: $INSTDIR\$R9 ist in Benutzung, keine Datei wurde entfernt."
+    ${EndIf}
     !include "${REMOVE}"
     Delete "$INSTDIR\${UNINSTALLER}"
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"

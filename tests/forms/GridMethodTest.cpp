@@ -295,6 +295,17 @@ TEST_F(GridMethodTest, TheAboutBoxNamesTheGridAndItsFile) {
         << text.toStdString();
 }
 
+TEST_F(GridMethodTest, TheAboutBoxCreditsEachGridPublisherAndLicence) {
+    const QString text = Forms::AboutText();
+    for (const char* line :
+         {"\nBeTA2007 © AdV: freie Weitergabe erlaubt",
+          "\nHeTA2010 © HVBG Hessen: Datenlizenz Deutschland – Namensnennung 2.0",
+          "\nSeTa2016 © LVGL Saarland: CC BY 4.0", "\nNTv2gridTH © TLBG Thüringen: CC BY 4.0",
+          "\nGCG2016 © BKG: CC BY 4.0"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+    }
+}
+
 #else
 
 TEST_F(GridMethodTest, ABuildWithoutProjOffersNoGrid) {

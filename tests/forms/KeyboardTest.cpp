@@ -375,7 +375,10 @@ TEST_F(AboutTest, F1AndTheContextMenuShowTheAboutBox) {
         << shown.toStdString();
 #if KORVAN_WITH_GRID
     EXPECT_TRUE(shown.contains(QStringLiteral("\nPROJ "))) << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith(QStringLiteral(": MIT-Lizenz"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral(": MIT-Lizenz\n\nAmtliche Gitter")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("\nGCG2016 © BKG: CC BY 4.0")))
+        << shown.toStdString();
 #else
     EXPECT_TRUE(shown.endsWith(QStringLiteral("\nohne PROJ (kein Gitter)"))) << shown.toStdString();
 #endif
