@@ -296,7 +296,7 @@ TEST_F(GridMethodTest, TheAboutBoxNamesTheGridAndItsFile) {
 }
 
 TEST_F(GridMethodTest, TheAboutBoxCreditsEachGridPublisherAndLicence) {
-    const QString text = Forms::AboutText();
+    const QString text = Forms::AboutText(settings_);
     for (const char* line :
          {"\nBeTA2007 © AdV: freie Weitergabe erlaubt",
           "\nHeTA2010 © HVBG Hessen: Datenlizenz Deutschland – Namensnennung 2.0",
