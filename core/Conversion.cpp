@@ -166,7 +166,11 @@ std::string_view FileName(std::string_view path) {
 // The transformations to try for `datum`, the one to take first in front. A grid of another
 // datum is meant for the other side of the path (`otherSide`, when it is Gauss-Krüger): this
 // side then takes its own default.
-Steps StepsOf(const Method& method, Datum datum, std::optional<Datum> otherSide) {
+//
+// For the official method, `where` is the point's latitude and longitude (degrees, near enough
+// for the areas): a grid whose area does not hold it is not tried.
+Steps StepsOf(const Method& method, Datum datum, std::optional<Datum> otherSide,
+              const std::array<double, 2>& where) {
     Steps steps;
     if (!method.official) {
         const TransformationRow* row =
@@ -192,7 +196,8 @@ Steps StepsOf(const Method& method, Datum datum, std::optional<Datum> otherSide)
     std::array<const FoundGrid*, 8> grids{};
     std::size_t found = 0;
     for (const FoundGrid& grid : method.grids) {
-        if (grid.row != nullptr && grid.row->datum == datum && found < grids.size())
+        if (grid.row != nullptr && grid.row->datum == datum &&
+            grid.row->area.Holds(where[0], where[1]) && found < grids.size())
             grids[found++] = &grid;
     }
     std::stable_sort(
@@ -207,6 +212,24 @@ Steps StepsOf(const Method& method, Datum datum, std::optional<Datum> otherSide)
              "keine amtliche Transformation für " + std::string(RowOf(datum).name) + " vorhanden");
     }
     return steps;
+}
+
+constexpr std::array<double, 2> kNowhere{0, 0};
+
+std::array<double, 2> Where(const Point& degrees) {
+    return {degrees[0], degrees[1]};
+}
+
+// Latitude and longitude of a Gauss-Krüger point on its own datum: within some hundred metres of
+// ETRS89, enough to tell which state's grid may hold it.
+std::array<double, 2> RoughPosition(const GaussKruegerSystem& gk, const Point& in) {
+    const int zone = static_cast<int>(Geodesy::GaussKruegerZoneOf(in[0]));
+    const Geodesy::TransverseMercator projection(
+        *RowOf(gk.datum).ellipsoid, 1,
+        zone * Geodesy::GaussKruegerMetresPerZone + Geodesy::GaussKruegerFalseEasting);
+    double latitude = 0, longitude = 0;
+    projection.Reverse(CentralMeridian(gk.zones, zone), in[0], in[1], latitude, longitude);
+    return {latitude, longitude};
 }
 
 Grid::Frame FrameOf(const GaussKruegerSystem& gk) {
@@ -239,7 +262,8 @@ Etrs GaussKruegerToEtrs(const Conversion& conversion, const Point& in, GridCache
     const std::optional<Datum> other =
         conversion.to == System::GaussKrueger ? std::optional(conversion.toGk.datum) : std::nullopt;
     return FirstThatHolds(
-        StepsOf(method, gk.datum, other), route.from, [&](const Step& step) -> Etrs {
+        StepsOf(method, gk.datum, other, method.official ? RoughPosition(gk, in) : kNowhere),
+        route.from, [&](const Step& step) -> Etrs {
             switch (step.kind) {
                 case StepKind::UserParameters: {
                     double latitude = 0, longitude = 0, height = 0;
@@ -296,7 +320,8 @@ Point EtrsToGaussKrueger(const Conversion& conversion, const Etrs& in, GridCache
                                            ? std::optional(conversion.fromGk.datum)
                                            : std::nullopt;
     return FirstThatHolds(
-        StepsOf(method, gk.datum, other), route.to, [&](const Step& step) -> Point {
+        StepsOf(method, gk.datum, other, Where(ToDegrees(in))), route.to,
+        [&](const Step& step) -> Point {
             Point out{};
             switch (step.kind) {
                 case StepKind::UserParameters: {
