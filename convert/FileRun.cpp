@@ -182,7 +182,12 @@ FileRunResult FileRun::Finish(const StreamSummary& summary) {
         return result;
     }
     result.status = summary.failedLines > 0 ? kSomeLinesFailed : kAllConverted;
+    // With the official method the user sees which transformation each point took.
+    const std::string taken = options_.conversion.point.method.official
+                                  ? TransformationsText(summary.transformations)
+                                  : std::string();
     if (!dialog) {
+        if (!taken.empty()) result.messages.push_back(taken);
         if (summary.failedLines > 0) {
             result.messages.push_back(std::to_string(summary.failedLines) + " von " +
                                       std::to_string(summary.lines) + " Zeilen nicht umgerechnet");
@@ -194,6 +199,7 @@ FileRunResult FileRun::Finish(const StreamSummary& summary) {
         text += "\n" + std::to_string(summary.failedLines) + " Zeilen nicht umgerechnet:";
         for (const std::string& failure : failures_) text += "\n" + failure;
     }
+    if (!taken.empty()) text += "\n" + taken;
     for (const std::string& warning : warnings_) text += "\nWarnung: " + warning;
     result.messages.push_back(std::move(text));
     return result;

@@ -186,11 +186,12 @@ LineResult ConvertFields(const std::vector<std::string_view>& fields, const Colu
     const std::array<ValueKind, 3> kinds = ValueKinds(conversion.from);
     const bool decimalComma = ReadsDecimalComma(dialect.separator);
     Core::Point in{};
+    Core::Route route;
     std::size_t i = 0;
     try {
         for (; i < in.size(); ++i)
             in[i] = ReadValue(fields[columns.values[i]], kinds[i], decimalComma, dialect.encoding);
-        results = Core::ConvertPoint(conversion, in, scratch.grid);
+        results = Core::ConvertPoint(conversion, in, scratch.grid, route);
     } catch (const Geodesy::RuntimeError& error) {
         if (i == in.size()) return LineResult::Failure(DescribeError(error));
         std::string field;
@@ -203,7 +204,7 @@ LineResult ConvertFields(const std::vector<std::string_view>& fields, const Colu
         }
         return LineResult::Failure(place + " \u201E" + field + "\u201C: " + DescribeError(error));
     }
-    LineResult result{LineResult::Outcome::Converted, {}, {}};
+    LineResult result{LineResult::Outcome::Converted, {}, {}, route};
     auto& notes = result.notes;
     notes[static_cast<std::size_t>(Note::OutsideDhdn)] = OutsideDhdn(conversion, in, results);
     notes[static_cast<std::size_t>(Note::AssumedUtmZone)] = AssumesUtmZone(conversion, in);
@@ -502,9 +503,23 @@ void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch) 
             for (std::size_t k = 0; k < kNotes; ++k) {
                 if (result.notes[k]) chunk.notes[k].Add(number);
             }
+            for (const Core::TransformationRow* row : {result.route.from, result.route.to}) {
+                if (row != nullptr) ++chunk.transformations[Core::IndexOf(*row)];
+            }
         }
         if (result.Failed()) chunk.failures.push_back({number, std::move(result.failure)});
     }
+}
+
+std::string TransformationsText(const TransformationCounts& counts) {
+    std::string text;
+    const auto rows = Core::Transformations();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (counts[i] == 0) continue;
+        text += (text.empty() ? "Transformationen: " : ", ") + std::string(rows[i].name) + " " +
+                std::to_string(counts[i]) + (counts[i] == 1 ? " Punkt" : " Punkte");
+    }
+    return text;
 }
 
 }  // namespace Convert

@@ -84,6 +84,13 @@ struct NotedLines {
     void Add(const NotedLines& later);
 };
 
+/// Points per transformation, by the row's place in Core::Transformations().
+using TransformationCounts = std::array<std::uint64_t, Core::kMostTransformations>;
+
+/// What the official method took, for the summary (German): "Transformationen: HeTA2010 120
+/// Punkte, BeTA2007 880 Punkte"; empty when no point converted.
+[[nodiscard]] std::string TransformationsText(const TransformationCounts& counts);
+
 /// The warning about the noted lines `lines` of kind `note` (German, without the file's name).
 [[nodiscard]] std::string NoteText(Note note, const NotedLines& lines);
 
@@ -102,6 +109,8 @@ struct Chunk {
     std::uint64_t points = 0;  ///< point lines converted
     /// Lines of note among those converted (see Note), per kind.
     std::array<NotedLines, kNotes> notes;
+    /// Points converted per transformation (of Core::Transformations()), either side counted.
+    TransformationCounts transformations{};
     /// Warnings about the whole file, told before its lines' failures (its first chunk only).
     std::vector<std::string> warnings;
 };
@@ -125,9 +134,10 @@ struct LineResult {
     Outcome outcome = Outcome::PassedThrough;
     std::string failure;               ///< why it failed (German), for Failed
     std::array<bool, kNotes> notes{};  ///< what a converted line deserves a word about
+    Core::Route route;                 ///< how a converted point went
 
     [[nodiscard]] static LineResult Failure(std::string why) {
-        return {Outcome::Failed, std::move(why), {}};
+        return {Outcome::Failed, std::move(why), {}, {}};
     }
     [[nodiscard]] bool Converted() const { return outcome == Outcome::Converted; }
     [[nodiscard]] bool Failed() const { return outcome == Outcome::Failed; }

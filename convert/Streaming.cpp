@@ -58,6 +58,8 @@ class Emitter {
         summary_.lines += job.chunk.lines;
         summary_.points += job.chunk.points;
         summary_.failedLines += converting.size() + reading.size();
+        for (std::size_t i = 0; i < summary_.transformations.size(); ++i)
+            summary_.transformations[i] += job.chunk.transformations[i];
         bytes_ += job.bytes;
         messages_.Advance(bytes_, summary_.points);
         if (options_.progressed && !options_.progressed(bytes_, summary_.points))

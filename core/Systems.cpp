@@ -95,6 +95,8 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+static_assert(kTransformations.size() <= kMostTransformations);
+
 // "EPSG:31468", "epsg:31468", "31468" → 31468; 0 for anything else.
 int EpsgCode(std::string_view text) {
     constexpr std::string_view prefix = "EPSG:";
@@ -142,6 +144,10 @@ const SystemRow* FindSystem(std::string_view nameOrCode) {
 
 std::span<const TransformationRow> Transformations() {
     return kTransformations;
+}
+
+std::size_t IndexOf(const TransformationRow& row) {
+    return static_cast<std::size_t>(&row - kTransformations.data());
 }
 
 const TransformationRow& Quasigeoid() {

@@ -109,6 +109,12 @@ struct TransformationRow {
 /// Every transformation.
 [[nodiscard]] std::span<const TransformationRow> Transformations();
 
+/// The most rows Transformations() has: room for a count per transformation.
+inline constexpr std::size_t kMostTransformations = 16;
+
+/// The place of `row` in Transformations().
+[[nodiscard]] std::size_t IndexOf(const TransformationRow& row);
+
 /// The quasigeoid GCG2016's row.
 [[nodiscard]] const TransformationRow& Quasigeoid();
 

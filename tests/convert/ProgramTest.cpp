@@ -658,6 +658,23 @@ TEST_F(Program, SystemsByEpsgCodeGoTheirOfficialWay) {
     }
 }
 
+// "amtlich" says which transformation the points took: HeTA2010 in Hessen (Frankfurt),
+// BeTA2007 in Hamburg; the grids lie in grids/ beside the program, as the packages put them.
+TEST_F(Program, TheOfficialMethodCountsThePointsOfEachTransformation) {
+    fs::create_directories(program_.parent_path() / "grids");
+    for (const char* grid : {"de_adv_BETA2007.tif", "de_hvbg_hessen_HeTA2010.tif"}) {
+        fs::copy_file(fs::path(KORVAN_SOURCE_GRIDS) / grid,
+                      program_.parent_path() / "grids" / grid);
+    }
+    const Result run =
+        Run({"gk2utm", "--method", "official", "--utm-zone", "32"},
+            "3477000 5553000 100\n3564087.91 5930677.98 28\n3564087.91 5930677.98 28\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Lines(run.out).at(0), "   476934.311   5551218.624       100.000");  // cct, HeTA2010
+    EXPECT_TRUE(Contains(run.err, "Transformationen: BeTA2007 2 Punkte, HeTA2010 1 Punkt"))
+        << run.err;
+}
+
 // GCG2016 at 52° N 10° E: cct +proj=vgridshift +grids=de_bkg_gcg2016.tif +multiplier=1 gives
 // h = 144.0673 for H = 100. The grid lies in grids/ beside the program, as the packages put it.
 TEST_F(Program, NormalHeightsGoThroughTheQuasigeoid) {
