@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "settings/PlainText.hpp"
+
 namespace Core {
 
 namespace {
@@ -84,23 +86,13 @@ constexpr std::array<TransformationRow, 11> kTransformations{{
 }};
 // clang-format on
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    const auto lower = [](char ch) {
-        return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
-    };
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 static_assert(kTransformations.size() <= kMostTransformations);
 
 // "EPSG:31468", "epsg:31468", "31468" → 31468; 0 for anything else.
 int EpsgCode(std::string_view text) {
     constexpr std::string_view prefix = "EPSG:";
-    if (text.size() > prefix.size() && SameIgnoringCase(text.substr(0, prefix.size()), prefix))
+    if (text.size() > prefix.size() &&
+        TextRules::EqualIgnoringAsciiCase(text.substr(0, prefix.size()), prefix))
         text.remove_prefix(prefix.size());
     int code = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code);
@@ -136,7 +128,7 @@ const SystemRow* FindSystem(std::string_view nameOrCode) {
     const int code = EpsgCode(nameOrCode);
     for (const SystemRow& row : kSystems) {
         if (code != 0 ? (row.epsg[0] == code || row.epsg[1] == code)
-                      : SameIgnoringCase(row.name, nameOrCode))
+                      : TextRules::EqualIgnoringAsciiCase(row.name, nameOrCode))
             return &row;
     }
     return nullptr;
@@ -164,7 +156,7 @@ const TransformationRow* HelmertOf(Datum datum) {
 const TransformationRow* GridRowOf(std::string_view fileName) {
     for (const TransformationRow& row : kTransformations) {
         for (const std::string_view file : row.files) {
-            if (!file.empty() && SameIgnoringCase(file, fileName)) return &row;
+            if (!file.empty() && TextRules::EqualIgnoringAsciiCase(file, fileName)) return &row;
         }
     }
     return nullptr;
