@@ -125,7 +125,7 @@ TEST_F(Streaming, ParallelOutputEqualsLineByLineConversion) {
     const std::string file = Write("points.txt", text);
     const Run one = Convert({file}, 1);
     const Run three = Convert({file}, 3);
-    EXPECT_FALSE(one.summary.fatal);
+    EXPECT_FALSE(one.summary.fatal) << one.summary.fatal.value_or("");
     EXPECT_FALSE(three.summary.fatal);
     EXPECT_EQ(one.output, Reference(text));
     EXPECT_EQ(three.output, one.output);
@@ -145,7 +145,7 @@ TEST_F(Streaming, OverlongLineKeepsItsPlace) {
     const std::string file = Write("long.txt", text);
     for (unsigned threads : {1u, 2u}) {
         const Run run = Convert({file}, threads);
-        ASSERT_FALSE(run.summary.fatal);
+        ASSERT_FALSE(run.summary.fatal) << run.summary.fatal.value_or("");
         EXPECT_EQ(run.summary.lines, 4u);
         EXPECT_EQ(run.summary.points, 2u);
         const std::string point = Reference("3564087.91 5993949.046 28.59\n");
