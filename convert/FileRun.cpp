@@ -40,6 +40,30 @@ std::string OutputIsInputText(FrontEnd frontEnd, const std::string& output,
 FileRun::FileRun(FileRunOptions options)
     : options_(std::move(options)), outputFd_(Platform::StandardOutput) {}
 
+namespace {
+
+// The grid named, looked for as ever; when a known grid is not there under that name, the copy
+// of the same grid among the package's grids (BETA2007.gsb and de_adv_BETA2007.tif give the
+// same results to the bit).
+std::string LocateGridOrItsCopy(const std::string& name, const std::string& settingsFolder) {
+    try {
+        return Grid::LocateGrid(name, Settings::ProgramFolder(), settingsFolder);
+    } catch (const Geodesy::RuntimeError&) {
+        const std::string_view file = std::string_view(name).substr(name.find_last_of("/\\") + 1);
+        const Core::TransformationRow* row =
+            name.find_first_of("/\\") == std::string::npos ? Core::GridRowOf(file) : nullptr;
+        if (row != nullptr) {
+            for (const Core::FoundGrid& found : Core::KnownGrids(Grid::FindGridFiles(
+                     Grid::GridShelves(Settings::ProgramFolder(), {settingsFolder})))) {
+                if (found.row == row) return found.path;
+            }
+        }
+        throw;
+    }
+}
+
+}  // namespace
+
 std::optional<std::string> FileRun::ChooseMethod() {
     Core::Conversion& point = options_.conversion.point;
     Core::Method& method = point.method;
@@ -66,8 +90,7 @@ std::optional<std::string> FileRun::ChooseMethod() {
     }
     if (options_.method.grid.empty() || method.official) return std::nullopt;
     try {
-        method.gridPath = Grid::LocateGrid(options_.method.grid, Settings::ProgramFolder(),
-                                           options_.method.gridFolder);
+        method.gridPath = LocateGridOrItsCopy(options_.method.grid, options_.method.gridFolder);
         const Grid::Transformer check(method.gridPath);
     } catch (const Geodesy::RuntimeError& error) {
         return DescribeError(error);
