@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,28 @@ TEST(FileRun, AMissingGridStopsTheRunBeforeAnyOutput) {
     EXPECT_TRUE(refusal->starts_with("Fehler 1003: ")) << *refusal;
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"punkte.txt"});
 }
+
+#if KORVAN_WITH_GRID
+// A known grid asked for by a name that is not there is taken from a copy of the same grid
+// among the grids found, here the user's folder "Gitter" beside the settings file.
+TEST(FileRun, AKnownGridIsFoundUnderItsOtherName) {
+    Testing::TempFolder folder;
+    const std::string input = folder.File("punkte.txt");
+    WriteBytes(input, "P1 3477000 5553000 100\n");
+    std::filesystem::create_directory(folder.Path() / "Gitter");
+    std::filesystem::copy_file(
+        std::filesystem::path(KORVAN_SOURCE_GRIDS) / "de_hvbg_hessen_HeTA2010.tif",
+        folder.Path() / "Gitter" / "de_hvbg_hessen_HeTA2010.tif");
+    FileRunOptions options = Options(FrontEnd::CommandLine, input, folder.File("aus.txt"));
+    options.method.grid = "HeTA2010.gsb";
+    options.method.gridFolder = folder.Path().string();
+    FileRun run(std::move(options));
+    const std::optional<std::string> refusal = run.ChooseMethod();
+    EXPECT_FALSE(refusal.has_value()) << refusal.value_or("");
+    EXPECT_TRUE(run.Method().gridPath.ends_with("de_hvbg_hessen_HeTA2010.tif"))
+        << run.Method().gridPath;
+}
+#endif
 
 // The dialog's summary: the points, the output, the failed lines, and the file's warnings.
 TEST(FileRun, TheDialogGetsOneSummaryAndTheCommandLineItsCount) {
