@@ -42,21 +42,31 @@ FileRun::FileRun(FileRunOptions options)
 
 namespace {
 
-// The grid named, looked for as ever; when a known grid is not there under that name, the copy
-// of the same grid among the package's grids (BETA2007.gsb and de_adv_BETA2007.tif give the
+// The grids of the package, of the folder "Gitter" beside the settings file and of PROJ's data.
+std::vector<Core::FoundGrid> GridsFound(const std::string& settingsFolder) {
+    return Core::KnownGrids(
+        Grid::FindGridFiles(Grid::GridShelves(Settings::ProgramFolder(), {settingsFolder})));
+}
+
+// The file of the grid of `row` among `grids`; nothing when it is not there.
+const Core::FoundGrid* GridOf(const std::vector<Core::FoundGrid>& grids,
+                              const Core::TransformationRow& row) {
+    const auto found = std::find_if(grids.begin(), grids.end(),
+                                    [&](const Core::FoundGrid& grid) { return grid.row == &row; });
+    return found == grids.end() ? nullptr : &*found;
+}
+
+// The grid named, looked for as ever; when a known grid is not there under a bare name, the
+// copy of the same grid among the grids found (BETA2007.gsb and de_adv_BETA2007.tif give the
 // same results to the bit).
 std::string LocateGridOrItsCopy(const std::string& name, const std::string& settingsFolder) {
     try {
         return Grid::LocateGrid(name, Settings::ProgramFolder(), settingsFolder);
     } catch (const Geodesy::RuntimeError&) {
-        const std::string_view file = std::string_view(name).substr(name.find_last_of("/\\") + 1);
-        const Core::TransformationRow* row =
-            name.find_first_of("/\\") == std::string::npos ? Core::GridRowOf(file) : nullptr;
-        if (row != nullptr) {
-            for (const Core::FoundGrid& found : Core::KnownGrids(Grid::FindGridFiles(
-                     Grid::GridShelves(Settings::ProgramFolder(), {settingsFolder})))) {
-                if (found.row == row) return found.path;
-            }
+        const bool bareName = name.find_first_of("/\\") == std::string::npos;
+        if (const Core::TransformationRow* row = bareName ? Core::GridRowOf(name) : nullptr) {
+            const std::vector<Core::FoundGrid> found = GridsFound(settingsFolder);
+            if (const Core::FoundGrid* copy = GridOf(found, *row)) return copy->path;
         }
         throw;
     }
@@ -72,16 +82,12 @@ std::optional<std::string> FileRun::ChooseMethod() {
     method.official = options_.method.official;
     method.grids.clear();
     if (options_.method.official || options_.method.normalHeights) {
-        // The grids of the package, of the folder "Gitter" beside the settings file, of PROJ.
-        const std::vector<Core::FoundGrid> found = Core::KnownGrids(Grid::FindGridFiles(
-            Grid::GridShelves(Settings::ProgramFolder(), {options_.method.gridFolder})));
+        const std::vector<Core::FoundGrid> found = GridsFound(options_.method.gridFolder);
         if (options_.method.official) method.grids = found;
         if (options_.method.normalHeights) {
             point.heights = Core::Heights::Dhhn2016;
-            const auto quasigeoid = std::find_if(
-                found.begin(), found.end(),
-                [](const Core::FoundGrid& grid) { return grid.row == &Core::Quasigeoid(); });
-            if (quasigeoid == found.end()) {
+            const Core::FoundGrid* quasigeoid = GridOf(found, Core::Quasigeoid());
+            if (quasigeoid == nullptr) {
                 return "Das Höhengitter " + std::string(Core::Quasigeoid().name) + " (" +
                        std::string(Core::Quasigeoid().files[0]) + ") wurde nicht gefunden";
             }

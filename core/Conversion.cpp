@@ -214,6 +214,17 @@ Steps StepsOf(const Method& method, Datum datum, std::optional<Datum> otherSide,
     return steps;
 }
 
+// The zone of a Gauss-Krüger easting, and the transverse Mercator of zone `zone` of `gk` (the
+// systems other than DHDN's seven-parameter path).
+int ZoneOf(double easting) {
+    return static_cast<int>(Geodesy::GaussKruegerZoneOf(easting));
+}
+
+Geodesy::TransverseMercator ZoneProjection(const GaussKruegerSystem& gk, int zone) {
+    return {*RowOf(gk.datum).ellipsoid, 1,
+            zone * Geodesy::GaussKruegerMetresPerZone + Geodesy::GaussKruegerFalseEasting};
+}
+
 constexpr std::array<double, 2> kNowhere{0, 0};
 
 std::array<double, 2> Where(const Point& degrees) {
@@ -223,12 +234,10 @@ std::array<double, 2> Where(const Point& degrees) {
 // Latitude and longitude of a Gauss-Krüger point on its own datum: within some hundred metres of
 // ETRS89, enough to tell which state's grid may hold it.
 std::array<double, 2> RoughPosition(const GaussKruegerSystem& gk, const Point& in) {
-    const int zone = static_cast<int>(Geodesy::GaussKruegerZoneOf(in[0]));
-    const Geodesy::TransverseMercator projection(
-        *RowOf(gk.datum).ellipsoid, 1,
-        zone * Geodesy::GaussKruegerMetresPerZone + Geodesy::GaussKruegerFalseEasting);
+    const int zone = ZoneOf(in[0]);
     double latitude = 0, longitude = 0;
-    projection.Reverse(CentralMeridian(gk.zones, zone), in[0], in[1], latitude, longitude);
+    ZoneProjection(gk, zone).Reverse(CentralMeridian(gk.zones, zone), in[0], in[1], latitude,
+                                     longitude);
     return {latitude, longitude};
 }
 
@@ -280,12 +289,9 @@ Etrs GaussKruegerToEtrs(const Conversion& conversion, const Point& in, GridCache
                     break;
             }
             const Geodesy::Ellipsoid& ellipsoid = *RowOf(gk.datum).ellipsoid;
-            const int zone = static_cast<int>(Geodesy::GaussKruegerZoneOf(in[0]));
-            const Geodesy::TransverseMercator projection(
-                ellipsoid, 1,
-                zone * Geodesy::GaussKruegerMetresPerZone + Geodesy::GaussKruegerFalseEasting);
+            const int zone = ZoneOf(in[0]);
             double latitude = 0, l = 0;
-            projection.ReverseRadians(in[0], in[1], latitude, l);
+            ZoneProjection(gk, zone).ReverseRadians(in[0], in[1], latitude, l);
             const double longitude =
                 l + CentralMeridian(gk.zones, zone) * Geodesy::RadiansPerDegree;
             double X = 0, Y = 0, Z = 0;
@@ -299,12 +305,12 @@ Etrs GaussKruegerToEtrs(const Conversion& conversion, const Point& in, GridCache
 }
 
 // The zone of a Gauss-Krüger result: the one chosen, or the one nearest to `longitude`
-// (degrees, of the point's datum).
+// (radians, of the point's datum).
 int ResultZone(const Conversion& conversion, double longitude) {
     if (conversion.gkZone) return *conversion.gkZone;
-    if (conversion.toGk.zones == Projection::GaussKrueger6)
-        return static_cast<int>(std::floor((longitude + 3) / 6 + 0.5));
-    return static_cast<int>(std::floor(longitude / 3 + 0.5));
+    return conversion.toGk.zones == Projection::GaussKrueger6
+               ? Geodesy::NearestSixDegreeZone(longitude)
+               : Geodesy::NearestZone(longitude);
 }
 
 Point EtrsToGaussKrueger(const Conversion& conversion, const Etrs& in, GridCache& grid,
@@ -348,13 +354,10 @@ Point EtrsToGaussKrueger(const Conversion& conversion, const Etrs& in, GridCache
             Geodesy::Helmert(step.row->helmert).Reverse(X, Y, Z, Xd, Yd, Zd);
             double phi = 0, lambda = 0, h = 0;
             Geodesy::XYZ2Geo(Xd, Yd, Zd, ellipsoid, r.latitude, phi, lambda, h);
-            const int zone = ResultZone(conversion, lambda * Geodesy::DegreesPerRadian);
+            const int zone = ResultZone(conversion, lambda);
             const double centralMeridian = CentralMeridian(gk.zones, zone);
-            const Geodesy::TransverseMercator projection(
-                ellipsoid, 1,
-                zone * Geodesy::GaussKruegerMetresPerZone + Geodesy::GaussKruegerFalseEasting);
-            projection.ForwardRadians(phi, lambda - centralMeridian * Geodesy::RadiansPerDegree,
-                                      out[0], out[1]);
+            ZoneProjection(gk, zone).ForwardRadians(
+                phi, lambda - centralMeridian * Geodesy::RadiansPerDegree, out[0], out[1]);
             out[2] = r.height;  // the Helmert is horizontal
             return out;
         });
@@ -432,32 +435,26 @@ Point ChangeZone(const Conversion& conversion, const Point& in) {
     const bool sevenParameterPath = from.datum == Datum::Dhdn &&
                                     from.zones == Projection::GaussKrueger3 &&
                                     to.zones == Projection::GaussKrueger3;
-    const Geodesy::Ellipsoid& ellipsoid = *RowOf(from.datum).ellipsoid;
     if (sevenParameterPath) {
         Geodesy::GK2Bessel(in[0], in[1], latitude, longitude);
     } else {
-        const int zone = static_cast<int>(Geodesy::GaussKruegerZoneOf(in[0]));
-        const Geodesy::TransverseMercator projection(
-            ellipsoid, 1,
-            zone * Geodesy::GaussKruegerMetresPerZone + Geodesy::GaussKruegerFalseEasting);
-        projection.Reverse(CentralMeridian(from.zones, zone), in[0], in[1], latitude, longitude);
+        const int zone = ZoneOf(in[0]);
+        ZoneProjection(from, zone)
+            .Reverse(CentralMeridian(from.zones, zone), in[0], in[1], latitude, longitude);
     }
-    Conversion target = conversion;
-    const int zone = ResultZone(target, longitude);
+    const int zone = ResultZone(conversion, longitude * Geodesy::RadiansPerDegree);
     if (conversion.gkZone)
         CheckReach(longitude, CentralMeridian(to.zones, zone), GaussKruegerZoneReach);
     const double centralMeridian = CentralMeridian(to.zones, zone);
-    const double falseEasting =
-        zone * Geodesy::GaussKruegerMetresPerZone + Geodesy::GaussKruegerFalseEasting;
     if (sevenParameterPath) {
         double y = 0, x = 0;
         Geodesy::Bessel2GK(latitude / Geodesy::RhoDeg,
                            (longitude - centralMeridian) / Geodesy::RhoDeg, y, x);
-        out[0] = y + falseEasting;
+        out[0] =
+            y + (zone * Geodesy::GaussKruegerMetresPerZone + Geodesy::GaussKruegerFalseEasting);
         out[1] = x;
     } else {
-        const Geodesy::TransverseMercator projection(ellipsoid, 1, falseEasting);
-        projection.Forward(centralMeridian, latitude, longitude, out[0], out[1]);
+        ZoneProjection(to, zone).Forward(centralMeridian, latitude, longitude, out[0], out[1]);
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "geodesy/Utm.hpp"
 #include "settings/PlainText.hpp"
 
 namespace Core {
@@ -12,11 +13,11 @@ using Geodesy::HelmertParameters;
 
 // clang-format off
 constexpr std::array<DatumRow, 5> kDatums{{
-    {Datum::Dhdn,   "DHDN",   "DHDN (Bessel)",        &Geodesy::Bessel1841Ellipsoid,     "bessel"},
-    {Datum::S4283,  "42/83",  "42/83 (Krassowsky)",   &Geodesy::KrassowskyEllipsoid, "krass"},
-    {Datum::Rd83,   "RD/83",  "RD/83 (Bessel)",       &Geodesy::Bessel1841Ellipsoid,     "bessel"},
-    {Datum::Pd83,   "PD/83",  "PD/83 (Bessel)",       &Geodesy::Bessel1841Ellipsoid,     "bessel"},
-    {Datum::Etrs89, "ETRS89", "ETRS89/WGS84 (GRS80)", &Geodesy::Grs80Ellipsoid,      "GRS80"},
+    {Datum::Dhdn,   "DHDN",   &Geodesy::Bessel1841Ellipsoid, "bessel"},
+    {Datum::S4283,  "42/83",  &Geodesy::KrassowskyEllipsoid, "krass"},
+    {Datum::Rd83,   "RD/83",  &Geodesy::Bessel1841Ellipsoid, "bessel"},
+    {Datum::Pd83,   "PD/83",  &Geodesy::Bessel1841Ellipsoid, "bessel"},
+    {Datum::Etrs89, "ETRS89", &Geodesy::Grs80Ellipsoid,      "GRS80"},
 }};
 
 constexpr auto kGk3 = Projection::GaussKrueger3;
@@ -61,28 +62,27 @@ constexpr auto kHelmert = TransformationKind::Helmert;
 constexpr auto kGrid = TransformationKind::HorizontalGrid;
 
 constexpr std::array<TransformationRow, 11> kTransformations{{
-    {"sieben Parameter", Datum::Dhdn, kUser, 0, 0, {}, {}, kGermany, "GPS.ini", true},
+    {"sieben Parameter", Datum::Dhdn, kUser, 0, 0, {}, {}, kGermany, "GPS.ini"},
     {"BeTA2007", Datum::Dhdn, kGrid, 15948, 0.9, {}, {"de_adv_BETA2007.tif", "BETA2007.gsb"},
-     kGermany, "AdV", true},
+     kGermany, "AdV"},
     {"HeTA2010", Datum::Dhdn, kGrid, 9940, 0.1, {}, {"de_hvbg_hessen_HeTA2010.tif", "HeTA2010.gsb"},
-     kHessen, "HVBG Hessen", true},
+     kHessen, "HVBG Hessen"},
     {"SeTa2016", Datum::Dhdn, kGrid, 9310, 0.01, {}, {"de_lgvl_saarland_SeTa2016.tif", "SeTa2016.gsb"},
-     kSaarland, "LVGL Saarland", true},
+     kSaarland, "LVGL Saarland"},
     {"BWTA2017", Datum::Dhdn, kGrid, 9338, 0.1, {}, {"de_lgl_bw_BWTA2017.tif", "BWTA2017.gsb"},
-     kBadenWuerttemberg, "LGL Baden-Württemberg", false},
+     kBadenWuerttemberg, "LGL Baden-Württemberg"},
     {"EPSG 1775", Datum::S4283, kHelmert, 1775, 0.1,
-     HelmertParameters{24.9, -126.4, -93.2, -0.063, -0.247, -0.041, 1.01}, {}, kEast, "EPSG", true},
+     HelmertParameters{24.9, -126.4, -93.2, -0.063, -0.247, -0.041, 1.01}, {}, kEast, "EPSG"},
     {"EPSG 15868", Datum::Rd83, kHelmert, 15868, 1.0,
-     HelmertParameters{612.4, 77, 440.2, -0.054, 0.057, -2.797, 2.55}, {}, kSachsen, "EPSG", true},
+     HelmertParameters{612.4, 77, 440.2, -0.054, 0.057, -2.797, 2.55}, {}, kSachsen, "EPSG"},
     {"NTv2_SN", Datum::Rd83, kGrid, 6948, 0.03, {}, {"de_geosn_NTv2_SN.tif", "NTv2_SN.gsb"}, kSachsen,
-     "GeoSN Sachsen", false},
+     "GeoSN Sachsen"},
     {"NTv2gridTH", Datum::Pd83, kGrid, 10677, 0.3, {},
-     {"de_tlbg_thueringen_NTv2gridTH.tif", "NTv2gridTH.gsb"}, kThueringen, "TLBG Thüringen", true},
+     {"de_tlbg_thueringen_NTv2gridTH.tif", "NTv2gridTH.gsb"}, kThueringen, "TLBG Thüringen"},
     {"EPSG 15867", Datum::Pd83, kHelmert, 15867, 1.0,
-     HelmertParameters{599.4, 72.4, 419.2, -0.062, -0.022, -2.723, 6.46}, {}, kThueringen, "EPSG",
-     true},
+     HelmertParameters{599.4, 72.4, 419.2, -0.062, -0.022, -2.723, 6.46}, {}, kThueringen, "EPSG"},
     {"GCG2016", Datum::Etrs89, TransformationKind::HeightGrid, 9925, 0.02, {},
-     {"de_bkg_gcg2016.tif", ""}, kGermany, "BKG", true},
+     {"de_bkg_gcg2016.tif", ""}, kGermany, "BKG"},
 }};
 // clang-format on
 
@@ -113,7 +113,7 @@ double CentralMeridian(Projection projection, int zone) {
         case Projection::GaussKrueger6:
             return 6.0 * zone - 3;
         case Projection::Utm:
-            return 6.0 * zone - 183;
+            return Geodesy::UtmCentralMeridian(zone);
         case Projection::Geographic:
             break;
     }

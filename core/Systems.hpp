@@ -32,8 +32,7 @@ enum class Datum : std::uint8_t {
 
 struct DatumRow {
     Datum datum;
-    std::string_view name;     ///< "DHDN", "42/83"
-    std::string_view caption;  ///< German, for the windows: "DHDN (Bessel)"
+    std::string_view name;  ///< "DHDN", "42/83"
     const Geodesy::Ellipsoid* ellipsoid;
     std::string_view projEllipsoid;  ///< PROJ's name of the ellipsoid: "bessel", "krass", "GRS80"
 };
@@ -103,7 +102,6 @@ struct TransformationRow {
     std::array<std::string_view, 2> files;
     Area area;
     std::string_view source;  ///< who publishes it
-    bool shipped;             ///< the grid is in every package
 };
 
 /// Every transformation.

@@ -34,6 +34,11 @@ int NearestZone(double longitude) {
     return static_cast<int>(std::floor(longitude * RhoDeg / 3 + 0.5));
 }
 
+int NearestSixDegreeZone(double longitude) {
+    if (!std::isfinite(longitude)) return 0;  // a failed computation; its status test reports it
+    return static_cast<int>(std::floor((longitude * DegreesPerRadian + 3) / 6 + 0.5));
+}
+
 void WGS2GK(double latitude, double longitude, double height, const ShiftParameterSet& params,
             std::optional<int> zone, double& easting, double& northing, double& besselHeight) {
     detail::BeginFloatingPointCheck(latitude, longitude, height);

@@ -29,6 +29,10 @@ void GK2WGS84(double easting, double northing, double height, const ShiftParamet
 /// (radians); halfway between two meridians the eastern zone is taken.
 int NearestZone(double longitude);
 
+/// The 6° Gauss-Krüger zone whose central meridian (6·zone − 3 degrees east) lies nearest to
+/// `longitude` (radians); halfway between two meridians the eastern zone is taken.
+int NearestSixDegreeZone(double longitude);
+
 /// WGS84 latitude, longitude and height to Gauss-Krüger coordinates and Bessel height:
 /// Geo2XYZ on WGS84, ShiftXYZ with `params.Negated()`, XYZ2Geo on Bessel started from 50°,
 /// Bessel2GK about the zone's central meridian.

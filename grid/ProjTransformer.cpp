@@ -139,12 +139,6 @@ std::string ZoneDefinition(int zone, const Frame& frame) {
            " +y_0=0 +ellps=" + frame.ellipsoid;
 }
 
-// The 6° zone whose central meridian lies nearest to `longitude` (radians).
-int NearestSixDegreeZone(double longitude) {
-    if (!std::isfinite(longitude)) return 0;  // a failed step; its status test reports it
-    return static_cast<int>(std::floor((longitude * (180 / Geodesy::Pi) + 3) / 6 + 0.5));
-}
-
 [[noreturn]] void RaiseFailure(PJ* operation) {
     const int error = Proj().proj_errno(operation);
     Proj().proj_errno_reset(operation);
@@ -296,7 +290,7 @@ void Transformer::ETRS2GK(double latitude, double longitude, std::optional<int> 
     Geodesy::detail::EndFloatingPointCheck(dhdn.lp.lam, dhdn.lp.phi);
 
     // The zone's projection is made on its first use, outside the status test.
-    const int nearest = impl_->frame.sixDegreeZones ? NearestSixDegreeZone(dhdn.lp.lam)
+    const int nearest = impl_->frame.sixDegreeZones ? Geodesy::NearestSixDegreeZone(dhdn.lp.lam)
                                                     : Geodesy::NearestZone(dhdn.lp.lam);
     PJ* projection = impl_->Zone(zone ? *zone : nearest);
     Geodesy::detail::BeginFloatingPointCheck(dhdn.lp.lam, dhdn.lp.phi);

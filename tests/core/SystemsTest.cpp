@@ -49,7 +49,7 @@ const EastCase kEast[] = {
     {"Oder4283",       k4283, 33, {5536000, 5800000, 30}, {535859.2055, 5797537.5588, 30}, {5536000.0007, 5800000.0003, 30}},
     {"Cottbus4283",    k4283, 33, {5522000, 5736000, 70}, {521864.8379, 5733563.4767, 70}, {5522000.0008, 5736000.0003, 70}},
     // 6° zone 3: central meridian 15°, not the 9° of a 3° zone with the same numbers.
-    {"SixDegrees4283", k4283Six, 33, {3450000, 5800000, 10}, {449894.0170, 5797537.6032, 10}, {}},
+    {"SixDegrees4283", k4283Six, 33, {3450000, 5800000, 10}, {449894.0170, 5797537.6032, 10}, {3450000.0007, 5800000.0003, 10}},
     {"LeipzigRd83",    kRd83, 33, {4524000, 5690000, 110}, {314952.5872, 5691461.5273, 110}, {4524000.0004, 5690000.0004, 110}},
     {"DresdenRd83",    kRd83, 33, {5412000, 5656000, 120}, {411897.9091, 5654183.2225, 120}, {5412000.0005, 5656000.0004, 120}},
     {"ErfurtPd83",     kPd83, 32, {4437000, 5648000, 200}, {647585.1404, 5647902.0012, 200}, {4437000.0003, 5648000.0004, 200}},
@@ -84,10 +84,8 @@ TEST_P(EastTable, GoesToUtmAndBackAsPROJ) {
     const Point gk = ConvertPoint(back, c.utm, grid);
     EXPECT_NEAR(gk[0], c.gaussKrueger[0], 0.01);
     EXPECT_NEAR(gk[1], c.gaussKrueger[1], 0.01);
-    if (c.cctBack[0] != 0) {
-        EXPECT_NEAR(gk[0], c.cctBack[0], 0.001);
-        EXPECT_NEAR(gk[1], c.cctBack[1], 0.001);
-    }
+    EXPECT_NEAR(gk[0], c.cctBack[0], 0.001);
+    EXPECT_NEAR(gk[1], c.cctBack[1], 0.001);
     EXPECT_EQ(gk[2], c.utm[2]);
 }
 
@@ -173,7 +171,7 @@ TEST(Systems, OfficialWithoutGridsTakesTheHelmertOfTheEast) {
 //       +step +proj=utm +zone=32 +ellps=GRS80
 //
 // (Saarland: zone 2 and de_lgvl_saarland_SeTa2016.tif; Hamburg: de_adv_BETA2007.tif; Erfurt:
-// PD/83 zone 4 with de_tlbg_thueringen_NTv2gridTH.tif, to UTM 32).
+// PD/83 zone 4, lon_0=12 and x_0=4500000, with de_tlbg_thueringen_NTv2gridTH.tif).
 struct OfficialCase {
     std::string name;
     GaussKruegerSystem gk;
@@ -198,7 +196,11 @@ const OfficialCase kOfficial[] = {
      {3564087.91, 5930677.98, 100},
      {563991.9066, 5928744.9090, 100},
      "BeTA2007"},
-    {"ErfurtNTv2gridTH", kPd83, {4437000, 5648000, 200}, {}, "NTv2gridTH"},
+    {"ErfurtNTv2gridTH",
+     kPd83,
+     {4437000, 5648000, 200},
+     {647585.1921, 5647902.0169, 200},
+     "NTv2gridTH"},
 };
 
 class OfficialTable : public ::testing::TestWithParam<OfficialCase> {};
@@ -221,10 +223,8 @@ TEST_P(OfficialTable, TakesTheStateGridThatHoldsThePoint) {
     const Point utm = ConvertPoint(conversion, c.gaussKrueger, grid, route);
     ASSERT_NE(route.from, nullptr);
     EXPECT_EQ(route.from->name, c.grid);
-    if (c.utm[0] != 0) {
-        EXPECT_NEAR(utm[0], c.utm[0], 0.001);
-        EXPECT_NEAR(utm[1], c.utm[1], 0.001);
-    }
+    EXPECT_NEAR(utm[0], c.utm[0], 0.001);
+    EXPECT_NEAR(utm[1], c.utm[1], 0.001);
     EXPECT_EQ(utm[2], c.gaussKrueger[2]);
 }
 

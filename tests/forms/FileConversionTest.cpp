@@ -63,6 +63,18 @@ bool ConvertToTheEnd(FileConversion& dialog) {
     return WaitForTheEnd(dialog);
 }
 
+// Starts a run over an existing output, answers the question with "Ja" and waits for the end.
+bool ReplaceToTheEnd(FileConversion& dialog) {
+    const bool answered = AnswerModal<QMessageBox>(
+        [](QMessageBox& box) {
+            for (QAbstractButton* button : box.buttons()) {
+                if (button->text() == QStringLiteral("Ja")) button->click();
+            }
+        },
+        [&] { dialog.ConvertButton->click(); });
+    return answered && WaitForTheEnd(dialog);
+}
+
 // The dialog opens from a window, whose load has put the parameters in force (here the
 // defaults: there is no GPS.ini).
 class FileConversionTest : public WindowTest {
@@ -327,14 +339,7 @@ TEST_F(FileConversionTest, TheZoneOfGps2gkIsTheFilesZone) {
     // Zone 3 chosen in the dialog gives zone 3 again.
     CloseSummary(dialog);
     dialog.GkZoneBox->setCurrentIndex(dialog.GkZoneBox->findText(QStringLiteral("3")));
-    ASSERT_TRUE(AnswerModal<QMessageBox>(
-        [](QMessageBox& box) {
-            for (QAbstractButton* button : box.buttons()) {
-                if (button->text() == QStringLiteral("Ja")) button->click();
-            }
-        },
-        [&] { dialog.ConvertButton->click(); }));
-    ASSERT_TRUE(WaitForTheEnd(dialog));
+    ASSERT_TRUE(ReplaceToTheEnd(dialog));
     EXPECT_EQ(Testing::ReadBytes(folder_.File("aachen-gk.txt")), kAachenZone3);
 }
 
@@ -380,14 +385,7 @@ TEST_F(FileConversionTest, AnExistingOutputIsReplacedOnlyAfterYes) {
         EXPECT_FALSE(dialog.Progress->isVisible()) << "no run started";
         EXPECT_EQ(Testing::ReadBytes(output), "alt\n");
     }
-    ASSERT_TRUE(AnswerModal<QMessageBox>(
-        [](QMessageBox& box) {
-            for (QAbstractButton* button : box.buttons()) {
-                if (button->text() == QStringLiteral("Ja")) button->click();
-            }
-        },
-        [&] { dialog.ConvertButton->click(); }));
-    ASSERT_TRUE(WaitForTheEnd(dialog));
+    ASSERT_TRUE(ReplaceToTheEnd(dialog));
     EXPECT_EQ(Testing::ReadBytes(output).rfind("P1 ", 0), 0u) << Testing::ReadBytes(output);
 }
 
