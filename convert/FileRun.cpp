@@ -42,20 +42,6 @@ FileRun::FileRun(FileRunOptions options)
 
 namespace {
 
-// The grids of the package, of the folder "Gitter" beside the settings file and of PROJ's data.
-std::vector<Core::FoundGrid> GridsFound(const std::string& settingsFolder) {
-    return Core::KnownGrids(
-        Grid::FindGridFiles(Grid::GridShelves(Settings::ProgramFolder(), {settingsFolder})));
-}
-
-// The file of the grid of `row` among `grids`; nothing when it is not there.
-const Core::FoundGrid* GridOf(const std::vector<Core::FoundGrid>& grids,
-                              const Core::TransformationRow& row) {
-    const auto found = std::find_if(grids.begin(), grids.end(),
-                                    [&](const Core::FoundGrid& grid) { return grid.row == &row; });
-    return found == grids.end() ? nullptr : &*found;
-}
-
 // The grid named, looked for as ever; when a known grid is not there under a bare name, the
 // copy of the same grid among the grids found (BETA2007.gsb and de_adv_BETA2007.tif give the
 // same results to the bit).
@@ -65,8 +51,8 @@ std::string LocateGridOrItsCopy(const std::string& name, const std::string& sett
     } catch (const Geodesy::RuntimeError&) {
         const bool bareName = name.find_first_of("/\\") == std::string::npos;
         if (const Core::TransformationRow* row = bareName ? Core::GridRowOf(name) : nullptr) {
-            const std::vector<Core::FoundGrid> found = GridsFound(settingsFolder);
-            if (const Core::FoundGrid* copy = GridOf(found, *row)) return copy->path;
+            const std::vector<Core::FoundGrid> found = Core::GridsOnThisMachine(settingsFolder);
+            if (const Core::FoundGrid* copy = Core::GridOf(found, *row)) return copy->path;
         }
         throw;
     }
@@ -82,11 +68,12 @@ std::optional<std::string> FileRun::ChooseMethod() {
     method.official = options_.method.official;
     method.grids.clear();
     if (options_.method.official || options_.method.normalHeights) {
-        const std::vector<Core::FoundGrid> found = GridsFound(options_.method.gridFolder);
+        const std::vector<Core::FoundGrid> found =
+            Core::GridsOnThisMachine(options_.method.gridFolder);
         if (options_.method.official) method.grids = found;
         if (options_.method.normalHeights) {
             point.heights = Core::Heights::Dhhn2016;
-            const Core::FoundGrid* quasigeoid = GridOf(found, Core::Quasigeoid());
+            const Core::FoundGrid* quasigeoid = Core::GridOf(found, Core::Quasigeoid());
             if (quasigeoid == nullptr) {
                 return "Das Höhengitter " + std::string(Core::Quasigeoid().name) + " (" +
                        std::string(Core::Quasigeoid().files[0]) + ") wurde nicht gefunden";

@@ -79,14 +79,18 @@ Convert::MethodSource ChooseMethodSource(const Convert::CommandLine& cl, std::st
         origin = "Vorgabewerte (keine " + place.file + ")";
     }
     const Settings::InForce& settings = loaded.settings;
-    return {settings.parameters, settings.gridName, settings.gridFolder};
+    // The official method chosen in the windows is the method in force here too.
+    return {settings.parameters, settings.gridName, settings.gridFolder, settings.choices.official};
 }
 
 // The method's source with the choices of --method and --heights.
 Convert::MethodSource WithMethodChoices(const Convert::CommandLine& cl,
                                         Convert::MethodSource source) {
-    if (cl.helmertOnly) source.grid.clear();
-    source.official = cl.official;
+    if (cl.helmertOnly) {
+        source.grid.clear();
+        source.official = false;
+    }
+    if (cl.official) source.official = true;
     source.normalHeights = cl.normalHeights;
     return source;
 }

@@ -13,7 +13,9 @@
 #include "geodesy/RuntimeError.hpp"
 #include "geodesy/TransverseMercator.hpp"
 #include "geodesy/Utm.hpp"
+#include "grid/GridFile.hpp"
 #include "grid/GridShift.hpp"
+#include "settings/Settings.hpp"
 
 namespace Core {
 
@@ -504,6 +506,17 @@ std::vector<FoundGrid> KnownGrids(const std::vector<std::string>& files) {
         if (!known) grids.push_back({file, row});
     }
     return grids;
+}
+
+std::vector<FoundGrid> GridsOnThisMachine(const std::string& settingsFolder) {
+    return KnownGrids(
+        Grid::FindGridFiles(Grid::GridShelves(Settings::ProgramFolder(), {settingsFolder})));
+}
+
+const FoundGrid* GridOf(const std::vector<FoundGrid>& grids, const TransformationRow& row) {
+    const auto found = std::find_if(grids.begin(), grids.end(),
+                                    [&](const FoundGrid& grid) { return grid.row == &row; });
+    return found == grids.end() ? nullptr : &*found;
 }
 
 struct GridCache::Held {

@@ -65,6 +65,15 @@ struct Method {
 /// user's own comes with none.
 [[nodiscard]] std::vector<FoundGrid> KnownGrids(const std::vector<std::string>& files);
 
+/// The grids of this machine, each with the transformation it is known as: the package's, those
+/// in the folder "Gitter" of the settings folder `settingsFolder`, and PROJ's data (see
+/// Grid::GridShelves).
+[[nodiscard]] std::vector<FoundGrid> GridsOnThisMachine(const std::string& settingsFolder);
+
+/// The file of the grid of `row` among `grids`; nothing when it is not there.
+[[nodiscard]] const FoundGrid* GridOf(const std::vector<FoundGrid>& grids,
+                                      const TransformationRow& row);
+
 /// A Gauss-Krüger system: its datum and its zones.
 struct GaussKruegerSystem {
     Datum datum = Datum::Dhdn;

@@ -106,6 +106,13 @@ const DatumRow& RowOf(Datum datum) {
     return kDatums[static_cast<std::size_t>(datum)];
 }
 
+std::optional<Datum> DatumNamed(std::string_view name) {
+    for (const DatumRow& row : kDatums) {
+        if (row.name == name) return row.datum;
+    }
+    return std::nullopt;
+}
+
 double CentralMeridian(Projection projection, int zone) {
     switch (projection) {
         case Projection::GaussKrueger3:

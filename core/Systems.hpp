@@ -40,6 +40,10 @@ struct DatumRow {
 /// The row of `datum`.
 [[nodiscard]] const DatumRow& RowOf(Datum datum);
 
+/// The datum whose name (DatumRow::name, as the windows offer it: "42/83") is `name`; nothing
+/// for any other name.
+[[nodiscard]] std::optional<Datum> DatumNamed(std::string_view name);
+
 /// How a system maps its datum's ellipsoid.
 enum class Projection : std::uint8_t {
     Geographic,     ///< latitude, longitude, height

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
@@ -102,10 +103,11 @@ ConversionWindow::ConversionWindow(const ConversionLayout& layout, Settings::InF
     MenuConvertFile =
         AddWindowEntry(QStringLiteral("Datei umrechnen …"), QKeySequence(Qt::CTRL | Qt::Key_O),
                        [this] { FileConversion::ChooseAndOpen(FileDirection(), settings_, this); });
+    AddSystemMenus();
     setAcceptDrops(true);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    heightCaptionPlace_ = LbCaption[2]->geometry();
+    heightCaptionPlaces_ = {TextCaption[2]->geometry(), LbCaption[2]->geometry()};
     UpdateResultActions();
     Form_Load();
 }
@@ -121,18 +123,79 @@ QAction* ConversionWindow::AddWindowEntry(const QString& text, const QKeySequenc
     return entry;
 }
 
+namespace {
+
+// clang-format off
+const std::array<ZoneItem, 4> kDatumItems{{
+    {"DHDN (West, Bayern, Berlin-West)",                        0},
+    {"42/83 (Brandenburg, Mecklenburg-Vorp., Sachsen-Anhalt)", 1},
+    {"RD/83 (Sachsen)",                                         2},
+    {"PD/83 (Thüringen)",                                       3},
+}};
+const std::array<ZoneItem, 2> kHeightItems{{
+    {"ellipsoidisch wie bisher", 0},
+    {"Normalhöhen DHHN2016",     1},
+}};
+// clang-format on
+
+}  // namespace
+
+void ConversionWindow::AddSystemMenus() {
+    QMenu* datums = MakeZoneMenu(
+        QStringLiteral("Bezugssystem"), kDatumItems, MenuDatum, *this,
+        [this](std::optional<int> k) { ChooseDatum(static_cast<std::size_t>(k.value_or(0))); });
+    QMenu* heights = MakeZoneMenu(QStringLiteral("Höhen"), kHeightItems, MenuHeights, *this,
+                                  [this](std::optional<int> k) { ChooseHeights(k == 1); });
+    addAction(MakeSeparator(*this));
+    addActions({datums->menuAction(), heights->menuAction()});
+    TickChoices();
+}
+
+void ConversionWindow::TickChoices() {
+    const auto& datums = Settings::DatumValues;
+    const auto at = std::find(datums.begin(), datums.end(), settings_.choices.datum);
+    TickZone(kDatumItems, MenuDatum,
+             static_cast<int>(at == datums.end() ? 0 : at - datums.begin()));
+    TickZone(kHeightItems, MenuHeights, settings_.choices.normalHeights ? 1 : 0);
+}
+
+void ConversionWindow::ChooseDatum(std::size_t index) {
+    const std::string datum(Settings::DatumValues.at(index));
+    if (datum == settings_.choices.datum) return;
+    settings_.choices.datum = datum;
+    ChoicesChanged();
+}
+
+void ConversionWindow::ChooseHeights(bool normalHeights) {
+    if (normalHeights == settings_.choices.normalHeights) return;
+    settings_.choices.normalHeights = normalHeights;
+    ChoicesChanged();
+}
+
+void ConversionWindow::ChoicesChanged() {
+    // In force whether or not GPS.ini can keep it; the user is told when it cannot.
+    if (const auto failure = Settings::SaveSettings(settings_))
+        ReportSaveFailure(*failure, settings_.iniPath, "ini", this);
+    NewSettingsInForce();
+    RecomputeIfReadable();
+}
+
 void ConversionWindow::Form_Load() {
     const Settings::LoadedSettings loaded = Settings::LoadSettings(settings_);
     settings_ = loaded.settings;
     ReportUnreadableValues(loaded, this);
     // The method may have changed with the settings file.
+    usedTransformation_ = nullptr;
+    TickChoices();
     UpdateTitle();
-    ShowHeightCaption();
+    ShowHeightCaptions();
 }
 
 QString ConversionWindow::TitleText() const {
     QStringList parts{QString::fromUtf8(layout_.caption)};
-    if (const QString method = MethodTitlePart(settings_); !method.isEmpty()) parts += method;
+    if (const QString datum = DatumTitlePart(settings_); !datum.isEmpty()) parts += datum;
+    if (const QString method = MethodTitlePart(settings_, usedTransformation_); !method.isEmpty())
+        parts += method;
     parts += TitleNotes();
     return parts.join(QStringLiteral(" – "));
 }
@@ -225,24 +288,41 @@ bool ConversionWindow::PasteRow(const QString& text) {
     return true;
 }
 
-void ConversionWindow::ShowHeightCaption() {
-    QLabel& caption = *LbCaption[2];
-    const QString seed = QString::fromUtf8(layout_.results[2].caption);
-    caption.setGeometry(heightCaptionPlace_);
-    if (!GridInForce(settings_)) {
-        caption.setText(seed);
+std::array<QString, 2> ConversionWindow::HeightCaptions() const {
+    return {QString::fromUtf8(layout_.inputs[2].caption),
+            QString::fromUtf8(layout_.results[2].caption)};
+}
+
+void ConversionWindow::ShowHeightCaptions() {
+    const Convert::DirectionRow& row = Convert::Row(FileDirection());
+    const std::array<QLabel*, 2> captions{TextCaption[2], LbCaption[2]};
+    const std::array<Core::System, 2> systems{row.from, row.to};
+    const std::array<QWidget*, 2> boxes{Text1[2], Lb[2]};
+    const std::array<QString, 2> seeds = HeightCaptions();
+    for (std::size_t k = 0; k < 2; ++k) {
+        QLabel& caption = *captions[k];
+        caption.setGeometry(heightCaptionPlaces_[k]);
+        QString text = seeds[k];
+        QString tip;
+        if (settings_.choices.normalHeights) {
+            const bool normal = systems[k] != Core::System::Geographic;
+            text = normal ? QStringLiteral("NHN (m)") : QStringLiteral("ell. Höhe (m)");
+            tip = normal ? QStringLiteral("Normalhöhe im DHHN2016, Meter über Normalhöhennull")
+                         : QStringLiteral("Ellipsoidische Höhe über dem GRS80-Ellipsoid (ETRS89)");
+        } else if (k == 1 && HeightPassesUnchanged(settings_)) {
+            // "(m, unverändert)" would not fit into Korvan; the unit is that of the input.
+            text = text.simplified();
+            text.replace(QStringLiteral("(m)"), QStringLiteral("(unverändert)"));
+            tip = QStringLiteral("Die Höhe wird unverändert übernommen.");
+        }
+        caption.setText(text);
+        caption.setToolTip(tip);
         WidenToText(caption);
-        return;
-    }
-    QString text = seed.simplified();
-    // "(m, unverändert)" would not fit into Korvan; the unit is that of the input.
-    text.replace(QStringLiteral("(m)"), QStringLiteral("(unverändert)"));
-    caption.setText(text);
-    WidenToText(caption);
-    // The longer caption ends before its label: it grows to the left where it must.
-    const int end = Lb[2]->x() - Pixels(60);
-    if (caption.x() + caption.width() > end) {
-        caption.move(std::max(Pixels(60), end - caption.width()), caption.y());
+        // A longer caption ends before its box: it grows to the left where it must.
+        const int end = boxes[k]->x() - Pixels(60);
+        if (caption.x() + caption.width() > end) {
+            caption.move(std::max(Pixels(60), end - caption.width()), caption.y());
+        }
     }
 }
 
@@ -250,8 +330,10 @@ void ConversionWindow::NewSettingsInForce() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* window = qobject_cast<ConversionWindow*>(widget)) {
             window->MarkResultsStale();
+            window->usedTransformation_ = nullptr;
+            window->TickChoices();
             window->UpdateTitle();  // the method may have changed
-            window->ShowHeightCaption();
+            window->ShowHeightCaptions();
         }
     }
 }
@@ -313,7 +395,10 @@ void ConversionWindow::Cmd_Click(int index) {
                     Lb[k]->SetHint(computed.hint);
                 }
                 mapPoint_ = computed.latitudeLongitude;
+                usedTransformation_ = computed.transformation;
                 UpdateResultActions();
+                // The title names the transformation the point took.
+                UpdateTitle();
                 ResultsShown();
                 break;
             }

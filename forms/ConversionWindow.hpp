@@ -76,6 +76,8 @@ struct ComputedPoint {
     std::optional<std::array<double, 2>> latitudeLongitude;
     /// The hint on the results (see PlausibilityHint); empty for none.
     QString hint;
+    /// The transformation of the Gauss-Krüger side that the point took (nothing when unknown).
+    const Core::TransformationRow* transformation = nullptr;
 };
 
 class ConversionWindow : public QWidget {
@@ -114,6 +116,12 @@ class ConversionWindow : public QWidget {
     QAction* MenuOtherWindow{};            ///< context menu and Ctrl+G: the other direction
     QAction* MenuAbout{};                  ///< context menu and F1: "Über Korvan"
     QAction* MenuConvertFile{};            ///< context menu and Ctrl+O: "Datei umrechnen …"
+    /// "Bezugssystem": the datum of the Gauss-Krüger side (DHDN, 42/83, RD/83, PD/83), shared
+    /// by the windows and kept in GPS.ini.
+    std::array<QAction*, 4> MenuDatum{};
+    /// "Höhen": 0 as the method passes them, 1 normal heights DHHN2016 on the projected side;
+    /// shared by the windows and kept in GPS.ini.
+    std::array<QAction*, 2> MenuHeights{};
 
     /// The settings in force, shared by every conversion window.
     [[nodiscard]] Settings::InForce& SettingsInForce() const { return settings_; }
@@ -130,6 +138,12 @@ class ConversionWindow : public QWidget {
 
     /// Greys the three results until the next computation.
     void MarkResultsStale();
+
+    /// The choices of the context menu: the datum (an index of Settings::DatumValues) and the
+    /// heights (normal heights or not). Each is put in force for every window, saved, and this
+    /// window computes again when its input reads.
+    void ChooseDatum(std::size_t index);
+    void ChooseHeights(bool normalHeights);
 
     /// Copies AllResults to the clipboard while the results are fresh; nothing otherwise.
     void CopyAllResults();
@@ -169,6 +183,13 @@ class ConversionWindow : public QWidget {
     /// Called after a computation has put its results into the labels; nothing by default.
     virtual void ResultsShown() {}
 
+    /// The captions of the height box and the height result as the window has them when the
+    /// method moves heights as before (the layout's, by default).
+    [[nodiscard]] virtual std::array<QString, 2> HeightCaptions() const;
+
+    /// Sets the height captions for the heights in force (see HeightCaptions).
+    void ShowHeightCaptions();
+
     /// Adds an entry to the window's context menu that opens another window, with its shortcut
     /// shown beside it.
     QAction* AddWindowEntry(const QString& text, const QKeySequence& shortcut,
@@ -185,13 +206,16 @@ class ConversionWindow : public QWidget {
     void AddCopyActions(ResultLabel* label, bool degrees);
     // The result entries are on only while there is something fresh to copy or show.
     void UpdateResultActions();
-    // The height's caption says that the grid passes the height unchanged.
-    void ShowHeightCaption();
+    void AddSystemMenus();
+    // Puts changed choices in force for every window and keeps them in GPS.ini.
+    void ChoicesChanged();
+    void TickChoices();
     [[nodiscard]] bool Reads(std::size_t box, const QString& text) const;
 
     const ConversionLayout& layout_;
     Settings::InForce& settings_;
-    QRect heightCaptionPlace_;
+    std::array<QRect, 2> heightCaptionPlaces_;
+    const Core::TransformationRow* usedTransformation_ = nullptr;
     std::optional<std::array<double, 2>> mapPoint_;
     std::vector<QAction*> mapActions_;
 };

@@ -88,7 +88,7 @@ void FEinstell::BuildLayout() {
     setWindowTitle(QStringLiteral("Datum-Shift-Parameter Bessel -> WGS84"));
     setWindowIcon(PictureIcon(Picture::Settings));
     // The parameters and presets take 4950 × 3180; the method choice adds a strip below.
-    SetFixedFrame(*this, 4950, 4020, true);
+    SetFixedFrame(*this, 4950, 4365, true);
     setWindowModality(Qt::ApplicationModal);
     setFont(DialogFont());
     MakeBackground(this, Picture::Settings);
@@ -130,7 +130,7 @@ void FEinstell::BuildPresetButtons() {
 void FEinstell::BuildParameterBoxes() {
     const std::array<QString, 7> captions{
         QStringLiteral("dx [m]"),    QStringLiteral("dy [m]"),     QStringLiteral("dz [m]"),
-        QStringLiteral("dm "),       QStringLiteral("rotx [sek]"), QStringLiteral("roty [sek]"),
+        QStringLiteral("dm [ppm]"),  QStringLiteral("rotx [sek]"), QStringLiteral("roty [sek]"),
         QStringLiteral("rotz [sek]")};
     const std::array<int, 7> captionWidths{795, 795, 795, 1005, 1005, 795, 945};
     for (int k = 0; k < 7; ++k) {
@@ -150,11 +150,19 @@ void FEinstell::BuildMethodChoice() {
     // Form_Load gives the grid's option its caption and width.
     Option1[1] = new QRadioButton(this);
     Option1[1]->setGeometry(TwipsRect(1395, 3555, 3400, 285));
+    Option1[2] = new QRadioButton(QStringLiteral("amtlich (je Punkt das genaueste Gitter)"), this);
+    Option1[2]->setGeometry(TwipsRect(1395, 3900, 3400, 285));
+    Option1[2]->setToolTip(
+        QStringLiteral("HeTA2010 in Hessen, SeTa2016 im Saarland, sonst BeTA2007; für 42/83, "
+                       "RD/83 und PD/83 deren amtliche Transformation"));
     FitToText(*Option1[0]);
+    FitToText(*Option1[2]);
     if (!Grid::Available()) {
-        Option1[1]->setEnabled(false);
-        Option1[1]->setToolTip(
-            QString::fromStdString(Geodesy::ErrorDescription(Geodesy::ErrorNumber::NoGridSupport)));
+        for (int grid : {1, 2}) {
+            Option1[grid]->setEnabled(false);
+            Option1[grid]->setToolTip(QString::fromStdString(
+                Geodesy::ErrorDescription(Geodesy::ErrorNumber::NoGridSupport)));
+        }
     }
 }
 
@@ -169,6 +177,7 @@ void FEinstell::SetTabOrder() {
     setTabOrder(cmd[2], cmd[5]);
     setTabOrder(cmd[5], Option1[0]);
     setTabOrder(Option1[0], Option1[1]);
+    setTabOrder(Option1[1], Option1[2]);
     cmd[9]->setFocus();
 }
 
@@ -179,7 +188,7 @@ void FEinstell::ConnectActions() {
     for (int index : {0, 1, 2, 3, 4, 5, 9}) {
         connect(cmd[index], &QPushButton::clicked, this, [this, index] { Cmd_Click(index); });
     }
-    for (int index : {0, 1}) {
+    for (int index : {0, 1, 2}) {
         connect(Option1[index], &QRadioButton::clicked, this,
                 [this, index] { Option1_Click(index); });
     }
@@ -234,10 +243,10 @@ void FEinstell::Form_Load() {
         Text1[k]->setText(NumberText(settings_.parameters.*Field(k)));
     }
     // A grid other than BeTA2007, set in GPS.ini by hand, is offered as it is.
-    gridName_ = GridInForce(settings_) ? settings_.gridName : std::string(Grid::BetaFileName);
+    gridName_ = settings_.gridName.empty() ? std::string(Grid::BetaFileName) : settings_.gridName;
     Option1[1]->setText(GridCaption(gridName_));
     FitToText(*Option1[1]);
-    const int method = GridInForce(settings_) ? 1 : 0;
+    const int method = settings_.choices.official ? 2 : GridInForce(settings_) ? 1 : 0;
     Option1[method]->setChecked(true);
     Option1_Click(method);
 }
@@ -249,10 +258,14 @@ void FEinstell::Option1_Click(int index) {
     }
     for (int preset : kPresetButtons) cmd[preset]->setEnabled(parameters);
     cmd[5]->setEnabled(parameters);
-    setWindowTitle(parameters ? QStringLiteral("Datum-Shift-Parameter Bessel -> WGS84")
-                              : QStringLiteral("Datum-Shift-Parameter DHDN -> ETRS89 (") +
-                                    QString::fromStdString(Grid::GridTitle(gridName_)) +
-                                    QStringLiteral(")"));
+    if (index == 2) {
+        setWindowTitle(QStringLiteral("Datum-Shift amtlich -> ETRS89"));
+    } else {
+        setWindowTitle(parameters ? QStringLiteral("Datum-Shift-Parameter Bessel -> WGS84")
+                                  : QStringLiteral("Datum-Shift-Parameter DHDN -> ETRS89 (") +
+                                        QString::fromStdString(Grid::GridTitle(gridName_)) +
+                                        QStringLiteral(")"));
+    }
     FitTitle();
 }
 
@@ -270,7 +283,10 @@ void FEinstell::Cmd_Click(int index) {
             reading = nullptr;
             // The seven values are kept with the grid too, for a later return to them.
             settings_.parameters = accepted;
-            settings_.gridName = Option1[1]->isChecked() ? gridName_ : std::string();
+            // With the official method the grid stays named: older versions of the program,
+            // which know no official method, then take it instead of the seven parameters.
+            settings_.gridName = Option1[0]->isChecked() ? std::string() : gridName_;
+            settings_.choices.official = Option1[2]->isChecked();
             // The accepted values are in force whether or not the settings file can keep them.
             if (const auto failure = Settings::SaveSettings(settings_)) {
                 ReportSaveFailure(*failure, settings_.iniPath, "ini", this);

@@ -41,11 +41,12 @@ class FEinstell : public QDialog {
     /// 0 accept (the default button), 1–4 presets, 5 the program's defaults, 9 cancel; 6–8
     /// unused. The preset whose seven values the boxes hold is shown pressed.
     std::array<QPushButton*, 10> cmd{};
-    std::array<NumberBox*, 7> Text1{};       ///< dx, dy, dz, dm, rotx, roty, rotz
-    std::array<QLabel*, 7> Label1{};         ///< captions of Text1
-    QLabel* Label2{};                        ///< the heading "Gebiet" of the presets
-    QLabel* Label3{};                        ///< the heading "Methode" of the method choice
-    std::array<QRadioButton*, 2> Option1{};  ///< the method: 0 seven parameters, 1 the grid
+    std::array<NumberBox*, 7> Text1{};  ///< dx, dy, dz, dm, rotx, roty, rotz
+    std::array<QLabel*, 7> Label1{};    ///< captions of Text1
+    QLabel* Label2{};                   ///< the heading "Gebiet" of the presets
+    QLabel* Label3{};                   ///< the heading "Methode" of the method choice
+    /// The method: 0 seven parameters, 1 the grid, 2 the official transformation per point.
+    std::array<QRadioButton*, 3> Option1{};
 
   public slots:
     /// The buttons: 0 reads all seven boxes (a decimal comma as in the windows), puts them in
@@ -55,9 +56,9 @@ class FEinstell : public QDialog {
     /// location "ini".
     void Cmd_Click(int index);
 
-    /// The method choice: the grid (1) disables the seven boxes and the presets, the seven
-    /// parameters (0) enable them; the title names the method chosen. Nothing is stored until
-    /// the acceptance.
+    /// The method choice: the grid (1) and the official method (2) disable the seven boxes and
+    /// the presets, the seven parameters (0) enable them; the title names the method chosen.
+    /// Nothing is stored until the acceptance.
     void Option1_Click(int index);
 
     /// Closes the dialog and gives the focus back to the owner's input box it came from, so

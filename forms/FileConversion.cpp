@@ -30,6 +30,7 @@
 #include "UtmWindow.hpp"
 #include "WindowTools.hpp"
 #include "convert/FileRun.hpp"
+#include "grid/GridFile.hpp"
 #include "platform/Files.hpp"
 
 namespace Forms {
@@ -173,8 +174,15 @@ void FileConversion::BuildChoices(QVBoxLayout& layout, const QWidget* parent) {
     utm->addWidget(ZonePrefixBox);
     utm->addStretch();
     form->addRow(QStringLiteral("UTM-Zone:"), utm);
-    MethodLabel = new QLabel(this);
-    form->addRow(QStringLiteral("Verfahren:"), MethodLabel);
+    DatumBox = new QComboBox(this);
+    for (std::string_view datum : Settings::DatumValues) DatumBox->addItem(Text(datum));
+    form->addRow(QStringLiteral("Bezugssystem (GK):"), DatumBox);
+    MethodBox = new QComboBox(this);
+    form->addRow(QStringLiteral("Verfahren:"), MethodBox);
+    HeightsBox = new QComboBox(this);
+    HeightsBox->addItems(
+        {QStringLiteral("ellipsoidisch wie bisher"), QStringLiteral("Normalhöhen DHHN2016")});
+    form->addRow(QStringLiteral("Höhen:"), HeightsBox);
     FormatBox = new QComboBox(this);
     FormatBox->addItems(
         {QStringLiteral("wie die Eingabe"), QStringLiteral("GPX"), QStringLiteral("KML")});
@@ -243,9 +251,19 @@ void FileConversion::ChooseDirection(Convert::Direction direction) {
 }
 
 void FileConversion::FillValues(const QWidget* parent) {
-    const QString method = MethodTitlePart(settings_);
-    MethodLabel->setText(method.isEmpty() ? QStringLiteral("sieben Datum-Shift-Parameter")
-                                          : QStringLiteral("Gitter ") + method);
+    const std::string grid =
+        settings_.gridName.empty() ? std::string(Grid::BetaFileName) : settings_.gridName;
+    MethodBox->addItems({QStringLiteral("sieben Datum-Shift-Parameter (DHDN), Helmert (sonst)"),
+                         QStringLiteral("Gitter ") + QString::fromStdString(Grid::GridTitle(grid)),
+                         QStringLiteral("amtlich (je Punkt das genaueste Gitter)")});
+    MethodBox->setCurrentIndex(settings_.choices.official ? 2 : GridInForce(settings_) ? 1 : 0);
+    const auto datum = std::find(Settings::DatumValues.begin(), Settings::DatumValues.end(),
+                                 settings_.choices.datum);
+    DatumBox->setCurrentIndex(
+        datum == Settings::DatumValues.end()
+            ? 0
+            : static_cast<int>(std::distance(Settings::DatumValues.begin(), datum)));
+    HeightsBox->setCurrentIndex(settings_.choices.normalHeights ? 1 : 0);
     gpxInput_ = IsGpxName(input_);
     ListDecimalComma = QLocale::system().decimalPoint() == QLatin1Char(',');
     UpdateFormats();
@@ -283,6 +301,11 @@ void FileConversion::UpdateZones() {
     GkZoneBox->setEnabled(row.to == Core::System::GaussKrueger);
     UtmZoneBox->setEnabled(row.from == Core::System::Utm || row.to == Core::System::Utm);
     ZonePrefixBox->setEnabled(row.to == Core::System::Utm);
+    // Between WGS84 and UTM, both ETRS89, no datum is crossed.
+    const bool gaussKrueger =
+        row.from == Core::System::GaussKrueger || row.to == Core::System::GaussKrueger;
+    DatumBox->setEnabled(gaussKrueger);
+    MethodBox->setEnabled(gaussKrueger);
 }
 
 FileConversion::Zones FileConversion::ChosenZones() const {
@@ -510,10 +533,19 @@ Convert::FileRunOptions FileConversion::ChosenRun(const std::string& output) con
     options.frontEnd = Convert::FrontEnd::Dialog;
     options.inputs = {input_.toStdString()};
     options.output = output;
-    options.method = {settings_.parameters, settings_.gridName, settings_.gridFolder};
+    const int method = MethodBox->currentIndex();
+    const std::string grid =
+        settings_.gridName.empty() ? std::string(Grid::BetaFileName) : settings_.gridName;
+    options.method = {settings_.parameters, method == 1 ? grid : std::string(),
+                      settings_.gridFolder, method == 2, HeightsBox->currentIndex() == 1};
     Convert::Conversion& conversion = options.conversion;
     conversion.point.from = row.from;
     conversion.point.to = row.to;
+    const Core::Datum datum = Core::DatumNamed(Settings::DatumValues.at(static_cast<std::size_t>(
+                                                   std::max(0, DatumBox->currentIndex()))))
+                                  .value_or(Core::Datum::Dhdn);
+    conversion.point.fromGk.datum = datum;
+    conversion.point.toGk.datum = datum;
     const Zones zones = ChosenZones();
     conversion.point.gkZone = zones.gk;
     conversion.point.utmZone = zones.utm;

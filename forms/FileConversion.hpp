@@ -50,8 +50,8 @@ class FileConversion : public QDialog {
     [[nodiscard]] static Zones ZonesOf(const QWidget* window);
 
     /// The dialog for `inputPath`, its direction preset to `direction`, its zones to those of
-    /// the window `parent`; it converts by the method of `settings` (shared with the windows,
-    /// read when a run starts; it must outlive the dialog).
+    /// the window `parent`, its datum, method and heights to those of `settings` (shared with
+    /// the windows; it must outlive the dialog). The dialog's choices hold for its runs only.
     FileConversion(const QString& inputPath, Convert::Direction direction,
                    const Settings::InForce& settings, QWidget* parent);
     ~FileConversion() override;
@@ -81,7 +81,13 @@ class FileConversion : public QDialog {
     QComboBox* GkZoneBox{};   ///< zones 2 to 5, "automatisch"
     QComboBox* UtmZoneBox{};  ///< zones 32, 33, "automatisch"
     QCheckBox* ZonePrefixBox{};
-    QLabel* MethodLabel{};
+    /// The datum of the Gauss-Krüger side: DHDN, 42/83, RD/83, PD/83 (Settings::DatumValues).
+    QComboBox* DatumBox{};
+    /// The method: 0 the seven parameters, 1 the grid in force (BeTA2007 when none is),
+    /// 2 the official transformation per point.
+    QComboBox* MethodBox{};
+    /// The heights: 0 as the method passes them, 1 normal heights DHHN2016.
+    QComboBox* HeightsBox{};
     QComboBox* FormatBox{};
     QLineEdit* OutputEdit{};
     QCheckBox* KeepInputBox{};

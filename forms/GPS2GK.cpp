@@ -95,6 +95,8 @@ GPS2GK::GPS2GK(Settings::InForce& settings, QWidget* parent)
             UtmWindow::OpenWith({Lb[0]->Number(), Lb[1]->Number(), Lb[2]->Number()}, *this);
         });
     SetZone(SavedZone());
+    // The base class took the direction for Gauss-Krüger → WGS84.
+    ShowHeightCaptions();
 }
 
 GPS2GK* GPS2GK::Open(Settings::InForce& settings, const QWidget* from) {
@@ -121,9 +123,11 @@ ComputedPoint GPS2GK::ComputePoint(const std::array<double, 3>& inputs) const {
     Core::Conversion conversion =
         ConversionInForce(SettingsInForce(), Core::System::Geographic, Core::System::GaussKrueger);
     conversion.gkZone = zone_;
-    const Core::Point out = Core::ConvertPoint(conversion, inputs);
+    Core::GridCache grids;
+    Core::Route route;
+    const Core::Point out = Core::ConvertPoint(conversion, inputs, grids, route);
     return {Core::FixedTexts(conversion.to, out), std::array<double, 2>{inputs[0], inputs[1]},
-            PlausibilityHint(Core::GaussKruegerPlausibility(out[0], out[1]), false)};
+            PlausibilityHint(Core::GaussKruegerPlausibility(out[0], out[1]), false), route.to};
 }
 
 NumberBox* GPS2GK::BoxOfError(std::int32_t number) const {

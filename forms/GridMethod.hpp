@@ -1,8 +1,9 @@
 #pragma once
 
-// The method of the conversion windows: the seven datum-shift parameters in force, or the shift
-// grid named in GPS.ini (key "grid"). While a grid is in force the windows' titles name it, the
-// results are ETRS89 and the height passes unchanged.
+// The method of the conversion windows as GPS.ini keeps it: the seven datum-shift parameters,
+// the shift grid (key "grid"), or the official transformation per point ("method=amtlich"); the
+// datum of the Gauss-Krüger side ("datum") and the kind of heights ("heights"). The windows'
+// titles and captions say what is in force.
 
 #include <QString>
 
@@ -11,15 +12,28 @@
 
 namespace Forms {
 
-/// Whether a grid is the method of `settings`.
+/// Whether a grid chosen by the user is the method of `settings` (not the official method).
 [[nodiscard]] bool GridInForce(const Settings::InForce& settings);
 
-/// The method's part of a conversion window's title: empty for the seven parameters, the
-/// grid's title ("BeTA2007") while a grid is in force.
-[[nodiscard]] QString MethodTitlePart(const Settings::InForce& settings);
+/// The datum of the Gauss-Krüger side.
+[[nodiscard]] Core::Datum DatumInForce(const Settings::InForce& settings);
 
-/// The conversion from `from` to `to` by the method of `settings`: its seven parameters, or its
-/// grid looked up beside the program, in PROJ_DATA and PROJ's folder.
+/// Whether the method passes heights unchanged: a grid, the official method, or the Helmert
+/// transformation of a datum other than DHDN (while the heights are not normal heights).
+[[nodiscard]] bool HeightPassesUnchanged(const Settings::InForce& settings);
+
+/// The method's part of a conversion window's title: empty for the seven parameters of DHDN,
+/// the grid's title ("BeTA2007"), "amtlich" (with the transformation `used` by the last point:
+/// "amtlich: HeTA2010"), or the Helmert of another datum ("EPSG 1775").
+[[nodiscard]] QString MethodTitlePart(const Settings::InForce& settings,
+                                      const Core::TransformationRow* used = nullptr);
+
+/// The datum's part of a title: empty for DHDN, else its name ("42/83").
+[[nodiscard]] QString DatumTitlePart(const Settings::InForce& settings);
+
+/// The conversion from `from` to `to` by the method of `settings`: its seven parameters, its
+/// grid looked up beside the program, in PROJ_DATA and PROJ's folder, or the official grids
+/// found there and in "Gitter"; its datum on the Gauss-Krüger side, and its heights.
 /// @throws Geodesy::RuntimeError for a grid that cannot be found.
 [[nodiscard]] Core::Conversion ConversionInForce(const Settings::InForce& settings,
                                                  Core::System from, Core::System to);

@@ -48,9 +48,12 @@ Korvan* Korvan::Open(Settings::InForce& settings, const QWidget* from) {
 ComputedPoint Korvan::ComputePoint(const std::array<double, 3>& inputs) const {
     const Core::Conversion conversion =
         ConversionInForce(SettingsInForce(), Core::System::GaussKrueger, Core::System::Geographic);
-    const Core::Point out = Core::ConvertPoint(conversion, inputs);
+    Core::GridCache grids;
+    Core::Route route;
+    const Core::Point out = Core::ConvertPoint(conversion, inputs, grids, route);
     return {Core::FixedTexts(conversion.to, out), std::array<double, 2>{out[0], out[1]},
-            PlausibilityHint(Core::GaussKruegerPlausibility(inputs[0], inputs[1]), true)};
+            PlausibilityHint(Core::GaussKruegerPlausibility(inputs[0], inputs[1]), true),
+            route.from};
 }
 
 }  // namespace Forms

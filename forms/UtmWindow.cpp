@@ -74,6 +74,8 @@ UtmWindow::UtmWindow(Settings::InForce& settings, QWidget* parent)
 
     MenuDirection[0]->setChecked(true);
     MenuZoneItem[2]->setChecked(true);
+    // The base class knew neither the direction nor its captions.
+    ShowHeightCaptions();
     UpdateTitle();
 }
 
@@ -133,6 +135,13 @@ void UtmWindow::ShowCaptions() {
         TextCaption[k]->setText(QString::fromUtf8(in[k]));
         LbCaption[k]->setText(QString::fromUtf8(out[k]));
     }
+    ShowHeightCaptions();
+}
+
+std::array<QString, 2> UtmWindow::HeightCaptions() const {
+    const auto& in = fromUtm_ ? kUtmCaptions : kGaussKruegerCaptions;
+    const auto& out = fromUtm_ ? kGaussKruegerCaptions : kUtmCaptions;
+    return {QString::fromUtf8(in[2]), QString::fromUtf8(out[2])};
 }
 
 ComputedPoint UtmWindow::ComputePoint(const std::array<double, 3>& inputs) const {
@@ -144,8 +153,10 @@ ComputedPoint UtmWindow::ComputePoint(const std::array<double, 3>& inputs) const
     conversion.utmZonePrefix = prefix_ && !fromUtm_;
     // Gauss-Krüger results in the zone nearest to the point, as a UTM point may lie in any.
     conversion.gkZone = std::nullopt;
-    int zone = 0;
-    const Core::Point out = Core::ConvertPoint(conversion, inputs, zone);
+    Core::GridCache grids;
+    Core::Route route;
+    const Core::Point out = Core::ConvertPoint(conversion, inputs, grids, route);
+    const int zone = route.utmZone;
     lastZone_ = zone;
 
     // The map wants latitude and longitude: the UTM side's, by the projection alone.
@@ -160,7 +171,8 @@ ComputedPoint UtmWindow::ComputePoint(const std::array<double, 3>& inputs) const
     return {Core::FixedTexts(conversion.to, out),
             std::array<double, 2>{geographic[0], geographic[1]},
             PlausibilityHint(Core::GaussKruegerPlausibility(gaussKrueger[0], gaussKrueger[1]),
-                             !fromUtm_)};
+                             !fromUtm_),
+            fromUtm_ ? route.to : route.from};
 }
 
 Convert::Direction UtmWindow::FileDirection() const {

@@ -66,6 +66,9 @@ class UtmWindow final : public ConversionWindow {
     /// Names the zone of the new result in the title.
     void ResultsShown() override;
 
+    /// The height captions of the direction in force.
+    [[nodiscard]] std::array<QString, 2> HeightCaptions() const override;
+
   private:
     void ShowCaptions();
 

@@ -1,5 +1,6 @@
 #include "Settings.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <span>
@@ -25,6 +26,49 @@ std::string_view TrimGridName(std::string_view text) {
     while (!text.empty() && (TextRules::IsBlank(text.back()) || text.back() == '\r'))
         text.remove_suffix(1);
     return text;
+}
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+// A choice's value as found, with its default and a word of warning when it is none of the
+// values the key takes: a misspelt datum must not quietly turn into DHDN.
+void ReadChoices(const std::string& text, SettingsFileContent& content) {
+    MethodChoices& choices = content.choices;
+    const auto unknown = [&](std::string_view key, std::string_view value, std::string_view used) {
+        content.unreadable.push_back({std::string(key), std::string(value), 0, std::string(used)});
+    };
+    if (const auto found = FindProfileValue(text, IniSection, DatumKey)) {
+        content.choiceKeys.datum = true;
+        const std::string_view value = TrimGridName(*found);
+        const auto known = std::find_if(DatumValues.begin(), DatumValues.end(),
+                                        [&](std::string_view d) { return SameLetters(d, value); });
+        if (known != DatumValues.end()) {
+            choices.datum = *known;
+        } else {
+            unknown(DatumKey, value, choices.datum);
+        }
+    }
+    if (const auto found = FindProfileValue(text, IniSection, MethodKey)) {
+        content.choiceKeys.method = true;
+        const std::string_view value = TrimGridName(*found);
+        choices.official = SameLetters(value, OfficialMethodValue);
+        if (!choices.official && !value.empty())
+            unknown(MethodKey, value, "sieben Parameter oder Gitter (grid)");
+    }
+    if (const auto found = FindProfileValue(text, IniSection, HeightsKey)) {
+        content.choiceKeys.heights = true;
+        const std::string_view value = TrimGridName(*found);
+        choices.normalHeights = SameLetters(value, NormalHeightsValue);
+        if (!choices.normalHeights && !SameLetters(value, EllipsoidalHeightsValue))
+            unknown(HeightsKey, value, EllipsoidalHeightsValue);
+    }
 }
 
 }  // namespace
@@ -62,23 +106,27 @@ SettingsFileContent ReadSettingsFile(const std::string& path) {
             // Read leniently, "591,28" would silently give 591: the default is the safer guess,
             // and the user is told.
             field = TextRules::StrictTextToNumber(k.defaultText);
-            content.unreadable.push_back({std::string(k.key), value, field});
+            content.unreadable.push_back({std::string(k.key), value, field, {}});
         }
     }
     if (auto grid = FindProfileValue(text, IniSection, GridKey)) {
         content.gridName = TrimGridName(*grid);
     }
+    ReadChoices(text, content);
     return content;
 }
 
 std::string UnreadableValuesText(const std::string& path,
                                  const std::vector<UnreadableValue>& values) {
-    std::string text = "In der Einstellungsdatei \u201E" + path +
-                       "\u201C sind Werte keine Zahlen (der Punkt ist das Dezimalzeichen); "
-                       "statt ihrer gelten die Vorgabewerte:";
+    const bool numbers = std::all_of(values.begin(), values.end(),
+                                     [](const UnreadableValue& v) { return v.usedText.empty(); });
+    std::string text = "In der Einstellungsdatei \u201E" + path + "\u201C sind Werte " +
+                       (numbers ? "keine Zahlen (der Punkt ist das Dezimalzeichen)"
+                                : "unbekannt oder keine Zahlen") +
+                       "; statt ihrer gelten die Vorgabewerte:";
     for (const UnreadableValue& v : values) {
-        text += "\n" + v.key + " = \u201E" + v.text +
-                "\u201C, verwendet: " + TextRules::NumberToText(v.used);
+        text += "\n" + v.key + " = \u201E" + v.text + "\u201C, verwendet: " +
+                (v.usedText.empty() ? TextRules::NumberToText(v.used) : v.usedText);
     }
     return text;
 }
@@ -96,18 +144,28 @@ std::string ReadGridName(const std::string& path) {
 
 std::optional<SaveFailure> WriteShiftParameters(const std::string& path,
                                                 const Geodesy::ShiftParameterSet& parameters,
-                                                std::string_view gridName) {
+                                                std::string_view gridName,
+                                                const MethodChoices& choices) {
     // All values in one replacement of the file: a failed or interrupted save leaves the whole
     // former set, never a mixture of old and new values that no one chose.
     std::array<std::string, ShiftParameterKeys.size()> texts;
-    std::array<std::pair<std::string_view, std::string_view>, ShiftParameterKeys.size() + 1>
+    std::array<std::pair<std::string_view, std::string_view>, ShiftParameterKeys.size() + 4>
         entries;
     for (std::size_t k = 0; k < ShiftParameterKeys.size(); ++k) {
         texts[k] = TextRules::NumberToText(parameters.*ShiftParameterKeys[k].field);
         entries[k] = {ShiftParameterKeys[k].key, texts[k]};
     }
     std::size_t count = ShiftParameterKeys.size();
-    if (!gridName.empty() || !ReadGridName(path).empty()) entries[count++] = {GridKey, gridName};
+    const SettingsFileContent before = ReadSettingsFile(path);
+    if (!gridName.empty() || !before.gridName.empty()) entries[count++] = {GridKey, gridName};
+    // The choices' keys appear once they are needed, and stay then, at their defaults too.
+    if (choices.datum != MethodChoices{}.datum || before.choiceKeys.datum)
+        entries[count++] = {DatumKey, choices.datum};
+    if (choices.official || before.choiceKeys.method)
+        entries[count++] = {MethodKey, choices.official ? OfficialMethodValue : std::string_view()};
+    if (choices.normalHeights || before.choiceKeys.heights)
+        entries[count++] = {HeightsKey,
+                            choices.normalHeights ? NormalHeightsValue : EllipsoidalHeightsValue};
     if (auto failure = WriteProfileStrings(IniSection, std::span(entries.data(), count), path)) {
         return SaveFailure{std::move(*failure)};
     }
@@ -123,6 +181,7 @@ LoadedSettings LoadSettings(const InForce& current) {
         SettingsFileContent content = ReadSettingsFile(loaded.place.readFrom);
         settings.parameters = content.parameters;
         settings.gridName = std::move(content.gridName);
+        settings.choices = std::move(content.choices);
         settings.gridFolder = Platform::ParentFolder(loaded.place.readFrom);
         loaded.unreadable = std::move(content.unreadable);
         loaded.unreadableFile = std::move(content.unreadableFile);
@@ -140,7 +199,9 @@ std::optional<SaveFailure> SaveSettings(InForce& settings) {
             failure = SaveFailure{WriteFailureReason(path, "Ordner anlegen", error)};
         }
     }
-    if (!failure) failure = WriteShiftParameters(path, settings.parameters, settings.gridName);
+    if (!failure)
+        failure =
+            WriteShiftParameters(path, settings.parameters, settings.gridName, settings.choices);
     settings.unsaved = failure.has_value();
     if (!failure) settings.gridFolder = Platform::ParentFolder(path);
     return failure;
@@ -170,7 +231,8 @@ std::optional<SaveFailure> SaveWindowSetting(std::string_view section, std::stri
     // The user's own file starts from the values in force: with the window setting alone, the
     // parameters of the file they came from would be lost.
     if (place.readFrom != path) {
-        if (auto failure = WriteShiftParameters(path, inForce.parameters, inForce.gridName)) {
+        if (auto failure =
+                WriteShiftParameters(path, inForce.parameters, inForce.gridName, inForce.choices)) {
             return failure;
         }
     }

@@ -5,6 +5,7 @@
 // executable, or in the user's configuration folder when the program's folder is write-protected
 // (SettingsPlace.hpp).
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,26 @@
 
 namespace Settings {
 
+/// The choices kept beside the method in the section "GPS" of the settings file, each under a
+/// key of its own that is written only once it differs from its default (so that a file of an
+/// older version stays as it was): the datum of the Gauss-Krüger side ("datum"), the official
+/// transformation per point ("method=amtlich") and the kind of heights ("heights=DHHN2016").
+struct MethodChoices {
+    /// The datum of Gauss-Krüger coordinates, one of DatumValues; "DHDN" by default.
+    std::string datum = "DHDN";
+    /// For each point the most accurate official transformation present, instead of the seven
+    /// parameters or the grid.
+    bool official = false;
+    /// Normal heights (DHHN2016) on the Gauss-Krüger and UTM side, ellipsoidal heights on the
+    /// side of latitude and longitude; otherwise the heights pass as the method passes them.
+    bool normalHeights = false;
+
+    bool operator==(const MethodChoices&) const = default;
+};
+
+/// The values of the key "datum", as the windows offer them.
+inline constexpr std::array<std::string_view, 4> DatumValues{"DHDN", "42/83", "RD/83", "PD/83"};
+
 /// The settings in force: the method and the file it is kept in. A program loads one value at
 /// its start (LoadSettings) and hands it to whatever converts; the windows share one.
 struct InForce {
@@ -23,6 +44,8 @@ struct InForce {
     /// The method: empty for the seven parameters, otherwise the name (or path) of the shift
     /// grid, as GPS.ini keeps it under the key "grid" ("BETA2007.gsb").
     std::string gridName;
+    /// The datum, the official method and the heights.
+    MethodChoices choices;
     /// The full path of the settings file in force, where saves go; empty before a load.
     std::string iniPath;
     /// The folder that a relative grid path is taken from: that of the settings file the grid
@@ -32,8 +55,8 @@ struct InForce {
     /// reads no file, until a save succeeds.
     bool unsaved = false;
 
-    /// Whether a grid is the method.
-    [[nodiscard]] bool UsesGrid() const { return !gridName.empty(); }
+    /// Whether a grid is the method (the official method takes grids of its own).
+    [[nodiscard]] bool UsesGrid() const { return !gridName.empty() && !choices.official; }
 };
 
 /// The folder of the running executable, without a trailing separator (except for the
@@ -51,6 +74,8 @@ struct UnreadableValue {
     std::string key;
     std::string text;
     double used = 0;
+    /// The value used when it is no number (a choice such as "datum"); empty for a number.
+    std::string usedText;
 };
 
 /// The warning for the unreadable values of the settings file at `path` (German, several

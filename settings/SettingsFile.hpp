@@ -40,6 +40,14 @@ inline constexpr std::array<ShiftParameterKey, 7> ShiftParameterKeys{{
 /// The key of the method: the grid's name, or empty (or missing) for the seven parameters.
 inline constexpr std::string_view GridKey = "grid";
 
+/// The keys of the choices beside the method (see MethodChoices), and their values.
+inline constexpr std::string_view DatumKey = "datum";
+inline constexpr std::string_view MethodKey = "method";
+inline constexpr std::string_view OfficialMethodValue = "amtlich";
+inline constexpr std::string_view HeightsKey = "heights";
+inline constexpr std::string_view NormalHeightsValue = "DHHN2016";
+inline constexpr std::string_view EllipsoidalHeightsValue = "ellipsoidisch";
+
 /// Everything one read of a settings file gives.
 struct SettingsFileContent {
     /// The seven values, each missing or unreadable key at its default.
@@ -47,6 +55,13 @@ struct SettingsFileContent {
     /// The method: the value of the key "grid" without surrounding blanks and CRs; empty for
     /// the seven parameters.
     std::string gridName;
+    /// The choices beside the method; an unknown value of theirs is reported as unreadable and
+    /// its default taken.
+    MethodChoices choices;
+    /// Which of the choices' keys the file has (a save then keeps them, at defaults too).
+    struct {
+        bool datum = false, method = false, heights = false;
+    } choiceKeys;
     /// The keys whose values are no number under the strict rule of StrictTextToNumber.
     std::vector<UnreadableValue> unreadable;
     /// The warning when the file exists but could not be read (all values are then defaults).
@@ -67,9 +82,9 @@ struct SettingsFileContent {
 /// the seven parameters) to the settings file at `path`, with one atomic replacement of the
 /// file: afterwards it holds all the new values or, on failure, all its former ones. A file
 /// without the key "grid" gets none for the seven parameters, so it stays as older versions
-/// wrote it.
+/// wrote it; so does one without the keys of the choices while `choices` are their defaults.
 [[nodiscard]] std::optional<SaveFailure> WriteShiftParameters(
     const std::string& path, const Geodesy::ShiftParameterSet& parameters,
-    std::string_view gridName = {});
+    std::string_view gridName = {}, const MethodChoices& choices = {});
 
 }  // namespace Settings

@@ -72,7 +72,7 @@ TEST_F(FEinstellTest, HasTheLayoutOfTheParameterDialog) {
     // 4950 × 3180 twips (330 × 212) for the parameters and presets, the method choice below;
     // wider where the title needs it.
     EXPECT_GE(dialog.width(), 330);
-    EXPECT_EQ(dialog.height(), 268);
+    EXPECT_EQ(dialog.height(), 291);
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
@@ -85,7 +85,7 @@ TEST_F(FEinstellTest, HasTheLayoutOfTheParameterDialog) {
     EXPECT_EQ(dialog.Label2->font().weight(), QFont::Bold);
     EXPECT_DOUBLE_EQ(dialog.Label2->font().pointSizeF(), 9.75);
 
-    const std::array<QString, 7> captions{"dx [m]",     "dy [m]",     "dz [m]",    "dm ",
+    const std::array<QString, 7> captions{"dx [m]",     "dy [m]",     "dz [m]",    "dm [ppm]",
                                           "rotx [sek]", "roty [sek]", "rotz [sek]"};
     for (int k = 0; k < 7; ++k) {
         EXPECT_EQ(dialog.Label1[k]->text(), captions[k]);
@@ -95,7 +95,9 @@ TEST_F(FEinstellTest, HasTheLayoutOfTheParameterDialog) {
     EXPECT_EQ(dialog.Option1[0]->text(), QStringLiteral("7 Parameter (WGS84)"));
     EXPECT_GE(dialog.Option1[0]->y(), 212) << "below the parameters and presets";
     EXPECT_GT(dialog.Option1[1]->y(), dialog.Option1[0]->y());
-    EXPECT_LE(dialog.Option1[1]->geometry().bottom(), dialog.height());
+    EXPECT_GT(dialog.Option1[2]->y(), dialog.Option1[1]->y());
+    EXPECT_LE(dialog.Option1[2]->geometry().bottom(), dialog.height());
+    EXPECT_EQ(dialog.Option1[2]->text(), QStringLiteral("amtlich (je Punkt das genaueste Gitter)"));
     // The seven parameter boxes are the dialog's only text boxes, none of them hidden.
     const QList<QLineEdit*> boxes = dialog.findChildren<QLineEdit*>();
     EXPECT_EQ(boxes.size(), 7);
@@ -126,7 +128,9 @@ TEST_F(FEinstellTest, HasTheLayoutOfTheParameterDialog) {
         dialog.Text1[3], dialog.Text1[4], dialog.Text1[5], dialog.Text1[6], dialog.cmd[4],
         dialog.cmd[3],   dialog.cmd[1],   dialog.cmd[2],   dialog.cmd[5],   dialog.Option1[0]};
 #if KORVAN_WITH_GRID
-    expected.push_back(dialog.Option1[1]);  // disabled in a build without PROJ
+    // Disabled in a build without PROJ.
+    expected.push_back(dialog.Option1[1]);
+    expected.push_back(dialog.Option1[2]);
 #endif
     EXPECT_EQ(TabChain(dialog.cmd[9]), expected);
 }

@@ -123,13 +123,100 @@ INSTANTIATE_TEST_SUITE_P(
     testing::PrintToStringParamName());
 
 TEST(UnreadableValues, TheWarningNamesTheFileEachKeyItsTextAndTheValueUsed) {
-    const std::string text = UnreadableValuesText("/opt/korvan/GPS.ini",
-                                                  {{"dx", "591,28", 591.28}, {"rotz", "", 1.458}});
+    const std::string text = UnreadableValuesText(
+        "/opt/korvan/GPS.ini", {{"dx", "591,28", 591.28, {}}, {"rotz", "", 1.458, {}}});
     EXPECT_EQ(text,
               "In der Einstellungsdatei \u201E/opt/korvan/GPS.ini\u201C sind Werte keine Zahlen "
               "(der Punkt ist das Dezimalzeichen); statt ihrer gelten die Vorgabewerte:\n"
               "dx = \u201E591,28\u201C, verwendet: 591.28\n"
               "rotz = \u201E\u201C, verwendet: 1.458");
+}
+
+TEST(UnreadableValues, AChoiceOfNoKnownValueIsNamedWithTheValueUsed) {
+    const std::string text =
+        UnreadableValuesText("GPS.ini", {{"datum", "42/38", 0, "DHDN"}, {"dx", "x", 591.28, {}}});
+    EXPECT_EQ(
+        text,
+        "In der Einstellungsdatei \u201EGPS.ini\u201C sind Werte unbekannt oder keine Zahlen; "
+        "statt ihrer gelten die Vorgabewerte:\n"
+        "datum = \u201E42/38\u201C, verwendet: DHDN\n"
+        "dx = \u201Ex\u201C, verwendet: 591.28");
+}
+
+// The datum, the official method and the heights: each written once it differs from its
+// default, kept afterwards, read back; an unknown value gives the default and a warning.
+struct ChoicesCase {
+    const char* name;
+    const char* fileText;  // the keys after the seven parameters, as found
+    const char* datum;     // the choices read
+    bool official;
+    bool normalHeights;
+    std::vector<std::string> unreadableKeys;
+};
+
+void PrintTo(const ChoicesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ChoicesRead : public testing::TestWithParam<ChoicesCase> {};
+
+TEST_P(ChoicesRead, EachKeyGivesItsChoiceOrItsDefaultWithAWarning) {
+    const ChoicesCase& c = GetParam();
+    TempFolder folder;
+    const std::string path = folder.File("GPS.ini");
+    WriteBytes(path, std::string(DefaultFileText) + c.fileText);
+    const SettingsFileContent content = ReadSettingsFile(path);
+    EXPECT_EQ(content.choices, (MethodChoices{c.datum, c.official, c.normalHeights}));
+    std::vector<std::string> keys;
+    for (const UnreadableValue& v : content.unreadable) keys.push_back(v.key);
+    EXPECT_EQ(keys, c.unreadableKeys);
+    EXPECT_EQ(content.parameters, DefaultParameters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ChoicesRead,
+    testing::Values(
+        ChoicesCase{"None", "", "DHDN", false, false, {}},
+        ChoicesCase{
+            "All", "datum=42/83\nmethod=amtlich\nheights=DHHN2016\n", "42/83", true, true, {}},
+        ChoicesCase{"LettersAnyCaseBlanksAround",
+                    "datum= rd/83 \r\nmethod=Amtlich\nheights=dhhn2016\n",
+                    "RD/83",
+                    true,
+                    true,
+                    {}},
+        ChoicesCase{"EmptyMethodAndEllipsoidal",
+                    "method=\nheights=ellipsoidisch\n",
+                    "DHDN",
+                    false,
+                    false,
+                    {}},
+        ChoicesCase{"UnknownValues",
+                    "datum=42/38\nmethod=official\nheights=NN\n",
+                    "DHDN",
+                    false,
+                    false,
+                    {"datum", "method", "heights"}}),
+    testing::PrintToStringParamName());
+
+TEST_F(SettingsState, TheChoicesAreWrittenOnceNeededAndKeptAtTheirDefaultsAfterwards) {
+    inForce_.iniPath = path_;
+    inForce_.parameters = DefaultParameters;
+    ASSERT_EQ(SaveSettings(inForce_), std::nullopt);
+    EXPECT_EQ(ReadBytes(path_), DefaultFileText);
+
+    inForce_.choices = {"PD/83", true, true};
+    ASSERT_EQ(SaveSettings(inForce_), std::nullopt);
+    EXPECT_EQ(ReadBytes(path_),
+              std::string(DefaultFileText) + "datum=PD/83\nmethod=amtlich\nheights=DHHN2016\n");
+    EXPECT_EQ(ReadSettingsFile(path_).choices, inForce_.choices);
+
+    // Back to the defaults: the keys stay, so that the file says what holds.
+    inForce_.choices = {};
+    ASSERT_EQ(SaveSettings(inForce_), std::nullopt);
+    EXPECT_EQ(ReadBytes(path_),
+              std::string(DefaultFileText) + "datum=DHDN\nmethod=\nheights=ellipsoidisch\n");
+    EXPECT_EQ(ReadSettingsFile(path_).choices, MethodChoices{});
 }
 
 TEST_F(SettingsState, SaveCreatesTheFileWithTheSevenKeysInOrder) {
