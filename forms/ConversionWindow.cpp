@@ -119,7 +119,12 @@ QAction* ConversionWindow::AddWindowEntry(const QString& text, const QKeySequenc
     // The shortcut shown beside the entry is how users learn it.
     entry->setShortcutVisibleInContextMenu(true);
     connect(entry, &QAction::triggered, this, open);
-    addAction(entry);
+    // The ways to other windows stay together, above the choices.
+    if (systemSeparator_ != nullptr) {
+        insertAction(systemSeparator_, entry);
+    } else {
+        addAction(entry);
+    }
     return entry;
 }
 
@@ -146,7 +151,8 @@ void ConversionWindow::AddSystemMenus() {
         [this](std::optional<int> k) { ChooseDatum(static_cast<std::size_t>(k.value_or(0))); });
     QMenu* heights = MakeZoneMenu(QStringLiteral("Höhen"), kHeightItems, MenuHeights, *this,
                                   [this](std::optional<int> k) { ChooseHeights(k == 1); });
-    addAction(MakeSeparator(*this));
+    systemSeparator_ = MakeSeparator(*this);
+    addAction(systemSeparator_);
     addActions({datums->menuAction(), heights->menuAction()});
     TickChoices();
 }

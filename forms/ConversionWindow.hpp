@@ -216,6 +216,7 @@ class ConversionWindow : public QWidget {
     Settings::InForce& settings_;
     std::array<QRect, 2> heightCaptionPlaces_;
     const Core::TransformationRow* usedTransformation_ = nullptr;
+    QAction* systemSeparator_ = nullptr;  // above the datum and height menus
     std::optional<std::array<double, 2>> mapPoint_;
     std::vector<QAction*> mapActions_;
 };

@@ -162,8 +162,8 @@ TEST_F(SystemChoicesTest, TheOfficialMethodTakesTheStatesGridAndSaysWhich) {
 }
 
 // Normal heights: Hamburg through BeTA2007 and GCG2016 (cct 53.5037573587 9.9648126856
-// 68.6027578491; the window's degrees, as its grid results ever have, come through the program's
-// 15-digit pi, 1e-9° from cct's), the captions saying which height each box holds; between
+// 68.6027578491; the window's ten decimals carry the 1e-9 its fixed-width texts have always
+// added, see Geodesy::FormatFixed), the captions saying which height each box holds; between
 // Gauss-Krüger and UTM the normal height stays.
 TEST_F(SystemChoicesTest, NormalHeightsGoThroughTheQuasigeoidAndTheCaptionsSaySo) {
     WriteSettings("grid=BETA2007.gsb\n");
