@@ -673,6 +673,18 @@ TEST_F(Program, TheOfficialMethodCountsThePointsOfEachTransformation) {
     EXPECT_EQ(Lines(run.out).at(0), "   476934.311   5551218.624       100.000");  // cct, HeTA2010
     EXPECT_TRUE(Contains(run.err, "Transformationen: BeTA2007 2 Punkte, HeTA2010 1 Punkt"))
         << run.err;
+
+    // Chosen in the windows, GPS.ini's official method is in force here too, until an option
+    // says otherwise.
+    Testing::WriteBytes(program_.parent_path() / "GPS.ini",
+                        "[GPS]\ngrid=BETA2007.gsb\nmethod=amtlich\n");
+    const std::string frankfurt = "3477000 5553000 100\n";
+    const Result bySettings = Run({"gk2utm", "--utm-zone", "32"}, frankfurt);
+    EXPECT_EQ(bySettings.out, "   476934.311   5551218.624       100.000\n") << bySettings.err;
+    EXPECT_TRUE(Contains(bySettings.err, "HeTA2010 1 Punkt")) << bySettings.err;
+    const Result helmert = Run({"gk2utm", "--utm-zone", "32", "--method", "helmert"}, frankfurt);
+    EXPECT_NE(helmert.out, bySettings.out);
+    EXPECT_FALSE(Contains(helmert.err, "HeTA2010")) << helmert.err;
 }
 
 // GCG2016 at 52° N 10° E: cct +proj=vgridshift +grids=de_bkg_gcg2016.tif +multiplier=1 gives
