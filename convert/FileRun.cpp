@@ -40,26 +40,6 @@ std::string OutputIsInputText(FrontEnd frontEnd, const std::string& output,
 FileRun::FileRun(FileRunOptions options)
     : options_(std::move(options)), outputFd_(Platform::StandardOutput) {}
 
-namespace {
-
-// The grid named, looked for as ever; when a known grid is not there under a bare name, the
-// copy of the same grid among the grids found (BETA2007.gsb and de_adv_BETA2007.tif give the
-// same results to the bit).
-std::string LocateGridOrItsCopy(const std::string& name, const std::string& settingsFolder) {
-    try {
-        return Grid::LocateGrid(name, Settings::ProgramFolder(), settingsFolder);
-    } catch (const Geodesy::RuntimeError&) {
-        const bool bareName = name.find_first_of("/\\") == std::string::npos;
-        if (const Core::TransformationRow* row = bareName ? Core::GridRowOf(name) : nullptr) {
-            const std::vector<Core::FoundGrid> found = Core::GridsOnThisMachine(settingsFolder);
-            if (const Core::FoundGrid* copy = Core::GridOf(found, *row)) return copy->path;
-        }
-        throw;
-    }
-}
-
-}  // namespace
-
 std::optional<std::string> FileRun::ChooseMethod() {
     Core::Conversion& point = options_.conversion.point;
     Core::Method& method = point.method;
@@ -83,7 +63,7 @@ std::optional<std::string> FileRun::ChooseMethod() {
     }
     if (options_.method.grid.empty() || method.official) return std::nullopt;
     try {
-        method.gridPath = LocateGridOrItsCopy(options_.method.grid, options_.method.gridFolder);
+        method.gridPath = Core::LocateGridFile(options_.method.grid, options_.method.gridFolder);
         const Grid::Transformer check(method.gridPath);
     } catch (const Geodesy::RuntimeError& error) {
         return DescribeError(error);

@@ -15,7 +15,9 @@
 #include "geodesy/Utm.hpp"
 #include "grid/GridFile.hpp"
 #include "grid/GridShift.hpp"
+#include "platform/Files.hpp"
 #include "settings/Settings.hpp"
+#include "settings/SettingsPlace.hpp"
 
 namespace Core {
 
@@ -508,15 +510,84 @@ std::vector<FoundGrid> KnownGrids(const std::vector<std::string>& files) {
     return grids;
 }
 
+namespace {
+
+// The folders of the user's own grids: beside the settings file in force, and in the user's
+// settings folder.
+std::vector<std::string> SettingsFolders(const std::string& settingsFolder) {
+    std::vector<std::string> folders{settingsFolder};
+    const std::string own = Platform::ParentFolder(Settings::UserSettingsFile());
+    if (own != settingsFolder) folders.push_back(own);
+    return folders;
+}
+
+bool InUserGridFolder(const std::string& path) {
+    return FileName(Platform::ParentFolder(path)) == Grid::UserGridFolderName;
+}
+
+// "49,3–51,9° N, 7,5–10,5° O": one decimal, as a German reader writes it.
+std::string AreaText(const Grid::Extent& area) {
+    const auto number = [](double degrees) {
+        std::array<char, 32> text{};
+        const auto end = std::to_chars(text.data(), text.data() + text.size(), degrees,
+                                       std::chars_format::fixed, 1)
+                             .ptr;
+        std::string written(text.data(), end);
+        std::replace(written.begin(), written.end(), '.', ',');
+        return written;
+    };
+    return number(area.south) + "\u2013" + number(area.north) + "\u00B0 N, " + number(area.west) +
+           "\u2013" + number(area.east) + "\u00B0 O";
+}
+
+}  // namespace
+
 std::vector<FoundGrid> GridsOnThisMachine(const std::string& settingsFolder) {
-    return KnownGrids(
-        Grid::FindGridFiles(Grid::GridShelves(Settings::ProgramFolder(), {settingsFolder})));
+    return KnownGrids(Grid::FindGridFiles(
+        Grid::GridShelves(Settings::ProgramFolder(), SettingsFolders(settingsFolder))));
 }
 
 const FoundGrid* GridOf(const std::vector<FoundGrid>& grids, const TransformationRow& row) {
     const auto found = std::find_if(grids.begin(), grids.end(),
                                     [&](const FoundGrid& grid) { return grid.row == &row; });
     return found == grids.end() ? nullptr : &*found;
+}
+
+std::string LocateGridFile(const std::string& name, const std::string& settingsFolder) {
+    try {
+        return Grid::LocateGrid(name, Settings::ProgramFolder(), settingsFolder);
+    } catch (const RuntimeError&) {
+        if (name.find_first_of("/\\") != std::string::npos) throw;
+        const std::vector<FoundGrid> found = GridsOnThisMachine(settingsFolder);
+        for (const FoundGrid& grid : found) {
+            if (FileName(grid.path) == name) return grid.path;
+        }
+        if (const TransformationRow* row = GridRowOf(name)) {
+            if (const FoundGrid* copy = GridOf(found, *row)) return copy->path;
+        }
+        throw;
+    }
+}
+
+std::vector<OfferedGrid> OfferedGrids(const std::string& settingsFolder) {
+    const TransformationRow& beta = *GridRowOf(Grid::BetaFileName);
+    std::vector<OfferedGrid> offered{
+        {std::string(Grid::BetaFileName),
+         std::string(beta.name) + " (" + std::string(beta.source) + ")"}};
+    for (const FoundGrid& grid : GridsOnThisMachine(settingsFolder)) {
+        if (grid.row != nullptr) {
+            if (grid.row == &beta || grid.row->kind != TransformationKind::HorizontalGrid) continue;
+            offered.push_back(
+                {std::string(FileName(grid.path)),
+                 std::string(grid.row->name) + " (" + std::string(grid.row->source) + ")"});
+        } else if (InUserGridFolder(grid.path)) {
+            std::string caption(FileName(grid.path));
+            if (const auto area = Grid::ExtentOf(grid.path))
+                caption += " (" + AreaText(*area) + ")";
+            offered.push_back({std::string(FileName(grid.path)), caption});
+        }
+    }
+    return offered;
 }
 
 struct GridCache::Held {

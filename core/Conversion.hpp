@@ -70,6 +70,27 @@ struct Method {
 /// Grid::GridShelves).
 [[nodiscard]] std::vector<FoundGrid> GridsOnThisMachine(const std::string& settingsFolder);
 
+/// The file of the grid `name` as GPS.ini or the command line names it: looked for as
+/// Grid::LocateGrid looks (`settingsFolder` as there); a bare file name not found so is taken from
+/// GridsOnThisMachine, by its own name or, for a known grid, as the package's copy of it
+/// (BETA2007.gsb and de_adv_BETA2007.tif give the same results to the bit).
+/// @throws Geodesy::RuntimeError GridFileMissing as Grid::LocateGrid.
+[[nodiscard]] std::string LocateGridFile(const std::string& name,
+                                         const std::string& settingsFolder);
+
+/// A grid the windows offer as the method: what GPS.ini keeps for it (a file name) and what
+/// the user reads ("HeTA2010 (HVBG Hessen)", or a grid of the user's own by its file name and
+/// area).
+struct OfferedGrid {
+    std::string name;
+    std::string caption;
+};
+
+/// The horizontal grids of this machine the windows offer: BeTA2007 first (always, as
+/// BETA2007.gsb, found or not), the other known grids found, and each grid of the user's own in
+/// a folder "Gitter" with its area as PROJ reads it.
+[[nodiscard]] std::vector<OfferedGrid> OfferedGrids(const std::string& settingsFolder);
+
 /// The file of the grid of `row` among `grids`; nothing when it is not there.
 [[nodiscard]] const FoundGrid* GridOf(const std::vector<FoundGrid>& grids,
                                       const TransformationRow& row);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "GridMethod.hpp"
 #include "NumberBox.hpp"
 #include "ReportError.hpp"
+#include "core/Conversion.hpp"
 #include "geodesy/RuntimeError.hpp"
 #include "grid/GridFile.hpp"
 #include "grid/GridShift.hpp"
@@ -62,11 +64,6 @@ QWidget* InputToReturnTo(QWidget* owner) {
             return w;
     }
     return focus;
-}
-
-QString GridCaption(const std::string& gridName) {
-    return QStringLiteral("Gitter ") + QString::fromStdString(Grid::GridTitle(gridName)) +
-           QStringLiteral(" (ETRS89)");
 }
 
 // A radio button as wide as its caption needs in the font in use.
@@ -147,9 +144,13 @@ void FEinstell::BuildMethodChoice() {
     WidenToText(*Label3);
     Option1[0] = new QRadioButton(QStringLiteral("7 Parameter (WGS84)"), this);
     Option1[0]->setGeometry(TwipsRect(1395, 3210, 3400, 285));
-    // Form_Load gives the grid's option its caption and width.
-    Option1[1] = new QRadioButton(this);
+    Option1[1] = new QRadioButton(QStringLiteral("Gitter"), this);
     Option1[1]->setGeometry(TwipsRect(1395, 3555, 3400, 285));
+    FitToText(*Option1[1]);
+    // Form_Load fills it with the grids found.
+    GridBox = new QComboBox(this);
+    GridBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    GridBox->move(Option1[1]->geometry().right() + Pixels(120), Option1[1]->y() - Pixels(30));
     Option1[2] = new QRadioButton(QStringLiteral("amtlich (je Punkt das genaueste Gitter)"), this);
     Option1[2]->setGeometry(TwipsRect(1395, 3900, 3400, 285));
     Option1[2]->setToolTip(
@@ -158,6 +159,7 @@ void FEinstell::BuildMethodChoice() {
     FitToText(*Option1[0]);
     FitToText(*Option1[2]);
     if (!Grid::Available()) {
+        GridBox->setEnabled(false);
         for (int grid : {1, 2}) {
             Option1[grid]->setEnabled(false);
             Option1[grid]->setToolTip(QString::fromStdString(
@@ -177,7 +179,8 @@ void FEinstell::SetTabOrder() {
     setTabOrder(cmd[2], cmd[5]);
     setTabOrder(cmd[5], Option1[0]);
     setTabOrder(Option1[0], Option1[1]);
-    setTabOrder(Option1[1], Option1[2]);
+    setTabOrder(Option1[1], GridBox);
+    setTabOrder(GridBox, Option1[2]);
     cmd[9]->setFocus();
 }
 
@@ -188,6 +191,10 @@ void FEinstell::ConnectActions() {
     for (int index : {0, 1, 2, 3, 4, 5, 9}) {
         connect(cmd[index], &QPushButton::clicked, this, [this, index] { Cmd_Click(index); });
     }
+    connect(GridBox, &QComboBox::activated, this, [this] {
+        Option1[1]->setChecked(true);
+        Option1_Click(1);
+    });
     for (int index : {0, 1, 2}) {
         connect(Option1[index], &QRadioButton::clicked, this,
                 [this, index] { Option1_Click(index); });
@@ -242,10 +249,20 @@ void FEinstell::Form_Load() {
     for (std::size_t k = 0; k < Settings::ShiftParameterKeys.size(); ++k) {
         Text1[k]->setText(NumberText(settings_.parameters.*Field(k)));
     }
-    // A grid other than BeTA2007, set in GPS.ini by hand, is offered as it is.
-    gridName_ = settings_.gridName.empty() ? std::string(Grid::BetaFileName) : settings_.gridName;
-    Option1[1]->setText(GridCaption(gridName_));
-    FitToText(*Option1[1]);
+    GridBox->clear();
+    for (const Core::OfferedGrid& grid : Core::OfferedGrids(settings_.gridFolder)) {
+        GridBox->addItem(QString::fromStdString(grid.caption), QString::fromStdString(grid.name));
+    }
+    // A grid set in GPS.ini by hand that is not offered is offered as it is.
+    if (!settings_.gridName.empty()) {
+        const QString inForce = QString::fromStdString(settings_.gridName);
+        if (GridBox->findData(inForce) < 0) GridBox->addItem(inForce, inForce);
+        GridBox->setCurrentIndex(GridBox->findData(inForce));
+    }
+    GridBox->adjustSize();
+    // The dialog widens where a grid's name needs it.
+    const int right = GridBox->geometry().right() + Pixels(120);
+    if (width() < right) setFixedWidth(right);
     const int method = settings_.choices.official ? 2 : GridInForce(settings_) ? 1 : 0;
     Option1[method]->setChecked(true);
     Option1_Click(method);
@@ -263,10 +280,15 @@ void FEinstell::Option1_Click(int index) {
     } else {
         setWindowTitle(parameters ? QStringLiteral("Datum-Shift-Parameter Bessel -> WGS84")
                                   : QStringLiteral("Datum-Shift-Parameter DHDN -> ETRS89 (") +
-                                        QString::fromStdString(Grid::GridTitle(gridName_)) +
+                                        QString::fromStdString(Grid::GridTitle(ChosenGrid())) +
                                         QStringLiteral(")"));
     }
     FitTitle();
+}
+
+std::string FEinstell::ChosenGrid() const {
+    const QString name = GridBox->currentData().toString();
+    return name.isEmpty() ? std::string(Grid::BetaFileName) : name.toStdString();
 }
 
 void FEinstell::Cmd_Click(int index) {
@@ -285,7 +307,7 @@ void FEinstell::Cmd_Click(int index) {
             settings_.parameters = accepted;
             // With the official method the grid stays named: older versions of the program,
             // which know no official method, then take it instead of the seven parameters.
-            settings_.gridName = Option1[0]->isChecked() ? std::string() : gridName_;
+            settings_.gridName = Option1[0]->isChecked() ? std::string() : ChosenGrid();
             settings_.choices.official = Option1[2]->isChecked();
             // The accepted values are in force whether or not the settings file can keep them.
             if (const auto failure = Settings::SaveSettings(settings_)) {

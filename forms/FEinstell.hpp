@@ -11,6 +11,7 @@
 
 #include "settings/Settings.hpp"
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -45,8 +46,12 @@ class FEinstell : public QDialog {
     std::array<QLabel*, 7> Label1{};    ///< captions of Text1
     QLabel* Label2{};                   ///< the heading "Gebiet" of the presets
     QLabel* Label3{};                   ///< the heading "Methode" of the method choice
-    /// The method: 0 seven parameters, 1 the grid, 2 the official transformation per point.
+    /// The method: 0 seven parameters, 1 the grid of GridBox, 2 the official transformation per
+    /// point.
     std::array<QRadioButton*, 3> Option1{};
+    /// The grids offered for option 1 (see Core::OfferedGrids), the one in force chosen; each
+    /// entry's data is the name GPS.ini keeps.
+    QComboBox* GridBox{};
 
   public slots:
     /// The buttons: 0 reads all seven boxes (a decimal comma as in the windows), puts them in
@@ -76,7 +81,7 @@ class FEinstell : public QDialog {
     void FitTitle();
 
     Settings::InForce settings_;
-    std::string gridName_;  ///< the grid the option 1 stands for
+    [[nodiscard]] std::string ChosenGrid() const;
     QPointer<QWidget> returnFocus_;
 };
 

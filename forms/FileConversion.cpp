@@ -30,7 +30,7 @@
 #include "UtmWindow.hpp"
 #include "WindowTools.hpp"
 #include "convert/FileRun.hpp"
-#include "grid/GridFile.hpp"
+#include "core/Conversion.hpp"
 #include "platform/Files.hpp"
 
 namespace Forms {
@@ -251,12 +251,20 @@ void FileConversion::ChooseDirection(Convert::Direction direction) {
 }
 
 void FileConversion::FillValues(const QWidget* parent) {
-    const std::string grid =
-        settings_.gridName.empty() ? std::string(Grid::BetaFileName) : settings_.gridName;
-    MethodBox->addItems({QStringLiteral("sieben Datum-Shift-Parameter (DHDN), Helmert (sonst)"),
-                         QStringLiteral("Gitter ") + QString::fromStdString(Grid::GridTitle(grid)),
-                         QStringLiteral("amtlich (je Punkt das genaueste Gitter)")});
-    MethodBox->setCurrentIndex(settings_.choices.official ? 2 : GridInForce(settings_) ? 1 : 0);
+    // The seven parameters, each grid offered (the one in force too, when set by hand), and the
+    // official method; a grid entry's data is its name.
+    MethodBox->addItem(QStringLiteral("sieben Datum-Shift-Parameter (DHDN), Helmert (sonst)"));
+    for (const Core::OfferedGrid& grid : Core::OfferedGrids(settings_.gridFolder)) {
+        MethodBox->addItem(QStringLiteral("Gitter ") + QString::fromStdString(grid.caption),
+                           QString::fromStdString(grid.name));
+    }
+    const QString inForce = QString::fromStdString(settings_.gridName);
+    if (!inForce.isEmpty() && MethodBox->findData(inForce) < 0)
+        MethodBox->addItem(QStringLiteral("Gitter ") + inForce, inForce);
+    MethodBox->addItem(QStringLiteral("amtlich (je Punkt das genaueste Gitter)"));
+    MethodBox->setCurrentIndex(settings_.choices.official ? MethodBox->count() - 1
+                               : GridInForce(settings_)   ? MethodBox->findData(inForce)
+                                                          : 0);
     const auto datum = std::find(Settings::DatumValues.begin(), Settings::DatumValues.end(),
                                  settings_.choices.datum);
     DatumBox->setCurrentIndex(
@@ -533,11 +541,9 @@ Convert::FileRunOptions FileConversion::ChosenRun(const std::string& output) con
     options.frontEnd = Convert::FrontEnd::Dialog;
     options.inputs = {input_.toStdString()};
     options.output = output;
-    const int method = MethodBox->currentIndex();
-    const std::string grid =
-        settings_.gridName.empty() ? std::string(Grid::BetaFileName) : settings_.gridName;
-    options.method = {settings_.parameters, method == 1 ? grid : std::string(),
-                      settings_.gridFolder, method == 2, HeightsBox->currentIndex() == 1};
+    const bool official = MethodBox->currentIndex() == MethodBox->count() - 1;
+    options.method = {settings_.parameters, MethodBox->currentData().toString().toStdString(),
+                      settings_.gridFolder, official, HeightsBox->currentIndex() == 1};
     Convert::Conversion& conversion = options.conversion;
     conversion.point.from = row.from;
     conversion.point.to = row.to;

@@ -83,8 +83,8 @@ class FileConversion : public QDialog {
     QCheckBox* ZonePrefixBox{};
     /// The datum of the Gauss-Krüger side: DHDN, 42/83, RD/83, PD/83 (Settings::DatumValues).
     QComboBox* DatumBox{};
-    /// The method: 0 the seven parameters, 1 the grid in force (BeTA2007 when none is),
-    /// 2 the official transformation per point.
+    /// The method: first the seven parameters, then each grid offered (see Core::OfferedGrids;
+    /// its name as the entry's data), last the official transformation per point.
     QComboBox* MethodBox{};
     /// The heights: 0 as the method passes them, 1 normal heights DHHN2016.
     QComboBox* HeightsBox{};

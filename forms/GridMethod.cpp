@@ -74,8 +74,7 @@ Core::Conversion ConversionInForce(const Settings::InForce& settings, Core::Syst
         }
     }
     if (GridInForce(settings))
-        method.gridPath =
-            Grid::LocateGrid(settings.gridName, Settings::ProgramFolder(), settings.gridFolder);
+        method.gridPath = Core::LocateGridFile(settings.gridName, settings.gridFolder);
     return conversion;
 }
 

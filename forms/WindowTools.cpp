@@ -49,14 +49,23 @@ QString SevenDecimals(double degrees) {
 }
 
 QString MethodLines(const Settings::InForce& settings) {
-    if (!GridInForce(settings)) return QStringLiteral("Methode: 7 Parameter Bessel -> WGS84");
-    QString lines = QStringLiteral("Methode: Gitter ") + Utf8(Grid::GridTitle(settings.gridName)) +
-                    QStringLiteral(" DHDN -> ETRS89 (Höhe unverändert)\nGitterdatei: ");
-    try {
-        lines += Utf8(Grid::LocateGrid(settings.gridName, Settings::ProgramFolder()));
-    } catch (const Geodesy::RuntimeError& error) {
-        lines += Utf8(error.Description());
+    QString lines;
+    if (settings.choices.official) {
+        lines = QStringLiteral("Methode: amtlich, je Punkt das genaueste vorhandene Gitter");
+    } else if (!GridInForce(settings)) {
+        lines = QStringLiteral("Methode: 7 Parameter Bessel -> WGS84");
+    } else {
+        lines = QStringLiteral("Methode: Gitter ") + Utf8(Grid::GridTitle(settings.gridName)) +
+                QStringLiteral(" DHDN -> ETRS89 (Höhe unverändert)\nGitterdatei: ");
+        try {
+            lines += Utf8(Core::LocateGridFile(settings.gridName, settings.gridFolder));
+        } catch (const Geodesy::RuntimeError& error) {
+            lines += Utf8(error.Description());
+        }
     }
+    lines += QStringLiteral("\nBezugssystem: ") + Utf8(settings.choices.datum);
+    if (settings.choices.normalHeights)
+        lines += QStringLiteral("\nHöhen: Normalhöhen DHHN2016 (GCG2016)");
     return lines;
 }
 

@@ -18,6 +18,15 @@ namespace Grid {
 /// a build without PROJ or when PROJ cannot be loaded.
 [[nodiscard]] std::string ProjVersion();
 
+/// The area a grid covers, in degrees (latitude south to north, longitude west to east).
+struct Extent {
+    double south = 0, north = 0, west = 0, east = 0;
+};
+
+/// The area of the grid file at `path` as PROJ reads it; nothing when it is no grid PROJ reads,
+/// or in a build without PROJ.
+[[nodiscard]] std::optional<Extent> ExtentOf(const std::string& path);
+
 /// The Gauss-Krüger system on the grid's source side: its ellipsoid by PROJ's name ("bessel" for
 /// DHDN, RD/83 and PD/83, "krass" for 42/83) and its zones' width.
 struct Frame {

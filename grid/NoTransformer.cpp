@@ -18,6 +18,10 @@ std::string ProjVersion() {
     return {};
 }
 
+std::optional<Extent> ExtentOf(const std::string& /*path*/) {
+    return std::nullopt;
+}
+
 Transformer::Transformer(const std::string& /*path*/, Frame /*frame*/) {
     throw Geodesy::RuntimeError(Geodesy::ErrorNumber::NoGridSupport);
 }

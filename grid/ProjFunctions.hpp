@@ -26,7 +26,8 @@ namespace Grid::detail {
     X(proj_coord)                      \
     X(proj_torad)                      \
     X(proj_todeg)                      \
-    X(proj_info)
+    X(proj_info)                       \
+    X(proj_grid_info)
 
 struct ProjFunctions {
 #define KORVAN_PROJ_MEMBER(name) decltype(&::name) name = nullptr;

@@ -190,6 +190,22 @@ bool Available() {
     return true;
 }
 
+std::optional<Extent> ExtentOf(const std::string& path) {
+    try {
+        // The default context reads it; a file that is no vertical grid is no fault to print.
+        Proj().proj_log_level(nullptr, PJ_LOG_NONE);
+        const PJ_GRID_INFO info = Proj().proj_grid_info(path.c_str());
+        // PROJ gives radians, and a zero-sized grid for a file it cannot read.
+        if (info.n_lon <= 0 || info.n_lat <= 0) return std::nullopt;
+        return Extent{info.lowerleft.phi * Geodesy::DegreesPerRadian,
+                      info.upperright.phi * Geodesy::DegreesPerRadian,
+                      info.lowerleft.lam * Geodesy::DegreesPerRadian,
+                      info.upperright.lam * Geodesy::DegreesPerRadian};
+    } catch (const Geodesy::RuntimeError&) {
+        return std::nullopt;
+    }
+}
+
 std::string ProjVersion() {
     try {
         return Proj().proj_info().version;

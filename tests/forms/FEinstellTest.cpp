@@ -3,6 +3,7 @@
 // parameters reach the conversion windows.
 
 #include <QColor>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -130,6 +131,7 @@ TEST_F(FEinstellTest, HasTheLayoutOfTheParameterDialog) {
 #if KORVAN_WITH_GRID
     // Disabled in a build without PROJ.
     expected.push_back(dialog.Option1[1]);
+    expected.push_back(dialog.GridBox);
     expected.push_back(dialog.Option1[2]);
 #endif
     EXPECT_EQ(TabChain(dialog.cmd[9]), expected);

@@ -3,6 +3,7 @@
 // are cct's for the pipeline in tests/grid/GridShiftTest.cpp, in the windows' text rule.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,7 +83,8 @@ TEST_F(GridMethodTest, TheDialogStoresTheMethodAndTheWindowsShowIt) {
         [&](Forms::FEinstell& dialog) {
             EXPECT_TRUE(dialog.Option1[0]->isChecked()) << "no GPS.ini: the seven parameters";
             EXPECT_TRUE(SevenParameterControlsEnabled(dialog));
-            EXPECT_EQ(dialog.Option1[1]->text(), QStringLiteral("Gitter BeTA2007 (ETRS89)"));
+            EXPECT_EQ(dialog.Option1[1]->text(), QStringLiteral("Gitter"));
+            EXPECT_EQ(dialog.GridBox->currentText(), QStringLiteral("BeTA2007 (AdV)"));
 
             dialog.Option1[1]->click();
             EXPECT_FALSE(SevenParameterControlsEnabled(dialog));
@@ -289,7 +291,8 @@ TEST_F(GridMethodTest, TheAboutBoxNamesTheGridAndItsFile) {
         QStringLiteral("BETA2007.gsb");
     const QString method = QStringLiteral(
         "\nMethode: Gitter BeTA2007 DHDN -> ETRS89 (Höhe unverändert)\nGitterdatei: ");
-    const QString rest = QStringLiteral("\nEinstellungen: ") + settings + QStringLiteral("\n");
+    const QString rest =
+        QStringLiteral("\nBezugssystem: DHDN\nEinstellungen: ") + settings + QStringLiteral("\n");
     EXPECT_TRUE(text.contains(method + QStringLiteral("/usr/share/proj/BETA2007.gsb") + rest) ||
                 text.contains(method + besideProgram + rest))
         << text.toStdString();

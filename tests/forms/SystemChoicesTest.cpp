@@ -57,8 +57,8 @@ class SystemChoicesTest : public WindowTest {
         namespace fs = std::filesystem;
         gitter_ = fs::path(SettingsFilePath()).parent_path() / "Gitter";
         fs::create_directories(gitter_);
-        for (const char* grid : {"de_adv_BETA2007.tif", "de_hvbg_hessen_HeTA2010.tif",
-                                 "de_bkg_gcg2016.tif"}) {
+        for (const char* grid :
+             {"de_adv_BETA2007.tif", "de_hvbg_hessen_HeTA2010.tif", "de_bkg_gcg2016.tif"}) {
             fs::copy_file(fs::path(KORVAN_SOURCE_GRIDS) / grid, gitter_ / grid,
                           fs::copy_options::overwrite_existing);
         }
@@ -205,6 +205,43 @@ TEST_F(SystemChoicesTest, APointOutsideTheQuasigeoidIsAnError) {
     gps2gk.Cmd_Click(4);
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_TRUE(Results(gps2gk)[2].isEmpty());
+}
+
+// A grid of the user's own in "Gitter" is offered by its file name and area (PROJ: 47.0–55.3° N,
+// 5.5–15.6667° E for this copy of BeTA2007), kept in GPS.ini by that name and found there again;
+// through it the start point gives BeTA2007's result (cct 54.072144448688, 9.977961698811).
+TEST_F(SystemChoicesTest, AUsersGridIsOfferedWithItsAreaAndConvertsAsItself) {
+    std::filesystem::copy_file(gitter_ / "de_adv_BETA2007.tif", gitter_ / "eigenes_gitter.tif");
+    const QString caption = QStringLiteral(
+        "eigenes_gitter.tif (47,0\u201355,3\u00B0 N, "
+        "5,5\u201315,7\u00B0 O)");
+    const auto korvan = MakeWindow(WindowKind::Korvan, settings_);
+    ShowAndActivate(*korvan);
+    ASSERT_TRUE(AnswerModal<Forms::FEinstell>(
+        [&](Forms::FEinstell& dialog) {
+            const int entry = dialog.GridBox->findText(caption);
+            ASSERT_GE(entry, 0);
+            EXPECT_EQ(dialog.GridBox->itemText(0), QStringLiteral("BeTA2007 (AdV)"));
+            EXPECT_GE(dialog.GridBox->findText(QStringLiteral("HeTA2010 (HVBG Hessen)")), 0);
+            EXPECT_LE(dialog.GridBox->geometry().right(), dialog.width());
+            dialog.GridBox->setCurrentIndex(entry);
+            dialog.Option1[1]->click();
+            dialog.Cmd_Click(0);
+        },
+        [&] { korvan->Cmd_Click(0); }));
+    EXPECT_EQ(SettingsValue("grid"), "eigenes_gitter.tif");
+    EXPECT_EQ(korvan->windowTitle(), QStringLiteral("Korvan \u2013 eigenes_gitter"));
+    MessageRecorder messages;
+    korvan->Cmd_Click(4);
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(Trimmed(Results(*korvan))[0], QStringLiteral("54.0721444497"));
+
+    Testing::TempFolder folder;
+    const std::string input = folder.File("liste.txt");
+    Testing::WriteBytes(input, "P1 3564087.91 5993949.046 28.59\n");
+    Forms::FileConversion dialog(QString::fromStdString(input), Convert::Direction::GkToWgs,
+                                 settings_, korvan.get());
+    EXPECT_EQ(dialog.MethodBox->currentText(), QStringLiteral("Gitter ") + caption);
 }
 
 // A misspelt datum in GPS.ini is reported, and DHDN is in force.
