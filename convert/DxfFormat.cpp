@@ -34,8 +34,8 @@ void AppendGroup(std::string& out, int code, std::string_view value) {
     out += kLineEnd;
 }
 
-// The shortest decimal text that reads back to the same double, in fixed notation (never
-// "5e+06", which some readers take for 5), with a point in it ("5000000.0").
+// The shortest decimal text that reads back to the same double, in fixed notation with a point
+// ("5000000.0", not "5e+06"), the form every reader takes for a real.
 void AppendReal(std::string& out, int code, double value) {
     AppendCode(out, code);
     // Shortest fixed texts of finite doubles run to 309 integer or 326 fraction places.
