@@ -18,6 +18,8 @@ constexpr int kHighestZone = Core::HighestGaussKruegerZone;
 constexpr const char* kCommandList =
     "gk2wgs, wgs2gk, gk2utm, utm2gk, wgs2utm, utm2wgs, gk2gk oder --from/--to";
 constexpr unsigned kMostThreads = 256;
+// Texts larger than this hide the points they name on any plan.
+constexpr double kLargestTextSize = 1000;
 constexpr std::string_view kSourcesExclusive =
     "--preset, --params und --grid schließen einander aus";
 
@@ -52,6 +54,7 @@ struct Parse {
     bool zoneGiven = false;
     bool utmZoneGiven = false;
     bool formatGiven = false;
+    bool dxfOptionGiven = false;
     std::vector<std::string> words;  // the command (unless --from and --to) and the files
 
     bool Fail(std::string why) {
@@ -98,7 +101,7 @@ struct Option {
 };
 
 // clang-format off
-const std::array<Option, 18> kOptions{{
+const std::array<Option, 21> kOptions{{
     {"-h", "--help", false, [](Parse& p, std::string_view) { p.cl.help = true; return true; }},
     {"", "--version", false, [](Parse& p, std::string_view) { p.cl.version = true; return true; }},
     {"", "--show-params", false,
@@ -109,9 +112,9 @@ const std::array<Option, 18> kOptions{{
          return true;
      }},
     {"", "--format", true, [](Parse& p, std::string_view v) {
-         constexpr std::array<std::pair<std::string_view, Format>, 4> kFormats{{
+         constexpr std::array<std::pair<std::string_view, Format>, 5> kFormats{{
              {"fixed", Format::Fixed}, {"csv", Format::Csv}, {"gpx", Format::Gpx},
-             {"kml", Format::Kml}}};
+             {"kml", Format::Kml}, {"dxf", Format::Dxf}}};
          for (const auto& [name, format] : kFormats) {
              if (v == name) {
                  p.cl.format = format;
@@ -119,7 +122,31 @@ const std::array<Option, 18> kOptions{{
                  return true;
              }
          }
-         return p.Fail("unbekanntes Format " + Quoted(v) + " (fixed, csv, gpx oder kml)");
+         return p.Fail("unbekanntes Format " + Quoted(v) + " (fixed, csv, gpx, kml oder dxf)");
+     }},
+    {"", "--dxf-height-text", false, [](Parse& p, std::string_view) {
+         p.cl.dxf.heightText = true;
+         p.dxfOptionGiven = true;
+         return true;
+     }},
+    {"", "--dxf-layers", false, [](Parse& p, std::string_view) {
+         p.cl.dxf.layersByCode = true;
+         p.dxfOptionGiven = true;
+         return true;
+     }},
+    {"", "--dxf-text-size", true, [](Parse& p, std::string_view v) {
+         p.dxfOptionGiven = true;
+         double size = 0;
+         const char* last = v.data() + v.size();
+         const auto result = std::from_chars(v.data(), last, size, std::chars_format::fixed);
+         if (v.empty() || result.ec != std::errc() || result.ptr != last || !(size > 0) ||
+             size > kLargestTextSize) {
+             return p.Fail("--dxf-text-size " + Quoted(v) +
+                           ": erwartet wird die Texthöhe in Metern, größer als 0 und höchstens " +
+                           std::to_string(static_cast<int>(kLargestTextSize)) + " (0.5, 2)");
+         }
+         p.cl.dxf.textSize = size;
+         return true;
      }},
     {"", "--separator", true, [](Parse& p, std::string_view v) {
          p.cl.separator = SeparatorNamed(v);
@@ -280,7 +307,7 @@ bool CheckCombination(Parse& p) {
         return p.Fail("mit --from und --to geben die Systeme die Zonen an, nicht --zone");
     if (!cl.direction) {
         if (cl.showParameters && cl.inputs.empty() && cl.output.empty() && !p.zoneGiven &&
-            !p.utmZoneGiven && !p.formatGiven)
+            !p.utmZoneGiven && !p.formatGiven && !p.dxfOptionGiven)
             return true;
         return p.Fail(std::string("Befehl fehlt (") + kCommandList + ")");
     }
@@ -301,6 +328,14 @@ bool CheckCombination(Parse& p) {
             "--format gpx und kml gelten nur für Ergebnisse in Breite und Länge (gk2wgs, "
             "utm2wgs)");
     }
+    if (cl.format == Format::Dxf && row.to == Core::System::Geographic) {
+        return p.Fail(
+            "--format dxf gilt nur für Ergebnisse in Rechts- und Hochwert bzw. Ost- und Nordwert "
+            "(wgs2gk, utm2gk, gk2gk, gk2utm, wgs2utm)");
+    }
+    if (p.dxfOptionGiven && cl.format != Format::Dxf)
+        return p.Fail(
+            "--dxf-height-text, --dxf-layers und --dxf-text-size gelten nur mit --format dxf");
     return true;
 }
 
@@ -445,7 +480,16 @@ std::string HelpText() {
            "                       Eingabe: feste Breiten wie in den Fenstern).\n"
            "                       fixed: feste Breiten; csv: durch Komma getrennt, Zahlen\n"
            "                       in kürzester exakter Form; gpx, kml: Wegpunkte bzw.\n"
-           "                       Ortsmarken (nur gk2wgs, utm2wgs)\n"
+           "                       Ortsmarken (nur gk2wgs, utm2wgs); dxf: Zeichnung (DXF R12)\n"
+           "                       mit einem POINT je Punkt (X Rechts-/Ostwert, Y Hoch-/\n"
+           "                       Nordwert, Z Höhe) und dem Punktnamen als Text daneben\n"
+           "                       (nur Ergebnisse in Gauß-Krüger und UTM)\n"
+           "  --dxf-height-text    dxf: die Höhe als zweiten Text unter den Namen schreiben\n"
+           "  --dxf-layers         dxf: jeder Punkt auf dem Layer seines Codes: der\n"
+           "                       Buchstaben am Anfang des Namens (GP12 -> GP, Baum 7 ->\n"
+           "                       BAUM); Namen, die nicht mit einem Buchstaben beginnen, auf\n"
+           "                       Layer 0\n"
+           "  --dxf-text-size M    dxf: Texthöhe in Metern (Vorgabe 1: 2 mm bei 1:500)\n"
            "  --separator ZEICHEN  \";\", \",\", tab oder blank statt der Erkennung\n"
            "  --keep-input         die Eingabekoordinaten vor die Ergebnisse schreiben\n"
            "  --preset NAME        Parameter der Vorgabe \"BRD gesamt\", \"BRD gesamt 2\",\n"

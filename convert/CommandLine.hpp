@@ -26,6 +26,7 @@ struct CommandLine {
     std::optional<Format> format;        ///< --format; none: the input's dialect
     std::optional<char> separator;       ///< --separator; none: found per file
     bool keepInput = false;              ///< --keep-input
+    DxfOptions dxf;                      ///< --dxf-height-text, --dxf-layers, --dxf-text-size
     ParameterSource source = ParameterSource::SettingsFile;
     std::string presetName;                 ///< the caption as found in the table, for Preset
     Geodesy::ShiftParameterSet parameters;  ///< for Preset and List

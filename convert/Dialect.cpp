@@ -51,16 +51,16 @@ char32_t FromWindows1252(unsigned char byte) {
     return byte;
 }
 
-char ToWindows1252(char32_t ch) {
+}  // namespace
+
+std::optional<char> InWindows1252(char32_t ch) {
     if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return static_cast<char>(ch);
     for (std::size_t i = 0; i < kHighControls.size(); ++i) {
         if (kHighControls[i] != 0 && kHighControls[i] == ch) return static_cast<char>(0x80 + i);
     }
-    return '?';
+    return std::nullopt;
 }
 
-// The length of the UTF-8 sequence at the start of `text` and its character; 0 when the
-// bytes are no valid UTF-8 there (an overlong form, a surrogate, a cut sequence).
 std::size_t DecodeUtf8(std::string_view text, char32_t& ch) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char first = byte(0);
@@ -85,6 +85,12 @@ std::size_t DecodeUtf8(std::string_view text, char32_t& ch) {
     }
     if (ch < min || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
     return length;
+}
+
+namespace {
+
+char ToWindows1252(char32_t ch) {
+    return InWindows1252(ch).value_or('?');
 }
 
 // The length of the UTF-8 at the start of `text`; `invalid` is set when what follows it is no

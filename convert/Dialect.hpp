@@ -122,4 +122,11 @@ struct HeaderReading {
 /// cannot hold becomes "?"; bytes that are no UTF-8 are taken as Windows-1252.
 void AppendRecoded(std::string& out, std::string_view text, Encoding from, Encoding to);
 
+/// The length of the UTF-8 sequence at the start of `text` and its character in `ch`; 0 when
+/// the bytes there are no valid UTF-8 (an overlong form, a surrogate, a cut sequence).
+[[nodiscard]] std::size_t DecodeUtf8(std::string_view text, char32_t& ch);
+
+/// The byte of `ch` in Windows-1252; none for a character the code page does not hold.
+[[nodiscard]] std::optional<char> InWindows1252(char32_t ch);
+
 }  // namespace Convert

@@ -42,6 +42,7 @@ enum class Format {
                 ///< decimals (54.0721596162; 54,0721596162 with a decimal comma)
     Gpx,        ///< GPX 1.1 waypoints
     Kml,        ///< KML placemarks
+    Dxf,        ///< a drawing: a POINT and the name as TEXT per point (Gauss-Krüger, UTM)
 };
 
 }  // namespace Convert

@@ -152,6 +152,18 @@ void AppendXml(std::string& out, const std::vector<std::string_view>& fields,
                     TextRules::TrimBlanks(texts[2])});
 }
 
+// The POINT and TEXTs of a converted point; its other fields stay out of the drawing.
+void AppendDxf(std::string& out, const std::vector<std::string_view>& fields,
+               const Columns& columns, const Core::Point& results, const Dialect& dialect,
+               const Conversion& conversion) {
+    std::string name;
+    if (columns.name && *columns.name < fields.size())
+        AppendRecoded(name, fields[*columns.name], dialect.encoding, Encoding::Utf8);
+    // The height as the text output writes it, with the windows' decimals.
+    const std::array<std::string, 3> texts = Core::FixedTexts(conversion.point.to, results);
+    AppendDxfPoint(out, conversion.output.dxf, name, results, TextRules::TrimBlanks(texts[2]));
+}
+
 // Whether the Gauss-Krüger side of a converted point, input or result, lies outside the DHDN
 // area; a conversion without one has nothing to check.
 bool OutsideDhdn(const Core::Conversion& c, const Core::Point& in, const Core::Point& out) {
@@ -347,7 +359,7 @@ LineResult ConvertLine(std::string_view line, bool headerPossible, const Dialect
         out += style.LineEnd();
     };
     if (IsBlankOrComment(text)) {
-        if (!style.IsXml()) passThrough();
+        if (!style.PointsOnly()) passThrough();
         return {};
     }
     auto& fields = scratch.fields;
@@ -355,7 +367,7 @@ LineResult ConvertLine(std::string_view line, bool headerPossible, const Dialect
     const LineColumns read = ColumnsOfLine(fields, dialect, conversion);
     const Columns& columns = read.columns;
     if (headerPossible && read.header) {
-        if (style.IsXml()) return {};
+        if (style.PointsOnly()) return {};
         if (fields.size() < 3) {
             passThrough();
         } else {
@@ -374,12 +386,17 @@ LineResult ConvertLine(std::string_view line, bool headerPossible, const Dialect
         // Without the input columns in the output its values would be lost: the line as it
         // came.
         if (!conversion.keepInput) {
-            if (!style.IsXml()) passThrough();
+            if (!style.PointsOnly()) passThrough();
             return result;
         }
     }
-    if (style.IsXml()) {
-        if (result.Converted()) AppendXml(out, fields, columns, results, dialect, conversion);
+    if (style.PointsOnly()) {
+        if (!result.Converted()) return result;
+        if (style.format == Format::Dxf) {
+            AppendDxf(out, fields, columns, results, dialect, conversion);
+        } else {
+            AppendXml(out, fields, columns, results, dialect, conversion);
+        }
         return result;
     }
     AppendPointLine(out, fields, columns, result.Converted() ? &results : nullptr, dialect,
@@ -468,7 +485,7 @@ void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch) 
     chunk.notes = {};
     const OutputStyle& style = conversion.output;
     if (chunk.overlong) {
-        if (!style.IsXml()) {
+        if (!style.PointsOnly()) {
             AppendEmptyResults(chunk.output, conversion);
             chunk.output += style.LineEnd();
         }
@@ -486,7 +503,7 @@ void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch) 
         chunk.lines += 1 + static_cast<std::uint64_t>(std::count(line.begin(), line.end(), '\n'));
         LineResult result;
         if (unclosed) {
-            if (!style.IsXml()) {
+            if (!style.PointsOnly()) {
                 chunk.output += InOutputEncoding(StripLineEnd(line), chunk.dialect.encoding, style,
                                                  scratch.text);
                 chunk.output += style.LineEnd();

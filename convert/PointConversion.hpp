@@ -12,6 +12,7 @@
 
 #include "Dialect.hpp"
 #include "Directions.hpp"
+#include "DxfFormat.hpp"
 #include "core/Conversion.hpp"
 #include "geodesy/RuntimeError.hpp"
 #include "geodesy/ShiftParameters.hpp"
@@ -26,9 +27,12 @@ struct OutputStyle {
     Encoding encoding = Encoding::Utf8;
     bool byteOrderMark = false;
     bool crlf = false;
+    DxfOptions dxf;  ///< of Dxf
 
     [[nodiscard]] std::string_view LineEnd() const { return crlf ? "\r\n" : "\n"; }
     [[nodiscard]] bool IsXml() const { return format == Format::Gpx || format == Format::Kml; }
+    /// GPX, KML and DXF hold the points that converted and nothing else of the input.
+    [[nodiscard]] bool PointsOnly() const { return IsXml() || format == Format::Dxf; }
 };
 
 /// The style of the output: the format asked for, or without one the dialect of the first
@@ -153,7 +157,7 @@ struct LineResult {
 /// its name and other columns and gets the names of the result columns. A point line gives its
 /// results, after its point name when it has four or more fields (and after its input
 /// coordinates with keepInput); fields after the third value follow unchanged. A line that
-/// fails keeps its name (and input) and gets empty result fields. In GPX and KML only the
+/// fails keeps its name (and input) and gets empty result fields. In GPX, KML and DXF only the
 /// points that converted are written.
 ///
 /// @return whether the line was passed through, converted (with its notes) or failed (with

@@ -118,9 +118,12 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
             if (conversion.output.decimalComma && conversion.output.separator == ',')
                 conversion.output.separator = ';';
         }
+        conversion.output.dxf = options.dxf;
         const OutputStyle& style = conversion.output;
         if (style.IsXml()) {
             WriteAll(outputFd, XmlStart(style.format));
+        } else if (style.format == Format::Dxf) {
+            WriteAll(outputFd, DxfStart(style.dxf));
         } else if (style.byteOrderMark) {
             WriteAll(outputFd, TextRules::Utf8ByteOrderMark);
         }
@@ -149,6 +152,7 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
             },
             [&emitter](InputChunk& job) { emitter.Emit(job); });
         if (style.IsXml()) WriteAll(outputFd, XmlEnd(style.format));
+        if (style.format == Format::Dxf) WriteAll(outputFd, DxfEnd());
     } catch (const IoError& error) {
         summary.fatal = error.what();
     }

@@ -29,6 +29,8 @@ struct StreamOptions {
     /// The decimal mark of delimited output (true: the comma), when the caller chooses it;
     /// else the first input's.
     std::optional<bool> decimalComma;
+    /// The choices for a drawing (format Dxf).
+    DxfOptions dxf;
     /// The separator of every input, when the user named it; else each file's is found.
     std::optional<char> separator;
     /// Called on the writing thread after each written chunk with the input bytes and points

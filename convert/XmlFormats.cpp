@@ -1,6 +1,6 @@
 #include "XmlFormats.hpp"
 
-#include <array>
+#include "Dialect.hpp"
 
 namespace Convert {
 
@@ -16,37 +16,6 @@ void AppendTextElement(std::string& out, std::string_view tag, std::string_view 
     out += "</";
     out += tag;
     out += ">\n";
-}
-
-// The length of the UTF-8 sequence at the start of `text`, and its character; 0 for bytes
-// that are no UTF-8 there (cut, overlong, a surrogate, past U+10FFFF).
-std::size_t DecodeUtf8(std::string_view text, char32_t& ch) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char first = byte(0);
-    std::size_t length = 0;
-    if (first < 0x80) {
-        ch = first;
-        return 1;
-    } else if (first >= 0xC2 && first <= 0xDF) {
-        length = 2;
-        ch = first & 0x1Fu;
-    } else if (first >= 0xE0 && first <= 0xEF) {
-        length = 3;
-        ch = first & 0x0Fu;
-    } else if (first >= 0xF0 && first <= 0xF4) {
-        length = 4;
-        ch = first & 0x07u;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        ch = (ch << 6) | (byte(i) & 0x3Fu);
-    }
-    constexpr std::array<char32_t, 5> kLeast{0, 0, 0x80, 0x800, 0x10000};
-    if (ch < kLeast[length] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
-    return length;
 }
 
 }  // namespace

@@ -166,6 +166,7 @@ Convert::FileRunOptions RunOptions(const Convert::CommandLine& cl,
     options.stream.progress = Platform::IsTerminal(Platform::StandardError) && !standardInput;
     options.stream.programName = kProgram;
     options.stream.format = cl.format;
+    options.stream.dxf = cl.dxf;
     options.stream.separator = cl.separator;
     return options;
 }

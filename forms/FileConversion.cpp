@@ -88,6 +88,20 @@ std::optional<int> ZoneIn(const QComboBox& box) {
     return zone.isValid() ? std::optional<int>(zone.toInt()) : std::nullopt;
 }
 
+// The format of an entry of the format box; none for the input's.
+std::optional<Convert::Format> FormatOfEntry(int entry) {
+    switch (entry) {
+        case 1:
+            return Convert::Format::Gpx;
+        case 2:
+            return Convert::Format::Kml;
+        case 3:
+            return Convert::Format::Dxf;
+        default:
+            return std::nullopt;  // as the input
+    }
+}
+
 // A file named this way is GPX.
 bool IsGpxName(const QString& path) {
     return QFileInfo(path).suffix().compare(QStringLiteral("gpx"), Qt::CaseInsensitive) == 0;
@@ -184,8 +198,8 @@ void FileConversion::BuildChoices(QVBoxLayout& layout, const QWidget* parent) {
         {QStringLiteral("ellipsoidisch wie bisher"), QStringLiteral("Normalhöhen DHHN2016")});
     form->addRow(QStringLiteral("Höhen:"), HeightsBox);
     FormatBox = new QComboBox(this);
-    FormatBox->addItems(
-        {QStringLiteral("wie die Eingabe"), QStringLiteral("GPX"), QStringLiteral("KML")});
+    FormatBox->addItems({QStringLiteral("wie die Eingabe"), QStringLiteral("GPX"),
+                         QStringLiteral("KML"), QStringLiteral("DXF")});
     form->addRow(QStringLiteral("Format:"), FormatBox);
     OutputEdit = new QLineEdit(this);
     form->addRow(QStringLiteral("Ausgabedatei:"), OutputEdit);
@@ -340,6 +354,7 @@ QString FileConversion::DefaultOutput(const QString& inputPath, Core::System to,
     if (IsGpxName(inputPath)) suffix = QStringLiteral("csv");
     if (format == Convert::Format::Gpx) suffix = QStringLiteral("gpx");
     if (format == Convert::Format::Kml) suffix = QStringLiteral("kml");
+    if (format == Convert::Format::Dxf) suffix = QStringLiteral("dxf");
     const char* tag = to == Core::System::Geographic     ? "wgs84"
                       : to == Core::System::GaussKrueger ? "gk"
                                                          : "utm";
@@ -374,26 +389,25 @@ Convert::Direction FileConversion::ChosenDirection() const {
 
 void FileConversion::UpdateFormats() {
     const Core::System to = Convert::Row(ChosenDirection()).to;
-    // GPX and KML hold latitude and longitude only.
-    const bool xml = to == Core::System::Geographic;
-    if (!xml && FormatBox->currentIndex() != 0) FormatBox->setCurrentIndex(0);
+    // GPX and KML hold latitude and longitude only, a drawing easting and northing only.
+    const auto fits = [to](int entry) {
+        const std::optional<Convert::Format> format = FormatOfEntry(entry);
+        if (format == Convert::Format::Gpx || format == Convert::Format::Kml)
+            return to == Core::System::Geographic;
+        if (format == Convert::Format::Dxf) return to != Core::System::Geographic;
+        return true;
+    };
+    if (!fits(FormatBox->currentIndex())) FormatBox->setCurrentIndex(0);
     for (int i = 1; i < FormatBox->count(); ++i) {
-        FormatBox->model()->setData(FormatBox->model()->index(i, 0), xml ? QVariant() : QVariant(0),
-                                    Qt::UserRole - 1);
+        FormatBox->model()->setData(FormatBox->model()->index(i, 0),
+                                    fits(i) ? QVariant() : QVariant(0), Qt::UserRole - 1);
     }
     OutputEdit->setText(
         DefaultOutput(input_, to, ChosenFormat().value_or(Convert::Format::Delimited)));
 }
 
 std::optional<Convert::Format> FileConversion::ChosenFormat() const {
-    switch (FormatBox->currentIndex()) {
-        case 1:
-            return Convert::Format::Gpx;
-        case 2:
-            return Convert::Format::Kml;
-        default:
-            return std::nullopt;  // as the input
-    }
+    return FormatOfEntry(FormatBox->currentIndex());
 }
 
 void FileConversion::ShowPreview() {

@@ -57,7 +57,8 @@ class FileConversion : public QDialog {
     ~FileConversion() override;
 
     /// The output file beside the input: "<name>-wgs84.<ext>", "<name>-gk.<ext>",
-    /// "<name>-utm.<ext>" (".gpx", ".kml" for those formats; ".csv" for a list from a GPX).
+    /// "<name>-utm.<ext>" (".gpx", ".kml", ".dxf" for those formats; ".csv" for a list from a
+    /// GPX).
     [[nodiscard]] static QString DefaultOutput(const QString& inputPath, Core::System to,
                                                Convert::Format format);
 
@@ -88,7 +89,7 @@ class FileConversion : public QDialog {
     QComboBox* MethodBox{};
     /// The heights: 0 as the method passes them, 1 normal heights DHHN2016.
     QComboBox* HeightsBox{};
-    QComboBox* FormatBox{};
+    QComboBox* FormatBox{};  ///< as the input, GPX, KML (latitude, longitude), DXF (projected)
     QLineEdit* OutputEdit{};
     QCheckBox* KeepInputBox{};
     QPushButton* ConvertButton{};
@@ -131,7 +132,7 @@ class FileConversion : public QDialog {
     void UpdateHeaders();
     [[nodiscard]] Convert::Columns ChosenColumns() const;
     void UpdateFormats();
-    // GPX or KML as chosen; none for the format of the input.
+    // GPX, KML or DXF as chosen; none for the format of the input.
     [[nodiscard]] std::optional<Convert::Format> ChosenFormat() const;
     // Start's steps: a column with two roles, the run the dialog's choices ask for, and the
     // user's answer whether an existing output file may be replaced.

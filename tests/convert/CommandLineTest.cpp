@@ -70,6 +70,19 @@ TEST(CommandLine, FileOptions) {
     ASSERT_TRUE(gpx) << reason;
     EXPECT_EQ(gpx->format, Format::Gpx);
     EXPECT_EQ(gpx->separator, ';');
+    const auto dxf = Parse(
+        {"wgs2utm", "--format", "dxf", "--dxf-layers", "--dxf-text-size=2.5", "--dxf-height-text"},
+        reason);
+    ASSERT_TRUE(dxf) << reason;
+    EXPECT_EQ(dxf->format, Format::Dxf);
+    EXPECT_TRUE(dxf->dxf.layersByCode);
+    EXPECT_TRUE(dxf->dxf.heightText);
+    EXPECT_EQ(dxf->dxf.textSize, 2.5);
+    const auto plain = Parse({"gk2gk", "--zone", "4", "--format", "dxf"}, reason);
+    ASSERT_TRUE(plain) << reason;
+    EXPECT_FALSE(plain->dxf.layersByCode);
+    EXPECT_FALSE(plain->dxf.heightText);
+    EXPECT_EQ(plain->dxf.textSize, 1.0);
 }
 
 struct UsageCase {
@@ -114,7 +127,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, UsageErrors, testing::Values(
     UsageCase{"UnknownSeparator",      {"gk2wgs", "--separator", "|"},                         "unbekanntes Trennzeichen"},
     UsageCase{"GpxOfGaussKrueger",     {"wgs2gk", "--format", "gpx"},                          "nur für Ergebnisse in Breite und Länge"},
     UsageCase{"KmlOfUtm",              {"gk2utm", "--format=kml"},                             "nur für Ergebnisse in Breite und Länge"},
-    UsageCase{"KeepInputWithAValue",   {"gk2wgs", "--keep-input=ja"},                          "nimmt keinen Wert"}),
+    UsageCase{"KeepInputWithAValue",   {"gk2wgs", "--keep-input=ja"},                          "nimmt keinen Wert"},
+    UsageCase{"DxfOfLatitudes",        {"gk2wgs", "--format", "dxf"},                          "--format dxf gilt nur für Ergebnisse in Rechts- und Hochwert"},
+    UsageCase{"DxfOfUtmToWgs",         {"utm2wgs", "--format=dxf"},                            "--format dxf gilt nur"},
+    UsageCase{"DxfOfGeographicSystem", {"--from", "dhdn-gk3", "--to", "EPSG:4326", "--format", "dxf"},"--format dxf gilt nur"},
+    UsageCase{"DxfLayersWithoutDxf",   {"wgs2gk", "--dxf-layers"},                             "gelten nur mit --format dxf"},
+    UsageCase{"DxfHeightWithCsv",      {"wgs2gk", "--format", "csv", "--dxf-height-text"},     "gelten nur mit --format dxf"},
+    UsageCase{"DxfTextSizeZero",       {"wgs2gk", "--format", "dxf", "--dxf-text-size", "0"},  "--dxf-text-size \u201E0\u201C"},
+    UsageCase{"DxfTextSizeComma",      {"wgs2gk", "--format", "dxf", "--dxf-text-size", "2,5"}, "Texthöhe in Metern"},
+    UsageCase{"DxfTextSizeHuge",       {"wgs2gk", "--format", "dxf", "--dxf-text-size", "1e9"}, "Texthöhe in Metern"},
+    UsageCase{"DxfLayersWithAValue",   {"wgs2gk", "--format", "dxf", "--dxf-layers=ja"},       "nimmt keinen Wert"}),
     Testing::RowName());
 // clang-format on
 

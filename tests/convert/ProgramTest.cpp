@@ -478,6 +478,34 @@ TEST_F(Program, NamesThatXmlCannotHoldGiveWellFormedGpxAndKml) {
     }
 }
 
+// A drawing takes its options from the command line; one of latitudes and longitudes is a usage
+// error before anything is read.
+TEST_F(Program, DxfOfProjectedResultsWithItsOptions) {
+    const std::string input = "Punkt;Breite;L\u00E4nge;H\u00F6he\nGP7;54,0721596;9,9778816;65,78\n";
+    const Result dxf = Run(
+        {"wgs2gk", "--format", "dxf", "--dxf-layers", "--dxf-height-text", "--dxf-text-size", "2"},
+        input);
+    EXPECT_EQ(dxf.status, 0) << dxf.err;
+    EXPECT_TRUE(dxf.out.starts_with("  0\r\nSECTION\r\n  2\r\nHEADER\r\n")) << dxf.out;
+    EXPECT_TRUE(dxf.out.ends_with("  0\r\nENDSEC\r\n  0\r\nEOF\r\n")) << dxf.out;
+    EXPECT_TRUE(Contains(dxf.out, "$TEXTSIZE\r\n 40\r\n2.0\r\n")) << dxf.out;
+    EXPECT_TRUE(Contains(dxf.out, "  0\r\nPOINT\r\n  8\r\nGP\r\n 10\r\n3564087.9")) << dxf.out;
+    EXPECT_TRUE(Contains(dxf.out, " 40\r\n2.0\r\n  1\r\nGP7\r\n")) << dxf.out;
+    EXPECT_TRUE(Contains(dxf.out, " 40\r\n2.0\r\n  1\r\n28.590\r\n")) << dxf.out;
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"gk2wgs", "--format", "dxf"},
+          std::vector<std::string>{"utm2wgs", "--format=dxf", "--dxf-layers"}}) {
+        const Result refused = Run(args, input);
+        EXPECT_EQ(refused.status, 2) << args[0];
+        EXPECT_EQ(refused.out, "");
+        EXPECT_TRUE(Contains(refused.err,
+                             "korvan-convert: --format dxf gilt nur f\u00FCr Ergebnisse in "
+                             "Rechts- und Hochwert"))
+            << refused.err;
+    }
+}
+
 // The CR of a name comes back from the program's GPX; its KML is not read back.
 TEST_F(Program, GpxComesBackAndKmlIsRefused) {
     const fs::path list = File("liste.txt", "\"A\rB\";3564087,91;5993949,046;28,59\n");

@@ -218,6 +218,38 @@ TEST_F(FileConversionTest, GpxForLatitudeAndLongitudeOnlyAndOutputBesideTheInput
     EXPECT_EQ(dialog.OutputEdit->text(), QString::fromStdString(folder_.File("punkte-gk.txt")));
 }
 
+TEST_F(FileConversionTest, DxfForEastingAndNorthingOnly) {
+    EXPECT_EQ(
+        QDir::fromNativeSeparators(FileConversion::DefaultOutput(
+            QStringLiteral("/daten/Aufnahme 1.csv"), Core::System::Utm, Convert::Format::Dxf)),
+        QStringLiteral("/daten/Aufnahme 1-utm.dxf"));
+    const std::string input = folder_.File("punkte.txt");
+    Testing::WriteBytes(input, "M\xC3\xBChle 54.0721596 9.9778816 65.78\n");
+    FileConversion dialog(QString::fromStdString(input), Convert::Direction::WgsToGk, settings_,
+                          window_.get());
+    const auto offered = [&dialog](int entry) {
+        const QAbstractItemModel* model = dialog.FormatBox->model();
+        return model->flags(model->index(entry, 0)).testFlag(Qt::ItemIsEnabled);
+    };
+    ASSERT_EQ(dialog.FormatBox->itemText(3), QStringLiteral("DXF"));
+    EXPECT_TRUE(offered(3));
+    EXPECT_FALSE(offered(1));  // GPX
+    EXPECT_FALSE(offered(2));  // KML
+    dialog.FormatBox->setCurrentIndex(3);
+    EXPECT_EQ(dialog.OutputEdit->text(), QString::fromStdString(folder_.File("punkte-gk.dxf")));
+    ASSERT_TRUE(ConvertToTheEnd(dialog));
+    const std::string dxf = Testing::ReadBytes(folder_.File("punkte-gk.dxf"));
+    EXPECT_TRUE(dxf.starts_with("  0\r\nSECTION\r\n  2\r\nHEADER\r\n")) << dxf;
+    EXPECT_NE(dxf.find("  0\r\nPOINT\r\n  8\r\n0\r\n 10\r\n3564087.9"), std::string::npos) << dxf;
+    EXPECT_NE(dxf.find("  1\r\nM\xFChle\r\n"), std::string::npos) << dxf;
+    EXPECT_TRUE(dxf.ends_with("  0\r\nEOF\r\n")) << dxf;
+    // Towards latitude and longitude the format goes back to the input's.
+    dialog.DirectionBox->setCurrentIndex(0);
+    EXPECT_EQ(dialog.FormatBox->currentIndex(), 0);
+    EXPECT_FALSE(offered(3));
+    EXPECT_TRUE(offered(1));
+}
+
 TEST_F(FileConversionTest, OutputOntoTheInputIsRefusedAndTheInputStays) {
     const std::string input = folder_.File("punkte.txt");
     const std::string text = "P1 3564087.91 5993949.046 28.59\n";
