@@ -98,7 +98,7 @@ struct Option {
 };
 
 // clang-format off
-const std::array<Option, 18> kOptions{{
+const std::array<Option, 19> kOptions{{
     {"-h", "--help", false, [](Parse& p, std::string_view) { p.cl.help = true; return true; }},
     {"", "--version", false, [](Parse& p, std::string_view) { p.cl.version = true; return true; }},
     {"", "--show-params", false,
@@ -109,9 +109,9 @@ const std::array<Option, 18> kOptions{{
          return true;
      }},
     {"", "--format", true, [](Parse& p, std::string_view v) {
-         constexpr std::array<std::pair<std::string_view, Format>, 4> kFormats{{
+         constexpr std::array<std::pair<std::string_view, Format>, 5> kFormats{{
              {"fixed", Format::Fixed}, {"csv", Format::Csv}, {"gpx", Format::Gpx},
-             {"kml", Format::Kml}}};
+             {"kml", Format::Kml}, {"xlsx", Format::Xlsx}}};
          for (const auto& [name, format] : kFormats) {
              if (v == name) {
                  p.cl.format = format;
@@ -119,12 +119,17 @@ const std::array<Option, 18> kOptions{{
                  return true;
              }
          }
-         return p.Fail("unbekanntes Format " + Quoted(v) + " (fixed, csv, gpx oder kml)");
+         return p.Fail("unbekanntes Format " + Quoted(v) + " (fixed, csv, gpx, kml oder xlsx)");
      }},
     {"", "--separator", true, [](Parse& p, std::string_view v) {
          p.cl.separator = SeparatorNamed(v);
          return p.cl.separator.has_value() ||
                 p.Fail("unbekanntes Trennzeichen " + Quoted(v) + " (\";\", \",\", tab oder blank)");
+     }},
+    {"", "--sheet", true, [](Parse& p, std::string_view v) {
+         if (v.empty()) return p.Fail("--sheet braucht den Namen eines Tabellenblatts");
+         p.cl.sheet = v;
+         return true;
      }},
     {"", "--keep-input", false,
      [](Parse& p, std::string_view) { p.cl.keepInput = true; return true; }},
@@ -434,7 +439,9 @@ std::string HelpText() {
            "die Kopfzeile; sie erhält die Namen der Ergebnisspalten. Leerzeilen und\n"
            "Kommentarzeilen (#) bleiben. Felder in \"...\" dürfen Trennzeichen und\n"
            "Zeilenumbrüche enthalten. GPX-Dateien (Wegpunkte, Routen, Tracks) werden von\n"
-           "wgs2gk und wgs2utm gelesen.\n"
+           "wgs2gk und wgs2utm gelesen. Excel-Arbeitsmappen (.xlsx): das erste oder das\n"
+           "mit --sheet genannte Tabellenblatt, Zeile für Zeile wie eine Textdatei; ein\n"
+           "Datum in einer Koordinatenspalte ist ein Fehler der Zeile.\n"
            "\n"
            "Optionen:\n"
            "  -o, --output DATEI   in DATEI schreiben (erst nach vollständiger Umrechnung\n"
@@ -445,8 +452,11 @@ std::string HelpText() {
            "                       Eingabe: feste Breiten wie in den Fenstern).\n"
            "                       fixed: feste Breiten; csv: durch Komma getrennt, Zahlen\n"
            "                       in kürzester exakter Form; gpx, kml: Wegpunkte bzw.\n"
-           "                       Ortsmarken (nur gk2wgs, utm2wgs)\n"
+           "                       Ortsmarken (nur gk2wgs, utm2wgs); xlsx: Excel-Arbeitsmappe,\n"
+           "                       Ergebnisse als Zahlen mit den Nachkommastellen der\n"
+           "                       Fenster (ohne Angabe bei einer Arbeitsmappe als Eingabe)\n"
            "  --separator ZEICHEN  \";\", \",\", tab oder blank statt der Erkennung\n"
+           "  --sheet NAME         aus Arbeitsmappen das Tabellenblatt NAME lesen\n"
            "  --keep-input         die Eingabekoordinaten vor die Ergebnisse schreiben\n"
            "  --preset NAME        Parameter der Vorgabe \"BRD gesamt\", \"BRD gesamt 2\",\n"
            "                       \"BRD gesamt 3\" oder \"NRW\" statt GPS.ini\n"

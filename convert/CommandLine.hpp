@@ -25,6 +25,7 @@ struct CommandLine {
     std::optional<Direction> direction;  ///< none with --help, --version or --show-params alone
     std::optional<Format> format;        ///< --format; none: the input's dialect
     std::optional<char> separator;       ///< --separator; none: found per file
+    std::string sheet;                   ///< --sheet; empty: a workbook's first sheet
     bool keepInput = false;              ///< --keep-input
     ParameterSource source = ParameterSource::SettingsFile;
     std::string presetName;                 ///< the caption as found in the table, for Preset

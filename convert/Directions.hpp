@@ -42,6 +42,7 @@ enum class Format {
                 ///< decimals (54.0721596162; 54,0721596162 with a decimal comma)
     Gpx,        ///< GPX 1.1 waypoints
     Kml,        ///< KML placemarks
+    Xlsx,       ///< an Excel workbook: results as number cells shown with the windows' decimals
 };
 
 }  // namespace Convert

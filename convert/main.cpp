@@ -163,6 +163,7 @@ Convert::FileRunOptions RunOptions(const Convert::CommandLine& cl,
     options.stream.programName = kProgram;
     options.stream.format = cl.format;
     options.stream.separator = cl.separator;
+    options.stream.sheet = cl.sheet;
     return options;
 }
 
