@@ -252,7 +252,14 @@ void ChunkReader::OpenWorkbook() {
                       "wird nur aus einer Datei gelesen, nicht aus einer Pipe");
     }
     xlsx_ = std::make_unique<XlsxReader>(fd_, sheet_);
-    if (const auto& refusal = xlsx_->Refusal()) throw IoError(name + ": " + *refusal);
+    if (const auto& refusal = xlsx_->Refusal()) {
+        if (!xlsx_->IsWorkbook()) {
+            throw IoError(name + " ist keine Punktliste, sondern " + *refusal +
+                          "; gelesen werden Textdateien (UTF-8 oder Windows-1252), GPX und "
+                          "Excel-Arbeitsmappen");
+        }
+        throw IoError(name + ": " + *refusal);
+    }
     end_ = false;
 }
 

@@ -329,6 +329,7 @@ struct XlsxReader::State : XmlHandler {
     ZipDescriptor descriptor;
     unzFile zip = nullptr;
     std::optional<std::string> refusal;
+    bool hasWorkbook = false;  // its workbook part was found
     std::vector<std::string> sheetNames;
     std::vector<std::string> shared;
     std::vector<bool> dateStyles;
@@ -479,6 +480,7 @@ struct XlsxReader::State : XmlHandler {
         WorkbookPart workbook;
         if (!ReadPart(workbookPath, workbook, found)) return;
         if (!found) return Refuse("ein ZIP-Archiv, aber keine Excel-Arbeitsmappe");
+        hasWorkbook = true;
         from1904 = workbook.from1904;
         sheetNames = workbook.names;
         if (sheetNames.empty()) return Refuse("die Arbeitsmappe hat kein Tabellenblatt");
@@ -525,7 +527,7 @@ XlsxReader::XlsxReader(int fd, const std::string& sheet) : state_(std::make_uniq
     zlib_filefunc64_def functions = DescriptorFunctions(state.descriptor);
     state.zip = unzOpen2_64("", &functions);
     if (state.zip == nullptr) {
-        state.Refuse("ein besch\u00E4digtes oder unvollst\u00E4ndiges ZIP-Archiv");
+        state.Refuse("ein ZIP-Archiv, besch\u00E4digt oder unvollst\u00E4ndig");
         return;
     }
     state.OpenSheet(sheet);
@@ -538,6 +540,10 @@ XlsxReader::~XlsxReader() {
 
 const std::optional<std::string>& XlsxReader::Refusal() const {
     return state_->refusal;
+}
+
+bool XlsxReader::IsWorkbook() const {
+    return state_->hasWorkbook;
 }
 
 const std::vector<std::string>& XlsxReader::SheetNames() const {

@@ -37,6 +37,9 @@ class XlsxReader {
     /// Why the workbook cannot be read, if it cannot.
     [[nodiscard]] const std::optional<std::string>& Refusal() const;
 
+    /// Whether the archive holds a workbook (else it is refused as some other zip archive).
+    [[nodiscard]] bool IsWorkbook() const;
+
     /// The names of the workbook's sheets in their order.
     [[nodiscard]] const std::vector<std::string>& SheetNames() const;
 

@@ -70,6 +70,11 @@ TEST(CommandLine, FileOptions) {
     ASSERT_TRUE(gpx) << reason;
     EXPECT_EQ(gpx->format, Format::Gpx);
     EXPECT_EQ(gpx->separator, ';');
+    const auto xlsx = Parse({"gk2utm", "--format", "xlsx", "--sheet", "Blatt 2", "a.xlsx"}, reason);
+    ASSERT_TRUE(xlsx) << reason;
+    EXPECT_EQ(xlsx->format, Format::Xlsx);
+    EXPECT_EQ(xlsx->sheet, "Blatt 2");
+    EXPECT_EQ(xlsx->inputs, std::vector<std::string>{"a.xlsx"});
 }
 
 struct UsageCase {
@@ -114,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, UsageErrors, testing::Values(
     UsageCase{"UnknownSeparator",      {"gk2wgs", "--separator", "|"},                         "unbekanntes Trennzeichen"},
     UsageCase{"GpxOfGaussKrueger",     {"wgs2gk", "--format", "gpx"},                          "nur für Ergebnisse in Breite und Länge"},
     UsageCase{"KmlOfUtm",              {"gk2utm", "--format=kml"},                             "nur für Ergebnisse in Breite und Länge"},
+    UsageCase{"EmptySheetName",        {"gk2wgs", "--sheet="},                                 "--sheet braucht"},
     UsageCase{"KeepInputWithAValue",   {"gk2wgs", "--keep-input=ja"},                          "nimmt keinen Wert"}),
     Testing::RowName());
 // clang-format on
