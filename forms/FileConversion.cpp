@@ -176,8 +176,8 @@ void FileConversion::BuildChoices(QVBoxLayout& layout, const QWidget* parent) {
     MethodLabel = new QLabel(this);
     form->addRow(QStringLiteral("Verfahren:"), MethodLabel);
     FormatBox = new QComboBox(this);
-    FormatBox->addItems(
-        {QStringLiteral("wie die Eingabe"), QStringLiteral("GPX"), QStringLiteral("KML")});
+    FormatBox->addItems({QStringLiteral("wie die Eingabe"), QStringLiteral("GPX"),
+                         QStringLiteral("KML"), QStringLiteral("Excel-Arbeitsmappe (xlsx)")});
     form->addRow(QStringLiteral("Format:"), FormatBox);
     OutputEdit = new QLineEdit(this);
     form->addRow(QStringLiteral("Ausgabedatei:"), OutputEdit);
@@ -309,6 +309,7 @@ QString FileConversion::DefaultOutput(const QString& inputPath, Core::System to,
     if (IsGpxName(inputPath)) suffix = QStringLiteral("csv");
     if (format == Convert::Format::Gpx) suffix = QStringLiteral("gpx");
     if (format == Convert::Format::Kml) suffix = QStringLiteral("kml");
+    if (format == Convert::Format::Xlsx) suffix = QStringLiteral("xlsx");
     const char* tag = to == Core::System::Geographic     ? "wgs84"
                       : to == Core::System::GaussKrueger ? "gk"
                                                          : "utm";
@@ -322,7 +323,7 @@ void FileConversion::ChooseAndOpen(Convert::Direction direction, const Settings:
                                    QWidget* parent) {
     const QString path = QFileDialog::getOpenFileName(
         parent, QStringLiteral("Datei umrechnen"), FileChooserFolder(),
-        QStringLiteral("Punktdateien (*.txt *.csv *.gpx);;Alle Dateien (*)"));
+        QStringLiteral("Punktdateien (*.txt *.csv *.gpx *.xlsx);;Alle Dateien (*)"));
     KeepFileFolder(path);
     if (!path.isEmpty()) OpenFor(path, direction, settings, parent);
 }
@@ -343,10 +344,11 @@ Convert::Direction FileConversion::ChosenDirection() const {
 
 void FileConversion::UpdateFormats() {
     const Core::System to = Convert::Row(ChosenDirection()).to;
-    // GPX and KML hold latitude and longitude only.
+    // GPX and KML (the entries 1 and 2) hold latitude and longitude only.
     const bool xml = to == Core::System::Geographic;
-    if (!xml && FormatBox->currentIndex() != 0) FormatBox->setCurrentIndex(0);
-    for (int i = 1; i < FormatBox->count(); ++i) {
+    if (!xml && (FormatBox->currentIndex() == 1 || FormatBox->currentIndex() == 2))
+        FormatBox->setCurrentIndex(0);
+    for (int i = 1; i <= 2; ++i) {
         FormatBox->model()->setData(FormatBox->model()->index(i, 0), xml ? QVariant() : QVariant(0),
                                     Qt::UserRole - 1);
     }
@@ -360,6 +362,8 @@ std::optional<Convert::Format> FileConversion::ChosenFormat() const {
             return Convert::Format::Gpx;
         case 2:
             return Convert::Format::Kml;
+        case 3:
+            return Convert::Format::Xlsx;
         default:
             return std::nullopt;  // as the input
     }
