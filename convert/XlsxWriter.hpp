@@ -14,7 +14,7 @@
 namespace Convert {
 
 /// Marks a field of an xlsx output line as a number: then one character '0' + decimals shown,
-/// then the number as decimal text with a point ("\x01" "354.07215961620").
+/// then the number as decimal text with a point ("\x01" "3" "28.583": 28.583 with 3 decimals).
 inline constexpr char kCellNumber = '\x01';
 
 /// The most decimals a number format of the output shows.
