@@ -2,8 +2,6 @@
 
 #include <minizip/zip.h>
 
-#include <ctime>
-
 #include "ChunkReader.hpp"
 #include "LineFormat.hpp"
 #include "XmlFormats.hpp"
