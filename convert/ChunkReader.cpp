@@ -51,6 +51,8 @@ void ChunkReader::Open(std::size_t index) {
     headerPossible_ = true;
     fresh_ = true;
     gpx_.reset();
+    xlsx_.reset();
+    xlsxBytes_ = 0;
 }
 
 void ChunkReader::Close() {
@@ -166,12 +168,21 @@ bool ChunkReader::FillChunk(InputChunk& job) {
         if (end_) return false;
         return FillGpxChunk(job);
     }
+    if (xlsx_) {
+        if (end_) return false;
+        return FillWorkbookChunk(job);
+    }
     std::uint64_t bytes = chunk.text.size();
     // From a pipe or a terminal, whatever has arrived is converted at once, so that a user
     // typing points sees each result; from a file, chunks are filled.
     while (!end_ && chunk.text.size() < kChunkBytes) {
         bytes += ReadInto(chunk.text, kChunkBytes - chunk.text.size());
         if (!regular_ && chunk.text.find('\n') != std::string::npos) break;
+    }
+    if (fresh_ && LooksLikeZip(chunk.text)) {
+        fresh_ = false;
+        OpenWorkbook();
+        return FillWorkbookChunk(job);
     }
     if (fresh_ && !chunk.text.empty()) {
         fresh_ = false;
@@ -230,6 +241,65 @@ bool ChunkReader::FillChunk(InputChunk& job) {
         headerPossible_ = false;
     job.file = current_;
     job.bytes = bytes;
+    return true;
+}
+
+void ChunkReader::OpenWorkbook() {
+    const std::string name = DisplayName(inputs_[current_]);
+    if (!regular_) {
+        throw IoError(name +
+                      " ist ein ZIP-Archiv (etwa eine Excel-Arbeitsmappe); eine Arbeitsmappe "
+                      "wird nur aus einer Datei gelesen, nicht aus einer Pipe");
+    }
+    xlsx_ = std::make_unique<XlsxReader>(fd_, sheet_);
+    if (const auto& refusal = xlsx_->Refusal()) {
+        if (!xlsx_->IsWorkbook()) {
+            throw IoError(name + " ist keine Punktliste, sondern " + *refusal +
+                          "; gelesen werden Textdateien (UTF-8 oder Windows-1252), GPX und "
+                          "Excel-Arbeitsmappen");
+        }
+        throw IoError(name + ": " + *refusal);
+    }
+    end_ = false;
+}
+
+bool ChunkReader::FillWorkbookChunk(InputChunk& job) {
+    Chunk& chunk = job.chunk;
+    chunk.text.clear();
+    std::vector<XlsxRowFailure> failures;
+    bool end = false;
+    if (const auto failure = xlsx_->Read(chunk.text, kChunkBytes, end, failures))
+        throw IoError(DisplayName(inputs_[current_]) + ": " + *failure);
+    end_ = end;
+    // The bytes of the sheet unpacked so far, and at its end the rest of the file.
+    const std::uint64_t done =
+        end ? std::max(xlsxBytes_, Platform::RegularFileSize(inputs_[current_]))
+            : std::max(xlsxBytes_, xlsx_->Consumed());
+    job.bytes = done - xlsxBytes_;
+    xlsxBytes_ = done;
+    if (headerPossible_ && nextLine_ == 1) {
+        // The dialect of its lines: ';', a decimal comma where its texts have one.
+        dialect_ = DetectDialect(chunk.text, ';', from_);
+        dialect_.encoding = Encoding::Utf8;
+        dialect_.byteOrderMark = false;
+        dialect_.crlf = false;
+        dialect_.workbook = true;
+        HeaderReading header = ReadHeader(chunk.text, dialect_, from_);
+        dialect_.namedColumns = header.columns;
+        dialect_.headerFields = header.fields;
+        if (!header.warning.empty()) chunk.warnings.push_back(std::move(header.warning));
+        if (end && !HoldsPointOrHeaderLine(chunk.text))
+            chunk.warnings.emplace_back("das Tabellenblatt ist leer");
+    }
+    if (chunk.text.empty() && chunk.warnings.empty()) return false;
+    chunk.firstLine = nextLine_;
+    nextLine_ += static_cast<std::uint64_t>(std::count(chunk.text.begin(), chunk.text.end(), '\n'));
+    for (XlsxRowFailure& failure : failures)
+        job.readFailures.push_back({failure.row, std::move(failure.message)});
+    chunk.headerPossible = headerPossible_;
+    chunk.dialect = dialect_;
+    if (headerPossible_ && HoldsPointOrHeaderLine(chunk.text)) headerPossible_ = false;
+    job.file = current_;
     return true;
 }
 

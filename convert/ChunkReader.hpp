@@ -13,6 +13,7 @@
 #include "Dialect.hpp"
 #include "GpxReader.hpp"
 #include "PointConversion.hpp"
+#include "XlsxReader.hpp"
 
 namespace Convert {
 
@@ -69,14 +70,17 @@ inline constexpr std::size_t kLongestSample = 16 * 1024 * 1024;
 /// dropped there. The encoding of a regular file is decided from all of it. A file in UTF-16
 /// or UTF-32, or one that is no text, is refused. A GPX file is read through GpxReader, whose
 /// lines (after kGpxHeader) make its chunks; its points that cannot be read become
-/// readFailures, and a GPX file without points gets a warning. Errors are thrown as IoError.
+/// readFailures, and a GPX file without points gets a warning. An Excel workbook (a regular
+/// file) is read through XlsxReader: line n of its chunks is row n of its sheet; its rows that
+/// cannot be read become readFailures. Errors are thrown as IoError.
 class ChunkReader {
   public:
     /// `separator`: the one the user named for every file, if any; `from`: the system of the
-    /// input, whose columns decide which separator reads the first lines.
+    /// input, whose columns decide which separator reads the first lines; `sheet`: the sheet
+    /// read of a workbook (empty: its first).
     ChunkReader(const std::vector<std::string>& inputs, std::optional<char> separator,
-                Core::System from)
-        : inputs_(inputs), separator_(separator), from_(from) {}
+                Core::System from, std::string sheet = {})
+        : inputs_(inputs), separator_(separator), from_(from), sheet_(std::move(sheet)) {}
     ChunkReader(const ChunkReader&) = delete;
     ChunkReader& operator=(const ChunkReader&) = delete;
     ~ChunkReader() { Close(); }
@@ -86,6 +90,8 @@ class ChunkReader {
 
     /// Whether the input being read is GPX (its chunks then start with kGpxHeader).
     [[nodiscard]] bool ReadingGpx() const { return gpx_ != nullptr; }
+    /// Whether the input being read is an Excel workbook (its rows come as lines with ';').
+    [[nodiscard]] bool ReadingWorkbook() const { return xlsx_ != nullptr; }
 
   private:
     void Open(std::size_t index);
@@ -95,6 +101,8 @@ class ChunkReader {
     std::size_t ReadInto(std::string& text, std::size_t count);
     bool FillChunk(InputChunk& job);
     bool FillGpxChunk(InputChunk& job);
+    void OpenWorkbook();
+    bool FillWorkbookChunk(InputChunk& job);
 
     // Finds the dialect of the file whose first bytes `text` holds; drops its byte-order mark.
     void Inspect(std::string& text);
@@ -120,6 +128,9 @@ class ChunkReader {
     Dialect dialect_;
     bool fresh_ = true;  // nothing of the file read yet
     std::unique_ptr<GpxReader> gpx_;
+    std::string sheet_;
+    std::unique_ptr<XlsxReader> xlsx_;
+    std::uint64_t xlsxBytes_ = 0;        // of the workbook, counted in chunks so far
     std::vector<std::string> warnings_;  // about the file, for its first chunk
 };
 

@@ -101,7 +101,7 @@ struct Option {
 };
 
 // clang-format off
-const std::array<Option, 21> kOptions{{
+const std::array<Option, 22> kOptions{{
     {"-h", "--help", false, [](Parse& p, std::string_view) { p.cl.help = true; return true; }},
     {"", "--version", false, [](Parse& p, std::string_view) { p.cl.version = true; return true; }},
     {"", "--show-params", false,
@@ -112,9 +112,9 @@ const std::array<Option, 21> kOptions{{
          return true;
      }},
     {"", "--format", true, [](Parse& p, std::string_view v) {
-         constexpr std::array<std::pair<std::string_view, Format>, 5> kFormats{{
+         constexpr std::array<std::pair<std::string_view, Format>, 6> kFormats{{
              {"fixed", Format::Fixed}, {"csv", Format::Csv}, {"gpx", Format::Gpx},
-             {"kml", Format::Kml}, {"dxf", Format::Dxf}}};
+             {"kml", Format::Kml}, {"dxf", Format::Dxf}, {"xlsx", Format::Xlsx}}};
          for (const auto& [name, format] : kFormats) {
              if (v == name) {
                  p.cl.format = format;
@@ -122,7 +122,7 @@ const std::array<Option, 21> kOptions{{
                  return true;
              }
          }
-         return p.Fail("unbekanntes Format " + Quoted(v) + " (fixed, csv, gpx, kml oder dxf)");
+         return p.Fail("unbekanntes Format " + Quoted(v) + " (fixed, csv, gpx, kml, xlsx oder dxf)");
      }},
     {"", "--dxf-height-text", false, [](Parse& p, std::string_view) {
          p.cl.dxf.heightText = true;
@@ -152,6 +152,11 @@ const std::array<Option, 21> kOptions{{
          p.cl.separator = SeparatorNamed(v);
          return p.cl.separator.has_value() ||
                 p.Fail("unbekanntes Trennzeichen " + Quoted(v) + " (\";\", \",\", tab oder blank)");
+     }},
+    {"", "--sheet", true, [](Parse& p, std::string_view v) {
+         if (v.empty()) return p.Fail("--sheet braucht den Namen eines Tabellenblatts");
+         p.cl.sheet = v;
+         return true;
      }},
     {"", "--keep-input", false,
      [](Parse& p, std::string_view) { p.cl.keepInput = true; return true; }},
@@ -469,7 +474,9 @@ std::string HelpText() {
            "die Kopfzeile; sie erhält die Namen der Ergebnisspalten. Leerzeilen und\n"
            "Kommentarzeilen (#) bleiben. Felder in \"...\" dürfen Trennzeichen und\n"
            "Zeilenumbrüche enthalten. GPX-Dateien (Wegpunkte, Routen, Tracks) werden von\n"
-           "wgs2gk und wgs2utm gelesen.\n"
+           "wgs2gk und wgs2utm gelesen. Excel-Arbeitsmappen (.xlsx): das erste oder das\n"
+           "mit --sheet genannte Tabellenblatt, Zeile für Zeile wie eine Textdatei; ein\n"
+           "Datum in einer Koordinatenspalte ist ein Fehler der Zeile.\n"
            "\n"
            "Optionen:\n"
            "  -o, --output DATEI   in DATEI schreiben (erst nach vollständiger Umrechnung\n"
@@ -480,8 +487,11 @@ std::string HelpText() {
            "                       Eingabe: feste Breiten wie in den Fenstern).\n"
            "                       fixed: feste Breiten; csv: durch Komma getrennt, Zahlen\n"
            "                       in kürzester exakter Form; gpx, kml: Wegpunkte bzw.\n"
-           "                       Ortsmarken (nur gk2wgs, utm2wgs); dxf: Zeichnung (DXF R12)\n"
-           "                       mit einem POINT je Punkt (X Rechts-/Ostwert, Y Hoch-/\n"
+           "                       Ortsmarken (nur gk2wgs, utm2wgs); xlsx: Excel-Arbeitsmappe,\n"
+           "                       Ergebnisse als Zahlen mit den Nachkommastellen der\n"
+           "                       Fenster (ohne Angabe bei einer Arbeitsmappe als Eingabe);\n"
+           "                       dxf: Zeichnung (DXF R12) mit einem POINT je Punkt (X "
+           "Rechts-/Ostwert, Y Hoch-/\n"
            "                       Nordwert, Z Höhe) und dem Punktnamen als Text daneben\n"
            "                       (nur Ergebnisse in Gauß-Krüger und UTM)\n"
            "  --dxf-height-text    dxf: die Höhe als zweiten Text unter den Namen schreiben\n"
@@ -491,6 +501,7 @@ std::string HelpText() {
            "                       Layer 0\n"
            "  --dxf-text-size M    dxf: Texthöhe in Metern (Vorgabe 1: 2 mm bei 1:500)\n"
            "  --separator ZEICHEN  \";\", \",\", tab oder blank statt der Erkennung\n"
+           "  --sheet NAME         aus Arbeitsmappen das Tabellenblatt NAME lesen\n"
            "  --keep-input         die Eingabekoordinaten vor die Ergebnisse schreiben\n"
            "  --preset NAME        Parameter der Vorgabe \"BRD gesamt\", \"BRD gesamt 2\",\n"
            "                       \"BRD gesamt 3\" oder \"NRW\" statt GPS.ini\n"

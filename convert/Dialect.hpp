@@ -34,6 +34,8 @@ struct Dialect {
     std::optional<Columns> namedColumns;
     /// The number of fields of its header line; 0 without one.
     std::size_t headerFields = 0;
+    /// Whether it is an Excel workbook, whose rows come as lines with ';'.
+    bool workbook = false;
 };
 
 /// Whether a decimal comma is read with this separator: with ';' and tab, never with ',' or

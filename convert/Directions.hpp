@@ -43,6 +43,7 @@ enum class Format {
     Gpx,        ///< GPX 1.1 waypoints
     Kml,        ///< KML placemarks
     Dxf,        ///< a drawing: a POINT and the name as TEXT per point (Gauss-Krüger, UTM)
+    Xlsx,       ///< an Excel workbook: results as number cells shown with the windows' decimals
 };
 
 }  // namespace Convert

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "LineFormat.hpp"
+#include "XlsxWriter.hpp"
 #include "XmlFormats.hpp"
 #include "core/Plausibility.hpp"
 #include "geodesy/DecimalText.hpp"
@@ -23,6 +24,8 @@ char Separator(const OutputStyle& style) {
             return ',';
         case Format::Delimited:
             return style.separator;
+        case Format::Xlsx:
+            return '\t';
         default:
             return ' ';
     }
@@ -33,6 +36,7 @@ Quoting QuotingOf(const OutputStyle& style) {
         case Format::Csv:
             return Quoting::Csv;
         case Format::Delimited:
+        case Format::Xlsx:
             return Quoting::Delimited;
         default:
             return Quoting::Fixed;
@@ -52,8 +56,27 @@ void AppendTrimmed(std::string& out, std::string_view windowText, bool decimalCo
         std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '.', ',');
 }
 
+// A number cell of a workbook: its value as decimal text with a point, shown with `decimals`.
+void AppendCellNumber(std::string& out, std::string_view number, int decimals) {
+    out += kCellNumber;
+    out += static_cast<char>('0' + std::clamp(decimals, 0, kMostCellDecimals));
+    out += number;
+}
+
 void AppendResults(std::string& out, const Core::Point& values, const Conversion& conversion) {
     const OutputStyle& style = conversion.output;
+    if (style.format == Format::Xlsx) {
+        // The number the window shows, so that cell, text output and window agree.
+        const auto& widths = Core::Info(conversion.point.to).widths;
+        const std::array<std::string, 3> texts = Core::FixedTexts(conversion.point.to, values);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (i > 0) out += Separator(style);
+            const std::string_view text = TextRules::TrimBlanks(texts[i]);
+            if (text.empty()) continue;  // beyond what the window shows
+            AppendCellNumber(out, text, widths[i].decimals);
+        }
+        return;
+    }
     if (style.format == Format::Csv) {
         for (std::size_t i = 0; i < values.size(); ++i) {
             if (i > 0) out += Separator(style);
@@ -96,8 +119,13 @@ std::string_view InOutputEncoding(std::string_view text, Encoding from, const Ou
 void AppendInputField(std::string& out, std::string_view field, const Dialect& dialect,
                       const Conversion& conversion, Scratch& scratch) {
     const OutputStyle& style = conversion.output;
-    AppendField(out, InOutputEncoding(field, dialect.encoding, style, scratch.text),
-                QuotingOf(style), Separator(style));
+    std::string_view text = InOutputEncoding(field, dialect.encoding, style, scratch.text);
+    // Only the results' own fields are number cells of a workbook.
+    if (style.format == Format::Xlsx && text.starts_with(kCellNumber)) {
+        out += "\xEF\xBF\xBD";  // U+FFFD, as for any control character in XML
+        text.remove_prefix(1);
+    }
+    AppendField(out, text, QuotingOf(style), Separator(style));
 }
 
 // The header line: the name and other columns kept, the result columns named.
@@ -282,7 +310,14 @@ void AppendPointLine(std::string& out, const std::vector<std::string_view>& fiel
     if (conversion.keepInput) {
         for (std::size_t i = 0; i < columns.values.size(); ++i) {
             const std::size_t k = columns.values[i];
-            if (k < fields.size()) {
+            if (k < fields.size() && style.format == Format::Xlsx &&
+                HoldsValue(fields[k], ValueKind::Number, ReadsDecimalComma(dialect.separator))) {
+                // The input's numbers are number cells of a workbook too.
+                std::string number;
+                Geodesy::AppendShortest(number, ReadValue(fields[k], ValueKind::Number,
+                                                          ReadsDecimalComma(dialect.separator)));
+                AppendCellNumber(out, number, Core::Info(conversion.point.from).widths[i].decimals);
+            } else if (k < fields.size()) {
                 // Input values beside results written with a decimal comma take it too, or a
                 // spreadsheet reads half of the line as text.
                 if (style.format == Format::Delimited && style.decimalComma &&
@@ -318,8 +353,12 @@ OutputStyle StyleFor(std::optional<Format> requested, const Dialect& first) {
     style.encoding = first.encoding;
     if (requested) {
         style.format = *requested;
-        if (style.IsXml()) style.encoding = Encoding::Utf8;
+        if (style.IsXml() || style.format == Format::Xlsx) style.encoding = Encoding::Utf8;
         if (style.format != Format::Delimited) return style;
+    } else if (first.workbook) {
+        style.format = Format::Xlsx;
+        style.encoding = Encoding::Utf8;
+        return style;
     }
     style.format = first.separator == ' ' && !requested ? Format::Fixed : Format::Delimited;
     style.separator = first.separator == ' ' ? ';' : first.separator;
@@ -355,7 +394,18 @@ LineResult ConvertLine(std::string_view line, bool headerPossible, const Dialect
     const OutputStyle& style = conversion.output;
     const std::string_view text = StripLineEnd(line);
     const auto passThrough = [&] {
-        out += InOutputEncoding(text, dialect.encoding, style, scratch.text);
+        if (style.format == Format::Xlsx) {
+            // A row of its cells, as the line's fields are.
+            std::vector<std::string_view> cells;
+            std::string storage;
+            SplitFields(text, dialect.separator, cells, storage);
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                if (i > 0) out += Separator(style);
+                AppendInputField(out, cells[i], dialect, conversion, scratch);
+            }
+        } else {
+            out += InOutputEncoding(text, dialect.encoding, style, scratch.text);
+        }
         out += style.LineEnd();
     };
     if (IsBlankOrComment(text)) {

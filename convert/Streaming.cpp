@@ -7,6 +7,7 @@
 #include "ChunkReader.hpp"
 #include "OrderedPipeline.hpp"
 #include "Progress.hpp"
+#include "XlsxWriter.hpp"
 #include "XmlFormats.hpp"
 #include "platform/Files.hpp"
 #include "settings/ErrorMessage.hpp"
@@ -33,10 +34,17 @@ class Emitter {
           summary_(summary),
           options_(options) {}
 
+    // Where a workbook's rows go instead of the output's descriptor.
+    XlsxWriter* workbook = nullptr;
+
     void Emit(const InputChunk& job) {
         if (job.file != file_) WarnOfNotedLines();
         file_ = job.file;
-        WriteAll(outputFd_, job.chunk.output);
+        if (workbook != nullptr) {
+            workbook->AddLines(job.chunk.output);
+        } else {
+            WriteAll(outputFd_, job.chunk.output);
+        }
         const std::string name = DisplayName(inputs_[job.file]);
         for (const std::string& warning : job.chunk.warnings) Warn(warning);
         const auto report = [&](const LineFailure& failure) {
@@ -105,7 +113,8 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
     StreamSummary summary;
     Messages messages(options, options.progress ? TotalSize(files) : 0);
     Emitter emitter(files, outputFd, messages, summary, options);
-    ChunkReader reader(files, options.separator, asked.point.from);
+    ChunkReader reader(files, options.separator, asked.point.from, options.sheet);
+    std::optional<XlsxWriter> workbook;
     Conversion conversion = asked;
     try {
         // The first chunk tells the first file's dialect, and with it the output's.
@@ -120,7 +129,10 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
         }
         conversion.output.dxf = options.dxf;
         const OutputStyle& style = conversion.output;
-        if (style.IsXml()) {
+        if (style.format == Format::Xlsx) {
+            workbook.emplace(outputFd);
+            emitter.workbook = &*workbook;
+        } else if (style.IsXml()) {
             WriteAll(outputFd, XmlStart(style.format));
         } else if (style.format == Format::Dxf) {
             WriteAll(outputFd, DxfStart(style.dxf));
@@ -153,6 +165,7 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
             [&emitter](InputChunk& job) { emitter.Emit(job); });
         if (style.IsXml()) WriteAll(outputFd, XmlEnd(style.format));
         if (style.format == Format::Dxf) WriteAll(outputFd, DxfEnd());
+        if (workbook) workbook->Finish();
     } catch (const IoError& error) {
         summary.fatal = error.what();
     }

@@ -33,6 +33,8 @@ struct StreamOptions {
     DxfOptions dxf;
     /// The separator of every input, when the user named it; else each file's is found.
     std::optional<char> separator;
+    /// The sheet read of each workbook among the inputs; empty: its first.
+    std::string sheet;
     /// Called on the writing thread after each written chunk with the input bytes and points
     /// done so far; returning false ends the run with `fatal` kCancelled.
     std::function<bool(std::uint64_t bytes, std::uint64_t points)> progressed;

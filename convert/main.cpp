@@ -168,6 +168,7 @@ Convert::FileRunOptions RunOptions(const Convert::CommandLine& cl,
     options.stream.format = cl.format;
     options.stream.dxf = cl.dxf;
     options.stream.separator = cl.separator;
+    options.stream.sheet = cl.sheet;
     return options;
 }
 

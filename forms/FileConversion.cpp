@@ -97,6 +97,8 @@ std::optional<Convert::Format> FormatOfEntry(int entry) {
             return Convert::Format::Kml;
         case 3:
             return Convert::Format::Dxf;
+        case 4:
+            return Convert::Format::Xlsx;
         default:
             return std::nullopt;  // as the input
     }
@@ -199,7 +201,8 @@ void FileConversion::BuildChoices(QVBoxLayout& layout, const QWidget* parent) {
     form->addRow(QStringLiteral("Höhen:"), HeightsBox);
     FormatBox = new QComboBox(this);
     FormatBox->addItems({QStringLiteral("wie die Eingabe"), QStringLiteral("GPX"),
-                         QStringLiteral("KML"), QStringLiteral("DXF")});
+                         QStringLiteral("KML"), QStringLiteral("DXF"),
+                         QStringLiteral("Excel-Arbeitsmappe (xlsx)")});
     form->addRow(QStringLiteral("Format:"), FormatBox);
     OutputEdit = new QLineEdit(this);
     form->addRow(QStringLiteral("Ausgabedatei:"), OutputEdit);
@@ -355,6 +358,7 @@ QString FileConversion::DefaultOutput(const QString& inputPath, Core::System to,
     if (format == Convert::Format::Gpx) suffix = QStringLiteral("gpx");
     if (format == Convert::Format::Kml) suffix = QStringLiteral("kml");
     if (format == Convert::Format::Dxf) suffix = QStringLiteral("dxf");
+    if (format == Convert::Format::Xlsx) suffix = QStringLiteral("xlsx");
     const char* tag = to == Core::System::Geographic     ? "wgs84"
                       : to == Core::System::GaussKrueger ? "gk"
                                                          : "utm";
@@ -368,7 +372,7 @@ void FileConversion::ChooseAndOpen(Convert::Direction direction, const Settings:
                                    QWidget* parent) {
     const QString path = QFileDialog::getOpenFileName(
         parent, QStringLiteral("Datei umrechnen"), FileChooserFolder(),
-        QStringLiteral("Punktdateien (*.txt *.csv *.gpx);;Alle Dateien (*)"));
+        QStringLiteral("Punktdateien (*.txt *.csv *.gpx *.xlsx);;Alle Dateien (*)"));
     KeepFileFolder(path);
     if (!path.isEmpty()) OpenFor(path, direction, settings, parent);
 }

@@ -7,8 +7,8 @@
 # zip's files and installs, upgrades and uninstalls it under Wine.
 #
 # Stages can be named on the command line (proj, qt, build, test, zip, setup); no argument runs
-# all. The proj stage builds zlib, libtiff, PROJ and expat (zlib and libtiff alone: the stage
-# tiff; expat alone: the stage expat).
+# all. The proj stage builds zlib, libtiff, PROJ, expat and minizip (zlib and libtiff alone: the
+# stage tiff; expat alone: the stage expat; minizip alone: the stage minizip).
 # KORVAN_JOBS sets the parallel jobs (default 2). KORVAN_WINDOWS_GUI=0 leaves out Qt and the
 # windows: korvan-convert.exe and the geodesy, settings and batch suites only, no zip.
 set -eu
@@ -262,6 +262,42 @@ build_expat() {
     rm -rf "$build"
 }
 
+# minizip for korvan-convert's Excel workbooks: a static library from Debian's minizip source
+# package (the one the Linux build links), over the zlib above, so that both write the same
+# bytes.
+minizip_options="-O2"
+minizip_sources="ioapi unzip zip"
+
+minizip_prefix() {
+    cache_folder minizip minizip "$(zlib_prefix)" "$(mingw_version)" "$minizip_options" \
+        "$minizip_sources"
+}
+
+build_minizip() {
+    build_zlib
+    enable_deb_src minizip
+    prefix="$(minizip_prefix)"
+    if [ -f "$prefix/.complete" ]; then
+        log "minizip cached in $prefix"
+        return
+    fi
+    src="$(source_folder minizip)"
+    fetch_source minizip "$src"
+    build="$korvan_cache/build/$(basename "$prefix")"
+    rm -rf "$build" "$prefix"
+    mkdir -p "$build" "$prefix/include/minizip" "$prefix/lib"
+    log "Cross-building minizip into $prefix"
+    for name in $minizip_sources; do
+        # shellcheck disable=SC2086
+        x86_64-w64-mingw32-gcc-posix $minizip_options -I"$(zlib_prefix)/include" \
+            -c "$src/$name.c" -o "$build/$name.o"
+    done
+    x86_64-w64-mingw32-gcc-ar-posix rcs "$prefix/lib/libminizip.a" "$build"/*.o
+    cp "$src/ioapi.h" "$src/unzip.h" "$src/zip.h" "$src/crypt.h" "$prefix/include/minizip/"
+    touch "$prefix/.complete"
+    rm -rf "$build"
+}
+
 build_dir="$root/build/windows"
 wine_prefix="$korvan_cache/wine-prefix"
 dist="$root/dist"
@@ -272,8 +308,9 @@ project_version() {
 
 build_korvan() {
     fetch_musl
-    if [ ! -f "$(proj_prefix)/.complete" ] || [ ! -f "$(expat_prefix)/.complete" ]; then
-        echo "PROJ or expat for Windows is missing: run $0 proj first" >&2
+    if [ ! -f "$(proj_prefix)/.complete" ] || [ ! -f "$(expat_prefix)/.complete" ] ||
+        [ ! -f "$(minizip_prefix)/.complete" ]; then
+        echo "PROJ, expat or minizip for Windows is missing: run $0 proj first" >&2
         exit 1
     fi
     expat_library="$(find "$(expat_prefix)/lib" -name 'libexpat*.a' | head -n 1)"
@@ -305,6 +342,9 @@ build_korvan() {
         -DKORVAN_GTEST_SOURCE_DIR=/usr/src/googletest -DKORVAN_WITH_GRID=ON \
         -DPROJ_DIR="$(proj_prefix)/lib/cmake/proj" \
         -DEXPAT_INCLUDE_DIR="$(expat_prefix)/include" -DEXPAT_LIBRARY="$expat_library" \
+        -DZLIB_INCLUDE_DIR="$(zlib_prefix)/include" -DZLIB_LIBRARY="$(zlib_prefix)/lib/libz.a" \
+        -DMINIZIP_INCLUDE_DIR="$(minizip_prefix)/include" \
+        -DMINIZIP_LIBRARY="$(minizip_prefix)/lib/libminizip.a" \
         -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
     cmake --build "$build_dir" --parallel "$jobs"
 }
@@ -484,9 +524,10 @@ else
 fi
 for stage in $stages; do
     case "$stage" in
-    proj) build_proj && build_expat ;;
+    proj) build_proj && build_expat && build_minizip ;;
     tiff) build_tiff ;;
     expat) build_expat ;;
+    minizip) build_minizip ;;
     qt) build_qt ;;
     build) build_korvan ;;
     test) run_tests ;;

@@ -83,6 +83,11 @@ TEST(CommandLine, FileOptions) {
     EXPECT_FALSE(plain->dxf.layersByCode);
     EXPECT_FALSE(plain->dxf.heightText);
     EXPECT_EQ(plain->dxf.textSize, 1.0);
+    const auto xlsx = Parse({"gk2utm", "--format", "xlsx", "--sheet", "Blatt 2", "a.xlsx"}, reason);
+    ASSERT_TRUE(xlsx) << reason;
+    EXPECT_EQ(xlsx->format, Format::Xlsx);
+    EXPECT_EQ(xlsx->sheet, "Blatt 2");
+    EXPECT_EQ(xlsx->inputs, std::vector<std::string>{"a.xlsx"});
 }
 
 struct UsageCase {
@@ -136,6 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, UsageErrors, testing::Values(
     UsageCase{"DxfTextSizeZero",       {"wgs2gk", "--format", "dxf", "--dxf-text-size", "0"},  "--dxf-text-size \u201E0\u201C"},
     UsageCase{"DxfTextSizeComma",      {"wgs2gk", "--format", "dxf", "--dxf-text-size", "2,5"}, "Texthöhe in Metern"},
     UsageCase{"DxfTextSizeHuge",       {"wgs2gk", "--format", "dxf", "--dxf-text-size", "1e9"}, "Texthöhe in Metern"},
+    UsageCase{"EmptySheetName",        {"gk2wgs", "--sheet="},                                 "--sheet braucht"},
     UsageCase{"DxfLayersWithAValue",   {"wgs2gk", "--format", "dxf", "--dxf-layers=ja"},       "nimmt keinen Wert"}),
     Testing::RowName());
 // clang-format on

@@ -19,9 +19,11 @@
 
 #include "TempFolder.hpp"
 #include "WindowTesting.hpp"
+#include "convert/XlsxReader.hpp"
 #include "forms/FileConversion.hpp"
 #include "forms/GPS2GK.hpp"
 #include "forms/UtmWindow.hpp"
+#include "platform/Files.hpp"
 
 namespace FormsTesting {
 namespace {
@@ -511,6 +513,59 @@ TEST_F(FileConversionTest, AGpxFileBecomesAListASpreadsheetReads) {
         if (!comma) std::replace(expected.begin(), expected.end(), ',', '.');
         EXPECT_EQ(Testing::ReadBytes(folder_.File("weg-gk.csv")), expected);
     }
+}
+
+// A workbook opened from the window: its sheet's first rows in the preview, and a workbook
+// beside it with the window's results as the output.
+TEST_F(FileConversionTest, AWorkbookBecomesAWorkbook) {
+    const std::string input = folder_.File("Messung Ost.xlsx");
+    Testing::WriteBytes(input,
+                        Testing::ReadBytes(std::string(KORVAN_CONVERT_FIXTURES) + "/punkte.xlsx"));
+    // As a drop on the window or Ctrl+O opens it (the drop takes any file).
+    auto* dialog = FileConversion::OpenFor(QString::fromStdString(input),
+                                           Convert::Direction::GkToWgs, settings_, window_.get());
+    ASSERT_NE(dialog, nullptr);
+    const std::vector<QStringList> rows{
+        {QStringLiteral("Punkt"), QStringLiteral("Rechtswert"), QStringLiteral("Hochwert"),
+         QStringLiteral("Höhe")},
+        {QStringLiteral("Müller 1"), QStringLiteral("3498574.915"), QStringLiteral("5645254.752"),
+         QStringLiteral("325.47")},
+        {QStringLiteral("Größe 2"), QStringLiteral("3460865,443"), QStringLiteral("5760764,601"),
+         QStringLiteral("182.84")},
+    };
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        for (int k = 0; k < 4; ++k) {
+            const QTableWidgetItem* item = dialog->Preview->item(r, k);
+            ASSERT_NE(item, nullptr) << "row " << r << ", column " << k;
+            EXPECT_EQ(item->text(), rows[static_cast<std::size_t>(r)][k]);
+        }
+    }
+    const std::string output = folder_.File("Messung Ost-wgs84.xlsx");
+    EXPECT_EQ(dialog->OutputEdit->text(), QString::fromStdString(output));
+    ASSERT_TRUE(ConvertToTheEnd(*dialog));
+    // Read back: the input kept, the results as the window shows them.
+    int fd = -1;
+    ASSERT_EQ(Platform::OpenForReading(output, fd), 0);
+    std::string lines;
+    {
+        Convert::XlsxReader reader(fd, "");
+        ASSERT_FALSE(reader.Refusal()) << *reader.Refusal();
+        std::vector<Convert::XlsxRowFailure> failures;
+        for (bool end = false; !end;) ASSERT_FALSE(reader.Read(lines, 1 << 20, end, failures));
+    }
+    Platform::CloseFile(fd);
+    EXPECT_EQ(lines.substr(0, lines.find('\n', lines.find('\n') + 1) + 1),
+              "Punkt;Rechtswert;Hochwert;Höhe;Breite;Länge;Höhe\n"
+              "Müller 1;3498574.915;5645254.752;325.47;50.9425510092;8.9786540865;372.014\n");
+    // Towards Gauss-Krüger the workbook stays a choice.
+    ASSERT_EQ(dialog->FormatBox->itemText(4), QStringLiteral("Excel-Arbeitsmappe (xlsx)"));
+    dialog->FormatBox->setCurrentIndex(4);
+    dialog->DirectionBox->setCurrentIndex(static_cast<int>(Convert::Direction::GkToUtm));
+    EXPECT_EQ(dialog->FormatBox->currentIndex(), 4);
+    EXPECT_EQ(dialog->OutputEdit->text(),
+              QString::fromStdString(folder_.File("Messung Ost-utm.xlsx")));
+    CloseSummary(*dialog);
+    dialog->close();
 }
 
 // Long paths wrap in the summary: the dialog stays within the screen.
