@@ -115,10 +115,48 @@ struct Chunk {
     std::vector<std::string> warnings;
 };
 
+/// The points of one chunk, converted apart from their lines in an order of their positions.
+///
+/// PROJ reads a tiled GeoTIFF grid (HeTA2010, GCG2016) a tile at a time, inflating it whole, and
+/// keeps only the last 12 tiles of a grid (4 positions of a grid of 3 sample planes; of two
+/// planes HeTA2010 has 40 tiles). Points in the order of a file that is not sorted by place
+/// make it inflate a tile for almost every point: 0.5 ms against 0.002 ms for the rest of the
+/// point. Taken in bands of northing (or latitude), each band from west to east, the points
+/// of a chunk visit each tile row once, whose tiles stay cached. A point's result does not
+/// depend on the order, so the output is the same to the bit.
+struct PointBatch {
+    enum class Stage : std::uint8_t {
+        Off,     ///< every point converted as its line is read
+        Gather,  ///< the lines read only for their points (`inputs`)
+        Replay,  ///< the lines written with the results of `done`, in the same order
+    };
+    /// What became of one point.
+    struct Done {
+        Core::Point out{};
+        Core::Route route;
+        std::uint32_t failure = 0;  ///< 1 + the place of its message in `failures`; 0: converted
+    };
+    Stage stage = Stage::Off;
+    std::vector<Core::Point> inputs;
+    std::vector<Done> done;
+    std::vector<std::string> failures;
+    std::size_t next = 0;  ///< of Replay: the next point of `done`
+
+    /// Converts `inputs` through `grid` into `done`, in the order of their positions.
+    void ConvertAll(const Core::Conversion& conversion, Core::GridCache& grid);
+    /// Back to Off, keeping the storage.
+    void Clear();
+};
+
+/// Whether a conversion goes through a grid of PROJ, where the order of its points counts for
+/// its speed (see PointBatch).
+[[nodiscard]] bool ReadsGrids(const Core::Conversion& conversion);
+
 /// Reusable working storage of one thread, ended on that thread.
 struct Scratch {
     /// The grid this thread converts through, opened with its first point.
     Core::GridCache grid;
+    PointBatch batch;
     std::vector<std::string_view> fields;
     std::string unquoted;  ///< quoted fields with their doubled quotes made single
     std::string text;      ///< a field in the output's encoding
@@ -130,6 +168,7 @@ struct LineResult {
         PassedThrough,  ///< blank, comment or header: written as it is or with result names
         Converted,      ///< a point whose results were written
         Failed,         ///< a line that could not be converted
+        Gathered,       ///< a point kept for the chunk's PointBatch, not written yet
     };
     Outcome outcome = Outcome::PassedThrough;
     std::string failure;               ///< why it failed (German), for Failed
