@@ -209,7 +209,9 @@ LineResult ConvertFields(const std::vector<std::string_view>& fields, const Colu
             route = done.route;
         } else {
             batch.next = batch.done.size();
-            results = Core::ConvertPoint(conversion, in, scratch.grid, route);
+            results = scratch.WithGrid([&](Grids& grids) {
+                return Core::ConvertPoint(conversion, in, grids.cache, route);
+            });
         }
     } catch (const Geodesy::RuntimeError& error) {
         if (i == in.size()) return LineResult::Failure(DescribeError(error));
@@ -508,6 +510,7 @@ void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch) 
     chunk.lines = 0;
     chunk.points = 0;
     chunk.notes = {};
+    chunk.transformations = {};
     const OutputStyle& style = conversion.output;
     if (chunk.overlong) {
         if (!style.IsXml()) {
@@ -520,9 +523,12 @@ void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch) 
     }
     if (ReadsGrids(conversion.point)) {
         GatherPoints(chunk, conversion, scratch);
-        scratch.batch.ConvertAll(conversion.point, scratch.grid);
+        scratch.WithGrid([&](Grids& grids) { scratch.batch.ConvertAll(conversion.point, grids); });
     }
-    chunk.output.reserve(chunk.text.size() + chunk.text.size() / 2);
+    // Room for the output at once: a string that outgrows its room doubles it, and a chunk's
+    // output is kept for its next use.
+    const auto input = static_cast<double>(chunk.text.size());
+    chunk.output.reserve(static_cast<std::size_t>(input * scratch.outputPerInput) + 256);
     bool headerPossible = chunk.headerPossible;
     Records records(chunk.text, chunk.dialect, conversion.point.from);
     std::string_view line;
@@ -556,6 +562,10 @@ void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch) 
         if (result.Failed()) chunk.failures.push_back({number, std::move(result.failure)});
     }
     scratch.batch.Clear();
+    if (!chunk.text.empty()) {
+        scratch.outputPerInput =
+            std::max(scratch.outputPerInput, static_cast<double>(chunk.output.size()) / input);
+    }
 }
 
 bool ReadsGrids(const Core::Conversion& conversion) {
@@ -563,19 +573,14 @@ bool ReadsGrids(const Core::Conversion& conversion) {
            conversion.heights == Core::Heights::Dhhn2016;
 }
 
-void PointBatch::ConvertAll(const Core::Conversion& conversion, Core::GridCache& grid) {
+void PointBatch::ConvertAll(const Core::Conversion& conversion, Grids& grids) {
     // Bands of 2 km of northing (1/64° of latitude), then eastward: the second value of a
     // projected point is its northing, the first of a geographic one its latitude. A band
     // crosses a grid's row of tiles (HeTA2010: 4 of 256 cells, 0.57° by 0.85°) from west to
     // east, and the next band finds the same tiles cached. Values that are no numbers go last.
     const bool geographic = conversion.from == Core::System::Geographic;
     const double band = geographic ? 1.0 / 64 : 2000.0;
-    struct Place {
-        double band;
-        double along;
-        std::uint32_t index;
-    };
-    std::vector<Place> places(inputs.size());
+    places.resize(inputs.size());
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const Core::Point& in = inputs[i];
         const double north = geographic ? in[0] : in[1];
@@ -592,15 +597,23 @@ void PointBatch::ConvertAll(const Core::Conversion& conversion, Core::GridCache&
     });
     done.assign(inputs.size(), Done{});
     failures.clear();
-    for (const Place& place : places) {
+    const auto convert = [&](const Place& place) {
         Done& result = done[place.index];
         try {
-            result.out = Core::ConvertPoint(conversion, inputs[place.index], grid, result.route);
+            result.out =
+                Core::ConvertPoint(conversion, inputs[place.index], grids.cache, result.route);
         } catch (const Geodesy::RuntimeError& error) {
             failures.push_back(DescribeError(error));
             result.failure = static_cast<std::uint32_t>(failures.size());
         }
+    };
+    if (grids.backwards) {
+        std::for_each(places.rbegin(), places.rend(), convert);
+    } else {
+        std::for_each(places.begin(), places.end(), convert);
     }
+    grids.backwards = !grids.backwards;
+    places.clear();
     next = 0;
     stage = Stage::Replay;
 }

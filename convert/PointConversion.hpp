@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -115,6 +116,14 @@ struct Chunk {
     std::vector<std::string> warnings;
 };
 
+/// The grids that points are converted through, and the way the last batch went through them.
+struct Grids {
+    Core::GridCache cache;
+    /// Whether the next batch goes from north-east to south-west: every other one, so that it
+    /// starts among the tiles the last one ended with, still cached.
+    bool backwards = false;
+};
+
 /// The points of one chunk, converted apart from their lines in an order of their positions.
 ///
 /// PROJ reads a tiled GeoTIFF grid (HeTA2010, GCG2016) a tile at a time, inflating it whole, and
@@ -141,9 +150,16 @@ struct PointBatch {
     std::vector<Done> done;
     std::vector<std::string> failures;
     std::size_t next = 0;  ///< of Replay: the next point of `done`
+    /// Where each point lies, for the order (kept for its storage).
+    struct Place {
+        double band;
+        double along;
+        std::uint32_t index;
+    };
+    std::vector<Place> places;
 
-    /// Converts `inputs` through `grid` into `done`, in the order of their positions.
-    void ConvertAll(const Core::Conversion& conversion, Core::GridCache& grid);
+    /// Converts `inputs` through `grids` into `done`, in the order of their positions.
+    void ConvertAll(const Core::Conversion& conversion, Grids& grids);
     /// Back to Off, keeping the storage.
     void Clear();
 };
@@ -152,14 +168,35 @@ struct PointBatch {
 /// its speed (see PointBatch).
 [[nodiscard]] bool ReadsGrids(const Core::Conversion& conversion);
 
+/// Grids that the workers of a run share, one at a time: PROJ keeps a dozen inflated tiles of
+/// each open grid (3.3 MiB for GCG2016), once per grid instead of once per thread. A worker
+/// holds the lock for a chunk's points (PointBatch), not for a point.
+struct SharedGrids {
+    std::mutex lock;
+    Grids grids;
+};
+
 /// Reusable working storage of one thread, ended on that thread.
 struct Scratch {
-    /// The grid this thread converts through, opened with its first point.
-    Core::GridCache grid;
+    /// The grids this thread converts through, opened with its first point; unused with
+    /// `shared`.
+    Grids grids;
+    /// The grids of the run when its workers share them (see SharedGrids).
+    SharedGrids* shared = nullptr;
     PointBatch batch;
+
+    /// Calls `convert(grids)` with this thread's grids or, locked, the shared ones.
+    template <class Convert>
+    decltype(auto) WithGrid(Convert&& convert) {
+        if (shared == nullptr) return convert(grids);
+        const std::lock_guard hold(shared->lock);
+        return convert(shared->grids);
+    }
     std::vector<std::string_view> fields;
     std::string unquoted;  ///< quoted fields with their doubled quotes made single
     std::string text;      ///< a field in the output's encoding
+    /// The most output bytes per input byte of a chunk so far, to reserve the next one's.
+    double outputPerInput = 1.5;
 };
 
 /// What became of one record (see ConvertLine).
