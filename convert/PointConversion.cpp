@@ -528,7 +528,7 @@ void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch) 
     // Room for the output at once: a string that outgrows its room doubles it, and a chunk's
     // output is kept for its next use.
     const auto input = static_cast<double>(chunk.text.size());
-    chunk.output.reserve(static_cast<std::size_t>(input * scratch.outputPerInput) + 256);
+    chunk.output.reserve(static_cast<std::size_t>(input * scratch.outputPerInput * 1.0625));
     bool headerPossible = chunk.headerPossible;
     Records records(chunk.text, chunk.dialect, conversion.point.from);
     std::string_view line;
@@ -566,6 +566,10 @@ void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch) 
         scratch.outputPerInput =
             std::max(scratch.outputPerInput, static_cast<double>(chunk.output.size()) / input);
     }
+    // An output that outgrew its room has up to twice what it needs, and keeps it with its
+    // chunk for the chunk's next use.
+    if (chunk.output.capacity() > chunk.output.size() + chunk.output.size() / 4)
+        chunk.output.shrink_to_fit();
 }
 
 bool ReadsGrids(const Core::Conversion& conversion) {
