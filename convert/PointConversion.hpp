@@ -126,13 +126,13 @@ struct Grids {
 
 /// The points of one chunk, converted apart from their lines in an order of their positions.
 ///
-/// PROJ reads a tiled GeoTIFF grid (HeTA2010, GCG2016) a tile at a time, inflating it whole, and
-/// keeps only the last 12 tiles of a grid (4 positions of a grid of 3 sample planes; of two
-/// planes HeTA2010 has 40 tiles). Points in the order of a file that is not sorted by place
-/// make it inflate a tile for almost every point: 0.5 ms against 0.002 ms for the rest of the
-/// point. Taken in bands of northing (or latitude), each band from west to east, the points
-/// of a chunk visit each tile row once, whose tiles stay cached. A point's result does not
-/// depend on the order, so the output is the same to the bit.
+/// PROJ reads a tiled GeoTIFF grid (HeTA2010, SeTa2016, GCG2016) a tile of one sample plane at a
+/// time, inflating it whole, and keeps the last 12 it inflated; HeTA2010 has 40 (20 places, two
+/// planes). Points in the order of a file that is not sorted by place made it inflate tiles for
+/// nearly every point: 20,000 random points in Hessen took 14.5 s of CPU, 1,000,000 in bands
+/// 5.2 s. Taken in bands of northing (or latitude), each band from west to east, the points of
+/// a chunk visit each row of tiles once, whose tiles stay cached from band to band. A point's
+/// result does not depend on the order, so the output is the same to the bit.
 struct PointBatch {
     enum class Stage : std::uint8_t {
         Off,     ///< every point converted as its line is read
@@ -168,8 +168,8 @@ struct PointBatch {
 /// its speed (see PointBatch).
 [[nodiscard]] bool ReadsGrids(const Core::Conversion& conversion);
 
-/// Grids that the workers of a run share, one at a time: PROJ keeps a dozen inflated tiles of
-/// each open grid (3.3 MiB for GCG2016), once per grid instead of once per thread. A worker
+/// Grids that the workers of a run share, one at a time: PROJ keeps 12 inflated tiles of each
+/// open grid (256 KiB each for GCG2016), once per grid instead of once per thread. A worker
 /// holds the lock for a chunk's points (PointBatch), not for a point.
 struct SharedGrids {
     std::mutex lock;
