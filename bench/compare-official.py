@@ -14,8 +14,8 @@ Three runs, each through both programs on the same points:
           +step +proj=utm +zone=32 +ellps=GRS80
 
   once with the points in random order (the worst case for a grid read tile by tile) and once
-  sorted by northing and easting (as surveys often are). Only the points korvan-convert took
-  through HeTA2010 are compared; the others lie outside Hessen.
+  sorted by northing and easting (as surveys often are). Every point lies in the area that
+  korvan-convert takes HeTA2010 for.
 - heights: points all over Germany in zone 3 to ETRS89 with normal heights,
   `--from dhdn-gk3 --to etrs89 --method official --heights dhhn2016`, against cct with inv
   tmerc | hgridshift de_adv_BETA2007.tif | vgridshift de_bkg_gcg2016.tif +multiplier=1 (the
@@ -144,8 +144,7 @@ def compare(args, program, folder):
         ordered = sorted(points, key=lambda p: (round(p[1], -3), p[0]))
         options = ["--from", "dhdn-gk3", "--to", "utm32", "--method", "official"]
         for label, chosen in (("random", points), ("sorted", ordered)):
-            # korvan-convert's official method takes HeTA2010 where Hessen's grid holds the
-            # point; cct fails the points outside it (its grid's nodata), which are left out.
+            # A point either program failed is left out (none in this rectangle).
             timings, (largest, count) = run_case(
                 args, program, folder, f"hessen-{label}", chosen, options, pipeline, 4,
                 lambda korvan: (lambda i: True))
