@@ -14,6 +14,11 @@ A program is a command line (split at blanks), so a Windows build runs through w
 the same parameters with --params, so no GPS.ini beside either program matters. Only the
 standard library is used.
 
+With --systems the runs are those of --from and --to through the grids: DHDN zone 3 (half of the
+points in Hessen) to UTM with each method (beta2007, official, helmert), to ETRS89 and back with
+normal heights (--heights dhhn2016), and 42/83 zone 4 to UTM zone 33, each in csv and fixed;
+both programs find the grids beside them.
+
 With --all the runs cover every command (gk2wgs, wgs2gk, gk2utm, utm2gk, wgs2utm, utm2wgs) and
 every output format: fixed, csv, the input's own dialect (a semicolon list with decimal commas
 for the Gauss-Krüger commands) and, towards WGS84, gpx and kml.
@@ -50,6 +55,46 @@ def utm_points(rng, n):
     for _ in range(n):
         yield "%.3f %.3f %.3f\n" % (rng.uniform(280_000, 900_000), rng.uniform(5_230_000, 6_110_000),
                                     rng.uniform(-10, 3000))
+
+
+def gk3_points(rng, n):
+    # Zone 3: half in Hessen (the area of HeTA2010), half over Germany and beyond the grids.
+    for _ in range(n):
+        if rng.random() < 0.5:
+            east, north = rng.uniform(3_420_000, 3_570_000), rng.uniform(5_470_000, 5_725_000)
+        else:
+            east, north = rng.uniform(3_200_000, 3_800_000), rng.uniform(5_200_000, 6_150_000)
+        yield "%.3f %.3f %.3f\n" % (east, north, rng.uniform(-10, 1500))
+
+
+def etrs_points(rng, n):
+    # Half in Hessen, half over Germany and beyond.
+    for _ in range(n):
+        if rng.random() < 0.5:
+            lat, lon = rng.uniform(49.4, 51.6), rng.uniform(7.8, 10.2)
+        else:
+            lat, lon = rng.uniform(46.8, 55.5), rng.uniform(5.0, 15.5)
+        yield "%.9f %.9f %.3f\n" % (lat, lon, rng.uniform(-10, 1500))
+
+
+def gk4_points(rng, n):
+    for _ in range(n):
+        yield "%.3f %.3f %.3f\n" % (rng.uniform(4_250_000, 4_850_000),
+                                    rng.uniform(5_550_000, 6_100_000), rng.uniform(-10, 1500))
+
+
+SYSTEM_RUNS = [
+    ("gk3", ["--from", "dhdn-gk3", "--to", "utm32", "--method", "beta2007"]),
+    ("gk3", ["--from", "dhdn-gk3", "--to", "utm32", "--method", "official"]),
+    ("gk3", ["--from", "dhdn-gk3", "--to", "utm32", "--method", "helmert"]),
+    ("gk3", ["--from", "dhdn-gk3", "--to", "etrs89", "--method", "official", "--heights",
+             "dhhn2016"]),
+    ("gk3", ["--from", "dhdn-gk3", "--to", "etrs89", "--method", "beta2007", "--heights",
+             "dhhn2016"]),
+    ("etrs", ["--from", "etrs89", "--to", "dhdn-gk3", "--method", "official", "--heights",
+              "dhhn2016"]),
+    ("gk4", ["--from", "s4283-gk4", "--to", "utm33", "--method", "official"]),
+]
 
 
 def gk_list(rng, n):
@@ -97,6 +142,38 @@ def compare(reference, candidate):
     return differing, len(ref_lines), len(cand_lines), largest
 
 
+def compare_systems(args, rng, work):
+    inputs = {}
+    for name, points in (("gk3", gk3_points), ("etrs", etrs_points), ("gk4", gk4_points)):
+        inputs[name] = os.path.join(work, f"{name}.txt")
+        with open(inputs[name], "w", newline="\n") as f:
+            f.writelines(points(rng, args.points))
+    total = 0
+    for number, (source, options) in enumerate(SYSTEM_RUNS):
+        for fmt in ("csv", "fixed"):
+            label = " ".join(options[1::2][:3] + options[7:]) + f" {fmt}"
+            ref = os.path.join(work, f"systems-{number}-{fmt}.reference")
+            cand = os.path.join(work, f"systems-{number}-{fmt}.candidate")
+            run_options = options + ["--format", fmt]
+            ref_end = run(args.reference, run_options, inputs[source], ref)
+            cand_end = run(args.candidate, run_options, inputs[source], cand)
+            if ref_end != cand_end:
+                print(f"{label}: messages or exit status differ")
+                total += 1
+            differing, n_ref, n_cand, largest = compare(ref, cand)
+            if differing is None:
+                print(f"{label}: line counts differ ({n_ref} against {n_cand})")
+                total += max(n_ref, n_cand)
+                continue
+            total += differing
+            print(f"{label}: {differing} of {n_ref} lines differ")
+    if not args.keep:
+        for name in os.listdir(work):
+            os.remove(os.path.join(work, name))
+        os.rmdir(work)
+    return total
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--reference", required=True, help="command of the first program")
@@ -109,6 +186,8 @@ def main():
     parser.add_argument("--all", action="store_true",
                         help="every command and every output format")
     parser.add_argument("--only", help="with --all: only this command")
+    parser.add_argument("--systems", action="store_true",
+                        help="the runs of --from and --to through the grids instead")
     args = parser.parse_args()
 
     work = args.keep or tempfile.mkdtemp(prefix="korvan-compare-")
@@ -127,6 +206,11 @@ def main():
             f.writelines(utm_points(rng, args.points))
         with open(inputs["gklist"], "w", newline="", encoding="cp1252") as f:
             f.writelines(gk_list(rng, args.points))
+
+    if args.systems:
+        total = compare_systems(args, rng, work)
+        print(f"total: {total} differing lines")
+        return 0 if total == 0 else 1
 
     methods = [("params", ["--params", PARAMS])]
     if args.grid:

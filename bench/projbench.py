@@ -50,11 +50,15 @@ def find_program(given):
 
 
 def timed(command, output):
-    """Runs command with stdout to output; returns (wall s, CPU s, peak RSS in KiB)."""
+    """Runs command with stdout to output (and stderr beside it); returns (wall s, CPU s, peak
+    RSS in KiB). Exit status 1 counts: korvan-convert's for a file with lines that failed."""
     report = output + ".time"
     start = time.perf_counter()
-    with open(output, "wb") as out:
-        subprocess.run(["/usr/bin/time", "-v", "-o", report] + command, stdout=out, check=True)
+    with open(output, "wb") as out, open(output + ".messages", "wb") as messages:
+        ended = subprocess.run(["/usr/bin/time", "-v", "-o", report] + command, stdout=out,
+                               stderr=messages)
+    if ended.returncode not in (0, 1):
+        raise subprocess.CalledProcessError(ended.returncode, command)
     wall = time.perf_counter() - start
     with open(report) as f:
         text = f.read()
@@ -83,13 +87,15 @@ def load_average():
         return " ".join(f.read().split()[:3])
 
 
-def arguments(description):
-    """The options every comparison takes."""
+def arguments(description, more=None):
+    """The options every comparison takes, and those that `more(parser)` adds."""
     parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--points", type=int, default=1_000_000)
     parser.add_argument("--runs", type=int, default=3, help="timed runs of each, best counts")
     parser.add_argument("--program", help="korvan-convert to measure")
     parser.add_argument("--workdir", help="folder for the data (default: a temporary one)")
+    if more:
+        more(parser)
     return parser.parse_args()
 
 

@@ -125,8 +125,14 @@ std::optional<std::string> FileRun::OpenOutput() {
 
 FileRunResult FileRun::Convert() {
     StreamOptions stream = options_.stream;
-    stream.threads =
-        options_.threads > 0 ? options_.threads : std::max(1u, std::thread::hardware_concurrency());
+    // Through PROJ's grids one worker: their part runs under one lock whatever the count (see
+    // SharedGrids), and a second worker, which only shares out reading and writing the text,
+    // adds its chunks and its allocator's arena: with normal heights 24.4 MiB against 20.8,
+    // for a third less time (1,000,000 points), where cct takes 21.8 MiB.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    stream.threads = options_.threads > 0                    ? options_.threads
+                     : ReadsGrids(options_.conversion.point) ? 1u
+                                                             : cores;
     const auto& progressed = options_.progressed;
     const std::atomic<bool>* cancel = options_.cancel;
     if (progressed || cancel != nullptr) {

@@ -42,7 +42,7 @@ struct FileRunOptions {
     MethodSource method;
     /// Systems, zones, input columns and columns chosen; its method comes from `method`.
     Conversion conversion;
-    unsigned threads = 0;  ///< 0: one per processor
+    unsigned threads = 0;  ///< 0: one per processor, one through PROJ's grids
     /// Output format and dialect, the program's name and its progress bar; the messages of the
     /// dialog's front end are gathered by the run itself.
     StreamOptions stream;

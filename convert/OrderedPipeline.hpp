@@ -37,7 +37,9 @@ template <class Item>
 class OrderedRun {
   public:
     explicit OrderedRun(unsigned threads) : threads_(threads) {
-        const std::size_t items = 2 * static_cast<std::size_t>(threads) + 2;
+        // One item for each worker, one being filled and one being written: every item more
+        // is memory (a chunk of text and its output) for little more speed.
+        const std::size_t items = static_cast<std::size_t>(threads) + 2;
         pool_.resize(items);
         slots_.assign(items, nullptr);
         for (auto& item : pool_) {

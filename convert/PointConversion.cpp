@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <span>
 
 #include "LineFormat.hpp"
@@ -228,10 +231,28 @@ LineResult ConvertFields(const std::vector<std::string_view>& fields, const Colu
     Core::Point in{};
     Core::Route route;
     std::size_t i = 0;
+    PointBatch& batch = scratch.batch;
     try {
         for (; i < in.size(); ++i)
             in[i] = ReadValue(fields[columns.values[i]], kinds[i], decimalComma, dialect.encoding);
-        results = Core::ConvertPoint(conversion, in, scratch.grid, route);
+        if (batch.stage == PointBatch::Stage::Gather) {
+            batch.inputs.push_back(in);
+            return {LineResult::Outcome::Gathered, {}, {}, {}};
+        }
+        // The lines are read as when they were gathered, so the points come in the same order;
+        // one that would not (never seen) is converted here, as are all after it.
+        if (batch.stage == PointBatch::Stage::Replay && batch.next < batch.done.size() &&
+            std::memcmp(&batch.inputs[batch.next], &in, sizeof in) == 0) {
+            const PointBatch::Done& done = batch.done[batch.next++];
+            if (done.failure != 0) return LineResult::Failure(batch.failures[done.failure - 1]);
+            results = done.out;
+            route = done.route;
+        } else {
+            batch.next = batch.done.size();
+            results = scratch.WithGrid([&](Grids& grids) {
+                return Core::ConvertPoint(conversion, in, grids.cache, route);
+            });
+        }
     } catch (const Geodesy::RuntimeError& error) {
         if (i == in.size()) return LineResult::Failure(DescribeError(error));
         std::string field;
@@ -346,6 +367,27 @@ void AppendPointLine(std::string& out, const std::vector<std::string_view>& fiel
     out += style.LineEnd();
 }
 
+// The points of a chunk's lines into the batch, nothing written: the lines are read as
+// ConvertChunk reads them, so that its second reading finds the same points in the same order.
+void GatherPoints(const Chunk& chunk, const Conversion& conversion, Scratch& scratch) {
+    PointBatch& batch = scratch.batch;
+    batch.Clear();
+    batch.stage = PointBatch::Stage::Gather;
+    bool headerPossible = chunk.headerPossible;
+    Records records(chunk.text, chunk.dialect, conversion.point.from);
+    std::string_view line;
+    bool unclosed = false;
+    std::string unused;
+    while (records.Next(line, unclosed)) {
+        if (!unclosed) {
+            unused.clear();
+            static_cast<void>(
+                ConvertLine(line, headerPossible, chunk.dialect, conversion, scratch, unused));
+        }
+        if (headerPossible && !IsBlankOrComment(StripLineEnd(line))) headerPossible = false;
+    }
+}
+
 }  // namespace
 
 OutputStyle StyleFor(std::optional<Format> requested, const Dialect& first) {
@@ -430,6 +472,7 @@ LineResult ConvertLine(std::string_view line, bool headerPossible, const Dialect
     LineResult result;
     if (fields.size() >= columns.Needed()) {
         result = ConvertFields(fields, columns, dialect, conversion.point, scratch, results);
+        if (result.outcome == LineResult::Outcome::Gathered) return result;
     } else {
         result =
             LineResult::Failure(read.missing ? *read.missing : DescribeFieldCount(fields.size()));
@@ -528,11 +571,13 @@ bool Records::Next(std::string_view& record, bool& unclosed) {
 }
 
 void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch) {
+    scratch.batch.Clear();
     chunk.output.clear();
     chunk.failures.clear();
     chunk.lines = 0;
     chunk.points = 0;
     chunk.notes = {};
+    chunk.transformations = {};
     const OutputStyle& style = conversion.output;
     if (chunk.overlong) {
         if (!style.PointsOnly()) {
@@ -543,7 +588,14 @@ void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch) 
         chunk.lines = 1;
         return;
     }
-    chunk.output.reserve(chunk.text.size() + chunk.text.size() / 2);
+    if (ReadsGrids(conversion.point)) {
+        GatherPoints(chunk, conversion, scratch);
+        scratch.WithGrid([&](Grids& grids) { scratch.batch.ConvertAll(conversion.point, grids); });
+    }
+    // Room for the output at once: a string that outgrows its room doubles it, and a chunk's
+    // output is kept for its next use.
+    const auto input = static_cast<double>(chunk.text.size());
+    chunk.output.reserve(static_cast<std::size_t>(input * scratch.outputPerInput * 1.0625));
     bool headerPossible = chunk.headerPossible;
     Records records(chunk.text, chunk.dialect, conversion.point.from);
     std::string_view line;
@@ -576,6 +628,73 @@ void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch) 
         }
         if (result.Failed()) chunk.failures.push_back({number, std::move(result.failure)});
     }
+    scratch.batch.Clear();
+    if (!chunk.text.empty()) {
+        scratch.outputPerInput =
+            std::max(scratch.outputPerInput, static_cast<double>(chunk.output.size()) / input);
+    }
+    // An output that outgrew its room has up to twice what it needs, and keeps it with its
+    // chunk for the chunk's next use.
+    if (chunk.output.capacity() > chunk.output.size() + chunk.output.size() / 4)
+        chunk.output.shrink_to_fit();
+}
+
+bool ReadsGrids(const Core::Conversion& conversion) {
+    return conversion.method.official || conversion.method.UsesGrid() ||
+           conversion.heights == Core::Heights::Dhhn2016;
+}
+
+void PointBatch::ConvertAll(const Core::Conversion& conversion, Grids& grids) {
+    // Bands of 2 km of northing (1/64° of latitude), then eastward: the second value of a
+    // projected point is its northing, the first of a geographic one its latitude. A band
+    // crosses a grid's row of tiles (HeTA2010: 4 of 256 cells, 0.57° by 0.85°) from west to
+    // east, and the next band finds the same tiles cached. Values that are no numbers go last.
+    const bool geographic = conversion.from == Core::System::Geographic;
+    const double band = geographic ? 1.0 / 64 : 2000.0;
+    places.resize(inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const Core::Point& in = inputs[i];
+        const double north = geographic ? in[0] : in[1];
+        const double east = geographic ? in[1] : in[0];
+        Place& place = places[i];
+        place = {std::floor(north / band), east, static_cast<std::uint32_t>(i)};
+        if (!std::isfinite(place.band) || !std::isfinite(place.along))
+            place = {std::numeric_limits<double>::infinity(), 0, place.index};
+    }
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+        if (a.band != b.band) return a.band < b.band;
+        if (a.along != b.along) return a.along < b.along;
+        return a.index < b.index;
+    });
+    done.assign(inputs.size(), Done{});
+    failures.clear();
+    const auto convert = [&](const Place& place) {
+        Done& result = done[place.index];
+        try {
+            result.out =
+                Core::ConvertPoint(conversion, inputs[place.index], grids.cache, result.route);
+        } catch (const Geodesy::RuntimeError& error) {
+            failures.push_back(DescribeError(error));
+            result.failure = static_cast<std::uint32_t>(failures.size());
+        }
+    };
+    if (grids.backwards) {
+        std::for_each(places.rbegin(), places.rend(), convert);
+    } else {
+        std::for_each(places.begin(), places.end(), convert);
+    }
+    grids.backwards = !grids.backwards;
+    places.clear();
+    next = 0;
+    stage = Stage::Replay;
+}
+
+void PointBatch::Clear() {
+    stage = Stage::Off;
+    inputs.clear();
+    done.clear();
+    failures.clear();
+    next = 0;
 }
 
 std::string TransformationsText(const TransformationCounts& counts) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -119,13 +120,87 @@ struct Chunk {
     std::vector<std::string> warnings;
 };
 
+/// The grids that points are converted through, and the way the last batch went through them.
+struct Grids {
+    Core::GridCache cache;
+    /// Whether the next batch goes from north-east to south-west: every other one, so that it
+    /// starts among the tiles the last one ended with, still cached.
+    bool backwards = false;
+};
+
+/// The points of one chunk, converted apart from their lines in an order of their positions.
+///
+/// PROJ reads a tiled GeoTIFF grid (HeTA2010, SeTa2016, GCG2016) a tile of one sample plane at a
+/// time, inflating it whole, and keeps the last 12 it inflated; HeTA2010 has 40 (20 places, two
+/// planes). Points in the order of a file that is not sorted by place made it inflate tiles for
+/// nearly every point: 20,000 random points in Hessen took 14.5 s of CPU, 1,000,000 in bands
+/// 5.2 s. Taken in bands of northing (or latitude), each band from west to east, the points of
+/// a chunk visit each row of tiles once, whose tiles stay cached from band to band. A point's
+/// result does not depend on the order, so the output is the same to the bit.
+struct PointBatch {
+    enum class Stage : std::uint8_t {
+        Off,     ///< every point converted as its line is read
+        Gather,  ///< the lines read only for their points (`inputs`)
+        Replay,  ///< the lines written with the results of `done`, in the same order
+    };
+    /// What became of one point.
+    struct Done {
+        Core::Point out{};
+        Core::Route route;
+        std::uint32_t failure = 0;  ///< 1 + the place of its message in `failures`; 0: converted
+    };
+    Stage stage = Stage::Off;
+    std::vector<Core::Point> inputs;
+    std::vector<Done> done;
+    std::vector<std::string> failures;
+    std::size_t next = 0;  ///< of Replay: the next point of `done`
+    /// Where each point lies, for the order (kept for its storage).
+    struct Place {
+        double band;
+        double along;
+        std::uint32_t index;
+    };
+    std::vector<Place> places;
+
+    /// Converts `inputs` through `grids` into `done`, in the order of their positions.
+    void ConvertAll(const Core::Conversion& conversion, Grids& grids);
+    /// Back to Off, keeping the storage.
+    void Clear();
+};
+
+/// Whether a conversion goes through a grid of PROJ, where the order of its points counts for
+/// its speed (see PointBatch).
+[[nodiscard]] bool ReadsGrids(const Core::Conversion& conversion);
+
+/// Grids that the workers of a run share, one at a time: PROJ keeps 12 inflated tiles of each
+/// open grid (256 KiB each for GCG2016), once per grid instead of once per thread. A worker
+/// holds the lock for a chunk's points (PointBatch), not for a point.
+struct SharedGrids {
+    std::mutex lock;
+    Grids grids;
+};
+
 /// Reusable working storage of one thread, ended on that thread.
 struct Scratch {
-    /// The grid this thread converts through, opened with its first point.
-    Core::GridCache grid;
+    /// The grids this thread converts through, opened with its first point; unused with
+    /// `shared`.
+    Grids grids;
+    /// The grids of the run when its workers share them (see SharedGrids).
+    SharedGrids* shared = nullptr;
+    PointBatch batch;
+
+    /// Calls `convert(grids)` with this thread's grids or, locked, the shared ones.
+    template <class Convert>
+    decltype(auto) WithGrid(Convert&& convert) {
+        if (shared == nullptr) return convert(grids);
+        const std::lock_guard hold(shared->lock);
+        return convert(shared->grids);
+    }
     std::vector<std::string_view> fields;
     std::string unquoted;  ///< quoted fields with their doubled quotes made single
     std::string text;      ///< a field in the output's encoding
+    /// The most output bytes per input byte of a chunk so far, to reserve the next one's.
+    double outputPerInput = 1.5;
 };
 
 /// What became of one record (see ConvertLine).
@@ -134,6 +209,7 @@ struct LineResult {
         PassedThrough,  ///< blank, comment or header: written as it is or with result names
         Converted,      ///< a point whose results were written
         Failed,         ///< a line that could not be converted
+        Gathered,       ///< a point kept for the chunk's PointBatch, not written yet
     };
     Outcome outcome = Outcome::PassedThrough;
     std::string failure;               ///< why it failed (German), for Failed

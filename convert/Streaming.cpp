@@ -140,6 +140,10 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
             WriteAll(outputFd, TextRules::Utf8ByteOrderMark);
         }
         bool pending = any;
+        // The workers of a run through PROJ's grids share them (see SharedGrids).
+        SharedGrids shared;
+        SharedGrids* sharedGrids =
+            options.threads > 1 && ReadsGrids(conversion.point) ? &shared : nullptr;
         RunOrdered<InputChunk>(
             options.threads,
             [&](InputChunk& job) {
@@ -150,8 +154,10 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
                 }
                 return reader.Next(job);
             },
-            [&conversion] {
-                return [&conversion, scratch = Scratch{}](InputChunk& job) mutable {
+            [&conversion, sharedGrids] {
+                Scratch own;
+                own.shared = sharedGrids;
+                return [&conversion, scratch = std::move(own)](InputChunk& job) mutable {
                     try {
                         ConvertChunk(job.chunk, conversion, scratch);
                     } catch (const std::bad_alloc&) {

@@ -12,7 +12,9 @@
 #include "TempFolder.hpp"
 
 #include "convert/LineFormat.hpp"
+#include "convert/PointConversion.hpp"
 #include "convert/Streaming.hpp"
+#include "core/Systems.hpp"
 #include "platform/Files.hpp"
 
 namespace Convert {
@@ -177,6 +179,152 @@ TEST_F(Streaming, UnreadableInputEndsTheRun) {
     ASSERT_TRUE(run.summary.fatal);
     EXPECT_NE(run.summary.fatal->find("missing.txt kann nicht gelesen werden"), std::string::npos);
 }
+
+#if KORVAN_WITH_GRID
+// The official method and normal heights through the shipped grids: HeTA2010, SeTa2016 and
+// BeTA2007, GCG2016. Their chunks' points are converted in an order of their places, not of
+// the file; the results must be those of the lines converted one by one, to the bit.
+Core::Conversion ThroughGrids(Core::System from, Core::System to, bool heights) {
+    const std::string grids = KORVAN_SOURCE_GRIDS;
+    Core::Conversion conversion;
+    conversion.from = from;
+    conversion.to = to;
+    conversion.gkZone = std::nullopt;
+    conversion.method.official = true;
+    conversion.method.grids = Core::KnownGrids({grids + "/de_hvbg_hessen_HeTA2010.tif",
+                                                grids + "/de_lgvl_saarland_SeTa2016.tif",
+                                                grids + "/de_adv_BETA2007.tif"});
+    if (heights) {
+        conversion.heights = Core::Heights::Dhhn2016;
+        conversion.quasigeoidPath = grids + "/de_bkg_gcg2016.tif";
+    }
+    return conversion;
+}
+
+std::string Fixed(double value, int decimals) {
+    char buffer[32];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals)
+            .ptr;
+    return std::string(buffer, end);
+}
+
+// Points in random order, most in Hessen, the others over Germany and beyond the grids, in
+// Gauss-Krüger zone 3 or in latitude and longitude; with lines that fail in reading.
+std::string PointsAroundHessen(int lines, bool geographic, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::string text = "Nr Rechtswert Hochwert Hoehe\n";
+    for (int i = 1; i <= lines; ++i) {
+        const double wide = unit(random);
+        const bool hessen = unit(random) < 0.6;
+        const double across = unit(random);
+        double a = 0, b = 0;
+        if (geographic) {
+            a = hessen ? 49.4 + 2.2 * across : 46.5 + 9.5 * across;
+            b = hessen ? 7.8 + 2.4 * wide : 5.0 + 11.0 * wide;
+        } else {
+            a = hessen ? 3420000 + 150000 * wide : 3200000 + 600000 * wide;
+            b = hessen ? 5470000 + 255000 * across : 5150000 + 1000000 * across;
+        }
+        text += 'P';
+        text += std::to_string(i);
+        for (const std::string& value : {Fixed(a, geographic ? 9 : 3), Fixed(b, geographic ? 9 : 3),
+                                         Fixed(unit(random) * 900, 3)}) {
+            text += ' ';
+            text += value;
+        }
+        text += '\n';
+        if (i % 211 == 0) text += "X 3500000 fuenf 7\n# Kommentar\n\n";
+    }
+    return text;
+}
+
+struct GridRunCase {
+    std::string name;
+    Core::System from;
+    Core::System to;
+    bool heights;
+};
+
+class GridRuns : public Streaming, public testing::WithParamInterface<GridRunCase> {};
+
+TEST_P(GridRuns, GiveTheResultsOfTheLinesOneByOne) {
+    const GridRunCase& c = GetParam();
+    conversion_.point = ThroughGrids(c.from, c.to, c.heights);
+    const std::string text = PointsAroundHessen(9000, c.from == Core::System::Geographic, 20261213);
+    ASSERT_GT(text.size(), 2 * kChunkBytes);
+    const std::string file = Write("points.txt", text);
+    const Run one = Convert({file}, 1);
+    const Run three = Convert({file}, 3);
+    ASSERT_FALSE(one.summary.fatal) << one.summary.fatal.value_or("");
+    ASSERT_FALSE(three.summary.fatal) << three.summary.fatal.value_or("");
+    EXPECT_TRUE(one.output == Reference(text)) << "the output differs from the lines' own";
+    EXPECT_TRUE(three.output == one.output) << "three threads' output differs from one's";
+    EXPECT_EQ(three.messages, one.messages);
+    // Points outside every grid, and the lines that cannot be read.
+    EXPECT_GT(one.summary.failedLines, 42u);
+    EXPECT_LT(one.summary.failedLines, 3000u);
+    // Each point once on its Gauss-Krüger side, whichever thread and chunk it was in.
+    const auto rows = Core::Transformations();
+    std::uint64_t counted = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].kind == Core::TransformationKind::HorizontalGrid)
+            counted += one.summary.transformations[i];
+        EXPECT_EQ(three.summary.transformations[i], one.summary.transformations[i]) << rows[i].name;
+    }
+    EXPECT_EQ(counted, one.summary.points);
+    EXPECT_GT(one.summary.transformations[Core::IndexOf(*Core::GridRowOf("HeTA2010.gsb"))], 4000u);
+    EXPECT_GT(one.summary.transformations[Core::IndexOf(*Core::GridRowOf("BETA2007.gsb"))], 1000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GridRuns,
+    testing::Values(GridRunCase{"GkToUtm", Core::System::GaussKrueger, Core::System::Utm, false},
+                    GridRunCase{"GkToEtrsWithHeights", Core::System::GaussKrueger,
+                                Core::System::Geographic, true},
+                    GridRunCase{"EtrsToGkWithHeights", Core::System::Geographic,
+                                Core::System::GaussKrueger, true}),
+    [](const testing::TestParamInfo<GridRunCase>& info) { return info.param.name; });
+
+// One chunk of a few lines, against the lines one by one: a header, points of Hessen from
+// north-east to south-west (the reverse of their order in the batch), a point of BeTA2007
+// between them, points outside every grid, a line that cannot be read, a comment.
+TEST(PointBatch, AChunkGivesTheResultsOfItsLinesOneByOne) {
+    Conversion conversion = Conversion::Of(Direction::GkToWgs, Testing::DefaultParameters);
+    conversion.point = ThroughGrids(Core::System::GaussKrueger, Core::System::Geographic, true);
+    conversion.output = StyleFor(Format::Csv, Dialect{});
+    const std::vector<std::string> lines{
+        "Nr Rechtswert Hochwert Hoehe", "H1 3534000 5685000 410", "H2 3477000 5606000 120.5",
+        "A1 3500000 4000000 10",        "B1 3700000 5900000 30",  "# Kommentar",
+        "H3 3549000 5600000 300",       "X1 3450000 fuenf 7",     "H4 3477000 5553000 250",
+        "A2 3477000 5553000 1e300",     "S1 3340000 5465000 200", "H5 3475000 5524000 90",
+    };
+    Chunk chunk;
+    chunk.headerPossible = true;
+    std::string expected;
+    std::vector<std::string> expectedFailures;
+    Scratch single;
+    bool headerPossible = true;
+    for (const std::string& line : lines) {
+        chunk.text += line + "\n";
+        const LineResult result =
+            ConvertLine(line, headerPossible, Dialect{}, conversion, single, expected);
+        if (result.Failed()) expectedFailures.push_back(result.failure);
+        if (!IsBlankOrComment(line)) headerPossible = false;
+    }
+    Scratch scratch;
+    ConvertChunk(chunk, conversion, scratch);
+    EXPECT_EQ(chunk.output, expected);
+    std::vector<std::string> failures;
+    for (const LineFailure& failure : chunk.failures) failures.push_back(failure.message);
+    EXPECT_EQ(failures, expectedFailures);
+    EXPECT_EQ(chunk.failures.size(), 3u);
+    EXPECT_EQ(chunk.points, 7u);
+    EXPECT_EQ(chunk.transformations[Core::IndexOf(*Core::GridRowOf("HeTA2010.gsb"))], 5u);
+    EXPECT_EQ(chunk.transformations[Core::IndexOf(*Core::GridRowOf("SeTa2016.gsb"))], 1u);
+}
+#endif
 
 }  // namespace
 }  // namespace Convert
