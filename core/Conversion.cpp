@@ -209,8 +209,15 @@ Steps StepsOf(const Method& method, Datum datum, std::optional<Datum> otherSide,
         [](const FoundGrid* a, const FoundGrid* b) { return a->row->accuracy < b->row->accuracy; });
     for (std::size_t i = 0; i < found; ++i)
         steps.Add({StepKind::Grid, grids[i]->row, &grids[i]->path});
-    if (const TransformationRow* helmert = HelmertOf(datum))
+    if (const TransformationRow* helmert = HelmertOf(datum)) {
         steps.Add({StepKind::Helmert, helmert, nullptr});
+    } else if (datum == Datum::Dhdn && found == 0) {
+        // DHDN has no Helmert to fall back on: a point outside every area is BeTA2007's to
+        // refuse, as outside its grid, rather than a missing grid's.
+        const TransformationRow& beta = *GridRowOf(Grid::BetaFileName);
+        if (const FoundGrid* grid = GridOf(method.grids, beta))
+            steps.Add({StepKind::Grid, grid->row, &grid->path});
+    }
     if (steps.count == 0) {
         Fail(ErrorNumber::GridFileMissing,
              "keine amtliche Transformation für " + std::string(RowOf(datum).name) + " vorhanden");

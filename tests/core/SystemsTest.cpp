@@ -230,6 +230,24 @@ TEST_P(OfficialTable, TakesTheStateGridThatHoldsThePoint) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, OfficialTable, ::testing::ValuesIn(kOfficial), Testing::RowName{});
 
+// A DHDN point outside every state's area (here south of Germany) is refused as outside
+// BeTA2007, the grid DHDN falls back on, not as a grid that is missing.
+TEST(Systems, OfficialOutsideEveryAreaIsOutsideBeTA2007) {
+    Conversion conversion;
+    conversion.from = System::GaussKrueger;
+    conversion.to = System::Utm;
+    conversion.method.official = true;
+    conversion.method.grids =
+        KnownGrids({std::string(KORVAN_SOURCE_GRIDS) + "/de_adv_BETA2007.tif",
+                    std::string(KORVAN_SOURCE_GRIDS) + "/de_hvbg_hessen_HeTA2010.tif"});
+    GridCache grid;
+    Route route;
+    EXPECT_TRUE(Testing::RaisesError(ErrorNumber::OutsideGrid, [&] {
+        (void)ConvertPoint(conversion, {3564087.91, 5000000, 0}, grid, route);
+    }));
+    EXPECT_EQ(route.from->name, "BeTA2007");
+}
+
 // PD/83 through NTv2gridTH in degrees: cct ... +proj=hgridshift
 // +grids=de_tlbg_thueringen_NTv2gridTH.tif +step +proj=unitconvert +xy_in=rad +xy_out=deg
 // → 11.1017259787 50.9637974603.
