@@ -329,14 +329,6 @@ void ConversionWindow::ShowHeightCaptions() {
         if (caption.x() + caption.width() > end) {
             caption.move(std::max(Pixels(60), end - caption.width()), caption.y());
         }
-        // A font too wide even so (a system without the dialog font) shortens the caption;
-        // its tooltip keeps the whole text.
-        if (caption.x() + caption.width() > end) {
-            caption.setText(
-                caption.fontMetrics().elidedText(text, Qt::ElideRight, end - caption.x()));
-            caption.resize(end - caption.x(), caption.height());
-            if (tip.isEmpty()) caption.setToolTip(text);
-        }
     }
 }
 

@@ -44,14 +44,6 @@ std::array<QString, 3> Trimmed(const std::array<QString, 3>& texts) {
     return {texts[0].trimmed(), texts[1].trimmed(), texts[2].trimmed()};
 }
 
-// The caption shows `full`, or, where the system's font is too wide for its room (Wine without
-// the dialog font), the start of it ended by an ellipsis.
-bool ShowsCaption(const QLabel& caption, const QString& full) {
-    const QString text = caption.text();
-    if (text == full) return true;
-    return text.endsWith(QChar(0x2026)) && full.startsWith(text.chopped(1));
-}
-
 void Type(Forms::ConversionWindow& window, const std::array<QString, 3>& point) {
     for (std::size_t k = 0; k < 3; ++k) window.Text1[k]->setText(point[k]);
 }
@@ -93,7 +85,7 @@ TEST_F(SystemChoicesTest, TheDatumMenuConvertsTheEastAndIsKept) {
         utm.windowTitle(),
         QStringLiteral("UTM \u2013 42/83 \u2013 EPSG 1775 \u2013 GK \u2192 UTM \u2013 Zone 33"));
     EXPECT_EQ(SettingsValue("datum"), "42/83");
-    EXPECT_TRUE(ShowsCaption(*utm.LbCaption[2], QStringLiteral("Höhe (unverändert)")));
+    EXPECT_EQ(utm.LbCaption[2]->text(), QStringLiteral("Höhe (unverändert)"));
 
     settings_ = {};
     Forms::Korvan korvan(settings_);
@@ -185,10 +177,14 @@ TEST_F(SystemChoicesTest, NormalHeightsGoThroughTheQuasigeoidAndTheCaptionsSaySo
     EXPECT_EQ(Trimmed(Results(*korvan)),
               (std::array<QString, 3>{"53.5037573597", "9.9648126866", "68.603"}));
     EXPECT_EQ(korvan->TextCaption[2]->text(), QStringLiteral("NHN (m)"));
-    EXPECT_TRUE(ShowsCaption(*korvan->LbCaption[2], QStringLiteral("ell. Höhe (m)")))
-        << korvan->LbCaption[2]->text().toStdString();
-    EXPECT_LE(korvan->LbCaption[2]->geometry().right(), korvan->Lb[2]->x())
-        << "the caption ends before its result";
+    EXPECT_EQ(korvan->LbCaption[2]->text(), QStringLiteral("ell. Höhe (m)"));
+    // The caption ends before its result in the font the layout was made for (Wine's offscreen
+    // platform lacks it, and there even the seed's captions do not fit).
+    const QLabel& seed = *korvan->LbCaption[0];
+    if (seed.x() + seed.fontMetrics().horizontalAdvance(seed.text()) <= korvan->Lb[0]->x()) {
+        EXPECT_LE(korvan->LbCaption[2]->geometry().right(), korvan->Lb[2]->x())
+            << "the caption ends before its result";
+    }
 
     Forms::UtmWindow utm(settings_);
     EXPECT_TRUE(utm.MenuHeights[1]->isChecked());
@@ -201,8 +197,7 @@ TEST_F(SystemChoicesTest, NormalHeightsGoThroughTheQuasigeoidAndTheCaptionsSaySo
     // Back to the heights as before: the seed's captions.
     utm.MenuHeights[0]->trigger();
     EXPECT_EQ(korvan->TextCaption[2]->text(), QStringLiteral("Z-GK (m)"));
-    EXPECT_TRUE(ShowsCaption(*korvan->LbCaption[2], QStringLiteral("Höhe (unverändert)")))
-        << korvan->LbCaption[2]->text().toStdString();
+    EXPECT_EQ(korvan->LbCaption[2]->text(), QStringLiteral("Höhe (unverändert)"));
     EXPECT_EQ(SettingsValue("heights"), "ellipsoidisch");
 }
 
