@@ -47,19 +47,11 @@ std::optional<std::string> FileRun::ChooseMethod() {
     method.gridPath.clear();
     method.official = options_.method.official;
     method.grids.clear();
-    if (options_.method.official || options_.method.normalHeights) {
-        const std::vector<Core::FoundGrid> found =
-            Core::GridsOnThisMachine(options_.method.gridFolder);
-        if (options_.method.official) method.grids = found;
-        if (options_.method.normalHeights) {
-            point.heights = Core::Heights::Dhhn2016;
-            const Core::FoundGrid* quasigeoid = Core::GridOf(found, Core::Quasigeoid());
-            if (quasigeoid == nullptr) {
-                return "Das Höhengitter " + std::string(Core::Quasigeoid().name) + " (" +
-                       std::string(Core::Quasigeoid().files[0]) + ") wurde nicht gefunden";
-            }
-            point.quasigeoidPath = quasigeoid->path;
-        }
+    try {
+        Core::TakeGridsOfThisMachine(point, options_.method.official, options_.method.normalHeights,
+                                     options_.method.gridFolder);
+    } catch (const Geodesy::RuntimeError& error) {
+        return error.Description();
     }
     if (options_.method.grid.empty() || method.official) return std::nullopt;
     try {

@@ -560,6 +560,23 @@ const FoundGrid* GridOf(const std::vector<FoundGrid>& grids, const Transformatio
     return found == grids.end() ? nullptr : &*found;
 }
 
+void TakeGridsOfThisMachine(Conversion& conversion, bool official, bool normalHeights,
+                            const std::string& settingsFolder) {
+    if (!official && !normalHeights) return;
+    const std::vector<FoundGrid> found = GridsOnThisMachine(settingsFolder);
+    if (official) conversion.method.grids = found;
+    if (!normalHeights) return;
+    const TransformationRow& quasigeoid = Quasigeoid();
+    const FoundGrid* file = GridOf(found, quasigeoid);
+    if (file == nullptr) {
+        throw RuntimeError(static_cast<std::int32_t>(ErrorNumber::GridFileMissing),
+                           "Das Höhengitter " + std::string(quasigeoid.name) + " (" +
+                               std::string(quasigeoid.files[0]) + ") wurde nicht gefunden");
+    }
+    conversion.heights = Heights::Dhhn2016;
+    conversion.quasigeoidPath = file->path;
+}
+
 std::string LocateGridFile(const std::string& name, const std::string& settingsFolder) {
     try {
         return Grid::LocateGrid(name, Settings::ProgramFolder(), settingsFolder);

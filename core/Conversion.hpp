@@ -91,6 +91,16 @@ struct OfferedGrid {
 /// a folder "Gitter" with its area as PROJ reads it.
 [[nodiscard]] std::vector<OfferedGrid> OfferedGrids(const std::string& settingsFolder);
 
+struct Conversion;
+
+/// Gives `conversion` what it needs of the grids of this machine (see GridsOnThisMachine): with
+/// `official` the grids of the official method, with `normalHeights` the quasigeoid and normal
+/// heights. Leaves it as it is when neither is asked for.
+/// @throws Geodesy::RuntimeError GridFileMissing, naming the quasigeoid's file, for normal
+///         heights without it.
+void TakeGridsOfThisMachine(Conversion& conversion, bool official, bool normalHeights,
+                            const std::string& settingsFolder);
+
 /// The file of the grid of `row` among `grids`; nothing when it is not there.
 [[nodiscard]] const FoundGrid* GridOf(const std::vector<FoundGrid>& grids,
                                       const TransformationRow& row);

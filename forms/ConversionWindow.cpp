@@ -158,10 +158,7 @@ void ConversionWindow::AddSystemMenus() {
 }
 
 void ConversionWindow::TickChoices() {
-    const auto& datums = Settings::DatumValues;
-    const auto at = std::find(datums.begin(), datums.end(), settings_.choices.datum);
-    TickZone(kDatumItems, MenuDatum,
-             static_cast<int>(at == datums.end() ? 0 : at - datums.begin()));
+    TickZone(kDatumItems, MenuDatum, static_cast<int>(DatumIndex(settings_)));
     TickZone(kHeightItems, MenuHeights, settings_.choices.normalHeights ? 1 : 0);
 }
 

@@ -250,15 +250,11 @@ void FEinstell::Form_Load() {
         Text1[k]->setText(NumberText(settings_.parameters.*Field(k)));
     }
     GridBox->clear();
-    for (const Core::OfferedGrid& grid : Core::OfferedGrids(settings_.gridFolder)) {
+    for (const Core::OfferedGrid& grid : GridChoices(settings_)) {
         GridBox->addItem(QString::fromStdString(grid.caption), QString::fromStdString(grid.name));
     }
-    // A grid set in GPS.ini by hand that is not offered is offered as it is.
-    if (!settings_.gridName.empty()) {
-        const QString inForce = QString::fromStdString(settings_.gridName);
-        if (GridBox->findData(inForce) < 0) GridBox->addItem(inForce, inForce);
-        GridBox->setCurrentIndex(GridBox->findData(inForce));
-    }
+    if (!settings_.gridName.empty())
+        GridBox->setCurrentIndex(GridBox->findData(QString::fromStdString(settings_.gridName)));
     GridBox->adjustSize();
     // The dialog widens where a grid's name needs it.
     const int right = GridBox->geometry().right() + Pixels(120);

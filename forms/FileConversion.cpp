@@ -268,26 +268,19 @@ void FileConversion::ChooseDirection(Convert::Direction direction) {
 }
 
 void FileConversion::FillValues(const QWidget* parent) {
-    // The seven parameters, each grid offered (the one in force too, when set by hand), and the
-    // official method; a grid entry's data is its name.
+    // The seven parameters, each grid offered, and the official method; a grid entry's data is
+    // its name.
     MethodBox->addItem(QStringLiteral("sieben Datum-Shift-Parameter (DHDN), Helmert (sonst)"));
-    for (const Core::OfferedGrid& grid : Core::OfferedGrids(settings_.gridFolder)) {
+    for (const Core::OfferedGrid& grid : GridChoices(settings_)) {
         MethodBox->addItem(QStringLiteral("Gitter ") + QString::fromStdString(grid.caption),
                            QString::fromStdString(grid.name));
     }
     const QString inForce = QString::fromStdString(settings_.gridName);
-    if (!inForce.isEmpty() && MethodBox->findData(inForce) < 0)
-        MethodBox->addItem(QStringLiteral("Gitter ") + inForce, inForce);
     MethodBox->addItem(QStringLiteral("amtlich (je Punkt das genaueste Gitter)"));
     MethodBox->setCurrentIndex(settings_.choices.official ? MethodBox->count() - 1
                                : GridInForce(settings_)   ? MethodBox->findData(inForce)
                                                           : 0);
-    const auto datum = std::find(Settings::DatumValues.begin(), Settings::DatumValues.end(),
-                                 settings_.choices.datum);
-    DatumBox->setCurrentIndex(
-        datum == Settings::DatumValues.end()
-            ? 0
-            : static_cast<int>(std::distance(Settings::DatumValues.begin(), datum)));
+    DatumBox->setCurrentIndex(static_cast<int>(DatumIndex(settings_)));
     HeightsBox->setCurrentIndex(settings_.choices.normalHeights ? 1 : 0);
     gpxInput_ = IsGpxName(input_);
     ListDecimalComma = QLocale::system().decimalPoint() == QLatin1Char(',');

@@ -1,5 +1,6 @@
 #include "GridMethod.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "geodesy/RuntimeError.hpp"
@@ -22,6 +23,21 @@ bool GridInForce(const Settings::InForce& settings) {
 Core::Datum DatumInForce(const Settings::InForce& settings) {
     // The settings file accepts only the datums offered.
     return Core::DatumNamed(settings.choices.datum).value_or(Core::Datum::Dhdn);
+}
+
+std::size_t DatumIndex(const Settings::InForce& settings) {
+    const auto& datums = Settings::DatumValues;
+    const auto at = std::find(datums.begin(), datums.end(), settings.choices.datum);
+    return at == datums.end() ? 0 : static_cast<std::size_t>(at - datums.begin());
+}
+
+std::vector<Core::OfferedGrid> GridChoices(const Settings::InForce& settings) {
+    std::vector<Core::OfferedGrid> grids = Core::OfferedGrids(settings.gridFolder);
+    const std::string& inForce = settings.gridName;
+    const bool offered = std::any_of(grids.begin(), grids.end(),
+                                     [&](const Core::OfferedGrid& g) { return g.name == inForce; });
+    if (!inForce.empty() && !offered) grids.push_back({inForce, inForce});
+    return grids;
 }
 
 bool HeightPassesUnchanged(const Settings::InForce& settings) {
@@ -57,22 +73,8 @@ Core::Conversion ConversionInForce(const Settings::InForce& settings, Core::Syst
     Core::Method& method = conversion.method;
     method.parameters = settings.parameters;
     method.official = settings.choices.official;
-    if (settings.choices.official || settings.choices.normalHeights) {
-        const std::vector<Core::FoundGrid> found = Core::GridsOnThisMachine(settings.gridFolder);
-        if (settings.choices.official) method.grids = found;
-        if (settings.choices.normalHeights) {
-            const Core::TransformationRow& quasigeoid = Core::Quasigeoid();
-            const Core::FoundGrid* file = Core::GridOf(found, quasigeoid);
-            if (file == nullptr) {
-                throw Geodesy::RuntimeError(
-                    static_cast<std::int32_t>(Geodesy::ErrorNumber::GridFileMissing),
-                    "Das Höhengitter " + std::string(quasigeoid.name) + " (" +
-                        std::string(quasigeoid.files[0]) + ") wurde nicht gefunden.");
-            }
-            conversion.heights = Core::Heights::Dhhn2016;
-            conversion.quasigeoidPath = file->path;
-        }
-    }
+    Core::TakeGridsOfThisMachine(conversion, settings.choices.official,
+                                 settings.choices.normalHeights, settings.gridFolder);
     if (GridInForce(settings))
         method.gridPath = Core::LocateGridFile(settings.gridName, settings.gridFolder);
     return conversion;

@@ -6,6 +6,8 @@
 // titles and captions say what is in force.
 
 #include <QString>
+#include <cstddef>
+#include <vector>
 
 #include "core/Conversion.hpp"
 #include "settings/Settings.hpp"
@@ -17,6 +19,14 @@ namespace Forms {
 
 /// The datum of the Gauss-Krüger side.
 [[nodiscard]] Core::Datum DatumInForce(const Settings::InForce& settings);
+
+/// The place of the datum of `settings` among Settings::DatumValues, as the windows' datum
+/// choices list them.
+[[nodiscard]] std::size_t DatumIndex(const Settings::InForce& settings);
+
+/// The grids the windows offer as the method (see Core::OfferedGrids), and after them the grid
+/// of `settings` by its name when it is none of those (set in GPS.ini by hand).
+[[nodiscard]] std::vector<Core::OfferedGrid> GridChoices(const Settings::InForce& settings);
 
 /// Whether the method passes heights unchanged: a grid, the official method, or the Helmert
 /// transformation of a datum other than DHDN (while the heights are not normal heights).
