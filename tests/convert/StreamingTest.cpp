@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "DefaultParameters.hpp"
+#include "FilesRun.hpp"
 #include "TempFolder.hpp"
 
 #include "convert/LineFormat.hpp"
@@ -34,32 +35,13 @@ class Streaming : public testing::Test {
         return path;
     }
 
-    struct Run {
-        StreamSummary summary;
-        std::string output;
-        std::string messages;
-    };
+    using Run = Testing::FilesRun;
 
     Run Convert(const std::vector<std::string>& inputs, unsigned threads) {
-        const fs::path out = folder_.Path() / "out";
-        const fs::path err = folder_.Path() / "err";
-        fs::remove(out);
-        fs::remove(err);
-        int outFd = -1;
-        int errFd = -1;
-        EXPECT_EQ(Platform::CreateNewFile(out.string(), 0600, outFd), 0);
-        EXPECT_EQ(Platform::CreateNewFile(err.string(), 0600, errFd), 0);
         StreamOptions options;
         options.threads = threads;
-        options.messageFd = errFd;
         options.format = conversion_.output.format;
-        Run run;
-        run.summary = ConvertFiles(inputs, outFd, conversion_, options);
-        Platform::CloseFile(outFd);
-        Platform::CloseFile(errFd);
-        run.output = Testing::ReadBytes(out);
-        run.messages = Testing::ReadBytes(err);
-        return run;
+        return Testing::RunConvertFiles(folder_, inputs, conversion_, options);
     }
 
     // The output line by line, as the conversion of single lines gives it.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "DefaultParameters.hpp"
+#include "FilesRun.hpp"
 #include "TempFolder.hpp"
 
 #include "convert/Streaming.hpp"
@@ -131,34 +132,15 @@ TEST(Workbook, DateCellsBecomeTheirIsoText) {
 
 class WorkbookRun : public testing::Test {
   protected:
-    struct Run {
-        StreamSummary summary;
-        std::string output;
-        std::string messages;
-    };
+    using Run = Testing::FilesRun;
 
     Run Convert(const std::vector<std::string>& inputs, const Conversion& conversion,
                 std::optional<Format> format, const std::string& sheet = {}) {
-        const fs::path out = folder_.Path() / "out";
-        const fs::path err = folder_.Path() / "err";
-        fs::remove(out);
-        fs::remove(err);
-        int outFd = -1;
-        int errFd = -1;
-        EXPECT_EQ(Platform::CreateNewFile(out.string(), 0600, outFd), 0);
-        EXPECT_EQ(Platform::CreateNewFile(err.string(), 0600, errFd), 0);
         StreamOptions options;
         options.threads = 2;
-        options.messageFd = errFd;
         options.format = format;
         options.sheet = sheet;
-        Run run;
-        run.summary = ConvertFiles(inputs, outFd, conversion, options);
-        Platform::CloseFile(outFd);
-        Platform::CloseFile(errFd);
-        run.output = Testing::ReadBytes(out);
-        run.messages = Testing::ReadBytes(err);
-        return run;
+        return Testing::RunConvertFiles(folder_, inputs, conversion, options);
     }
 
     std::string Write(const std::string& name, const std::string& bytes) {

@@ -41,28 +41,10 @@ const std::string kGpxList =
     "P1 Mühle;54,0721596162;9,9778817089;65,773;3564087,917;5993949,047;28,583\n"
     ";54,0721596162;9,9778817089;65,773;3564087,917;5993949,047;28,583;2024-05-01T10:00:00Z\n";
 
-// Runs the event loop until the dialog's run has ended (at most 30 s).
-bool WaitForTheEnd(FileConversion& dialog) {
-    bool finished = false;
-    QObject::connect(&dialog, &FileConversion::Finished, [&] { finished = true; });
-    QElapsedTimer clock;
-    clock.start();
-    while (!finished && clock.elapsed() < 30000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    return finished;
-}
-
 // Closes the summary of the last run, so that the next modal box is the dialog's question.
 void CloseSummary(FileConversion& dialog) {
     for (auto* box : dialog.findChildren<QMessageBox*>()) box->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// Shows the dialog, starts its run as "Umrechnen" does and waits for its end.
-bool ConvertToTheEnd(FileConversion& dialog) {
-    dialog.show();
-    dialog.ConvertButton->click();
-    return WaitForTheEnd(dialog);
 }
 
 // Starts a run over an existing output, answers the question with "Ja" and waits for the end.

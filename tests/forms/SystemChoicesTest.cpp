@@ -6,13 +6,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
 
 #include <filesystem>
+#include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,20 +98,6 @@ TEST_F(SystemChoicesTest, TheDatumMenuConvertsTheEastAndIsKept) {
     korvan.MenuDatum[0]->trigger();
     EXPECT_EQ(korvan.windowTitle(), QStringLiteral("Korvan"));
     EXPECT_EQ(SettingsValue("datum"), "DHDN");
-}
-
-// A DHDN grid does not serve 42/83: an error for the point, never a DHDN result.
-TEST_F(SystemChoicesTest, AGridOfAnotherDatumIsAnErrorNotAResult) {
-    WriteSettings("grid=BETA2007.gsb\ndatum=42/83\n");
-    Forms::UtmWindow utm(settings_);
-    Type(utm, {"4590000", "5800000", "100"});
-    MessageRecorder messages;
-    utm.Cmd_Click(4);
-    ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_TRUE(
-        messages.Messages()[0].text.contains(QStringLiteral("gilt für DHDN, nicht für 42/83")))
-        << messages.Messages()[0].text.toStdString();
-    EXPECT_TRUE(Results(utm)[0].isEmpty());
 }
 
 // "amtlich" from the parameter dialog: stored, named in the title with the grid the point took
@@ -201,17 +188,6 @@ TEST_F(SystemChoicesTest, NormalHeightsGoThroughTheQuasigeoidAndTheCaptionsSaySo
     EXPECT_EQ(SettingsValue("heights"), "ellipsoidisch");
 }
 
-// Outside the quasigeoid (57° N) the point fails; no result with an unchanged height.
-TEST_F(SystemChoicesTest, APointOutsideTheQuasigeoidIsAnError) {
-    WriteSettings("heights=DHHN2016\n");
-    Forms::GPS2GK gps2gk(settings_);
-    Type(gps2gk, {"57", "10", "100"});
-    MessageRecorder messages;
-    gps2gk.Cmd_Click(4);
-    ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_TRUE(Results(gps2gk)[2].isEmpty());
-}
-
 // A grid of the user's own in "Gitter" is offered by its file name and area (PROJ: 47.0–55.3° N,
 // 5.5–15.6667° E for this copy of BeTA2007), kept in GPS.ini by that name and found there again;
 // through it the start point gives BeTA2007's result (cct 54.072144448688, 9.977961698811).
@@ -274,21 +250,60 @@ TEST_F(SystemChoicesTest, TheFileDialogTakesTheDatumMethodAndHeights) {
     EXPECT_EQ(dialog.MethodBox->currentIndex(), 0);
     EXPECT_EQ(dialog.HeightsBox->currentIndex(), 0);
     dialog.KeepInputBox->setChecked(false);
-    bool finished = false;
-    QObject::connect(&dialog, &Forms::FileConversion::Finished, [&] { finished = true; });
-    dialog.show();
-    dialog.ConvertButton->click();
-    QElapsedTimer clock;
-    clock.start();
-    while (!finished && clock.elapsed() < 30000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    ASSERT_TRUE(finished);
+    ASSERT_TRUE(ConvertToTheEnd(dialog));
     std::istringstream fields(Testing::ReadBytes(folder.File("osten-utm.txt")));
     std::vector<std::string> words;
     for (std::string word; fields >> word;) words.push_back(word);
     EXPECT_EQ(words, (std::vector<std::string>{"P1", "385366.456", "5798046.298", "100.000"}));
     EXPECT_EQ(settings_.choices.datum, "42/83") << "the dialog's choices are its own";
 }
+
+// Points the choices cannot take are errors in the error box, never a result: a DHDN grid does
+// not serve 42/83, and 57° N lies outside the quasigeoid (no result with the height unchanged).
+struct RefusedCase {
+    std::string name;
+    const char* settings;
+    bool utmWindow;  // else GPS2GK
+    std::array<QString, 3> point;
+    const char* reason;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RefusedPoint : public SystemChoicesTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedPoint, IsAnErrorNotAResult) {
+    const RefusedCase& c = GetParam();
+    WriteSettings(c.settings);
+    std::unique_ptr<Forms::ConversionWindow> window;
+    if (c.utmWindow) {
+        window = std::make_unique<Forms::UtmWindow>(settings_);
+    } else {
+        window = std::make_unique<Forms::GPS2GK>(settings_);
+    }
+    Type(*window, c.point);
+    MessageRecorder messages;
+    window->Cmd_Click(4);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_TRUE(messages.Messages()[0].text.contains(QString::fromUtf8(c.reason)))
+        << messages.Messages()[0].text.toStdString();
+    EXPECT_EQ(Results(*window), (std::array<QString, 3>{}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, RefusedPoint,
+                         ::testing::Values(RefusedCase{"GridOfAnotherDatum",
+                                                       "grid=BETA2007.gsb\ndatum=42/83\n",
+                                                       true,
+                                                       {"4590000", "5800000", "100"},
+                                                       "gilt für DHDN, nicht für 42/83"},
+                                           RefusedCase{"OutsideTheQuasigeoid",
+                                                       "heights=DHHN2016\n",
+                                                       false,
+                                                       {"57", "10", "100"},
+                                                       "außerhalb des Gitters"}),
+                         [](const auto& info) { return info.param.name; });
 
 #endif
 

@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <charconv>
 #include <clocale>
@@ -14,6 +16,7 @@
 #include <utility>
 
 #include "GermanLocale.hpp"
+#include "forms/FileConversion.hpp"
 #include "forms/GPS2GK.hpp"
 #include "forms/Korvan.hpp"
 #include "settings/Settings.hpp"
@@ -136,6 +139,22 @@ testing::AssertionResult ResultsAreNear(const Forms::ConversionWindow& window,
         }
     }
     return testing::AssertionSuccess();
+}
+
+bool WaitForTheEnd(Forms::FileConversion& dialog) {
+    bool finished = false;
+    QObject::connect(&dialog, &Forms::FileConversion::Finished, [&] { finished = true; });
+    QElapsedTimer clock;
+    clock.start();
+    while (!finished && clock.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return finished;
+}
+
+bool ConvertToTheEnd(Forms::FileConversion& dialog) {
+    dialog.show();
+    dialog.ConvertButton->click();
+    return WaitForTheEnd(dialog);
 }
 
 }  // namespace FormsTesting

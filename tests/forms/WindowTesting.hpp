@@ -25,6 +25,10 @@
 
 class QAction;
 
+namespace Forms {
+class FileConversion;
+}
+
 /// QString in GoogleTest's messages: as text, not as bytes.
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
@@ -133,6 +137,12 @@ inline void PrintTo(WindowKind kind, std::ostream* os) {
 /// The result labels' texts after computing the start values with the default parameters, as
 /// documented for the windows.
 [[nodiscard]] const std::array<QString, 3>& StartResults(WindowKind kind);
+
+/// Runs the event loop until the file dialog's run has ended (at most 30 s); whether it did.
+bool WaitForTheEnd(Forms::FileConversion& dialog);
+
+/// Shows the file dialog, starts its run as "Umrechnen" does and waits for its end.
+bool ConvertToTheEnd(Forms::FileConversion& dialog);
 
 /// The end of a copied row: CR LF on Windows, LF elsewhere.
 #ifdef _WIN32
