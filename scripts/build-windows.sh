@@ -298,6 +298,50 @@ build_minizip() {
     rm -rf "$build"
 }
 
+# The archive of cross-built libraries beside the project (../shared/windows-deps): the six
+# folders a build from nothing leaves in the cache, each named with its key. A folder whose
+# name is the key this machine computes is exactly what the build here would make, so it is
+# unpacked into the cache instead; any other is ignored and that library is built from source.
+deps_folder="${KORVAN_WINDOWS_DEPS:-$root/../shared/windows-deps}"
+deps_archive="$deps_folder/korvan-windows-deps.tar.xz"
+
+seed_cache() {
+    if [ ! -f "$deps_archive" ]; then
+        log "No archive of cross-built libraries at $deps_archive: each is built from source"
+        return 0
+    fi
+    if ! (cd "$deps_folder" && sha256sum --quiet --check SHA256SUMS) >/dev/null 2>&1; then
+        log "$deps_archive does not match its SHA256SUMS: ignored, each library is built from source"
+        return 0
+    fi
+    # The keys hash the versions of Debian's source packages.
+    enable_deb_src zlib
+    in_archive="$(tar -tJf "$deps_archive" | sed -n 's|^\([^/]*\)/\.complete$|\1|p')"
+    wanted=""
+    for library in zlib tiff proj expat minizip qt; do
+        folder="$(basename "$("${library}_prefix")")"
+        if [ -f "$korvan_cache/$folder/.complete" ]; then
+            log "$library: $folder is in the cache already"
+        elif printf '%s\n' "$in_archive" | grep -qxF "$folder"; then
+            wanted="$wanted $folder"
+        else
+            log "$library: $folder is not in the archive (another key): built from source"
+        fi
+    done
+    [ -n "$wanted" ] || return 0
+    unpack="$korvan_cache/.seed"
+    rm -rf "$unpack"
+    mkdir -p "$unpack"
+    # shellcheck disable=SC2086
+    tar -xJf "$deps_archive" --no-same-owner -C "$unpack" $wanted
+    for folder in $wanted; do
+        rm -rf "${korvan_cache:?}/$folder"
+        mv "$unpack/$folder" "$korvan_cache/$folder"
+        log "${folder%%-*}: $folder taken from the archive"
+    done
+    rm -rf "$unpack"
+}
+
 build_dir="$root/build/windows"
 wine_prefix="$korvan_cache/wine-prefix"
 dist="$root/dist"
@@ -517,6 +561,8 @@ make_setup() {
 }
 
 install_packages
+mkdir -p "$korvan_cache"
+seed_cache
 if [ "$gui" = 1 ]; then
     stages="${*:-proj qt build test zip setup}"
 else
