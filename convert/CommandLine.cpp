@@ -101,7 +101,7 @@ struct Option {
 };
 
 // clang-format off
-const std::array<Option, 22> kOptions{{
+const std::array<Option, 23> kOptions{{
     {"-h", "--help", false, [](Parse& p, std::string_view) { p.cl.help = true; return true; }},
     {"", "--version", false, [](Parse& p, std::string_view) { p.cl.version = true; return true; }},
     {"", "--show-params", false,
@@ -219,6 +219,23 @@ const std::array<Option, 22> kOptions{{
              return true;
          }
          return p.Fail("--heights " + Quoted(v) + ": dhhn2016 oder ellipsoidal");
+     }},
+    {"", "--state", true, [](Parse& p, std::string_view v) {
+         if (v == "none" || v == "keins") {
+             p.cl.state = Core::State::None;
+             return true;
+         }
+         const std::optional<Core::State> state = v.empty() ? std::nullopt : Core::StateNamed(v);
+         if (!state) {
+             std::string codes;
+             for (const Core::StateRow& row : Core::States()) {
+                 if (!codes.empty()) codes += ' ';
+                 codes += row.code;
+             }
+             return p.Fail("--state " + Quoted(v) + ": eines von " + codes + " oder none");
+         }
+         p.cl.state = state;
+         return true;
      }},
     {"", "--zone", true, [](Parse& p, std::string_view v) {
          p.zoneGiven = true;
@@ -514,15 +531,21 @@ std::string HelpText() {
            "                       Höhe bleibt unverändert.\n"
            "  --show-params        die geltenden Parameter und ihre Herkunft zeigen\n"
            "                       (mit Befehl auf der Fehlerausgabe)\n"
-           "  --method METHODE     official: je Punkt die genaueste amtliche Transformation,\n"
-           "                       deren Gitter vorhanden ist und den Punkt enthält (sonst\n"
-           "                       BeTA2007 bzw. die Helmert-Transformation des Datums);\n"
+           "  --method METHODE     official: die amtliche Transformation des Bundeslands\n"
+           "                       (--state) für sein Bezugssystem; ohne Bundesland die\n"
+           "                       bundesweite: BeTA2007 (DHDN), EPSG 1775 (42/83),\n"
+           "                       EPSG 15868 (RD/83), NTv2gridTH (PD/83);\n"
            "                       helmert: die sieben Parameter (DHDN) bzw. die EPSG-\n"
            "                       Helmert-Transformation; beta2007; oder eine Gitterdatei\n"
            "  --heights dhhn2016   Höhen auf der Seite von Gauß-Krüger und UTM sind\n"
            "                       Normalhöhen (DHHN2016), in Breite und Länge\n"
            "                       ellipsoidische (ETRS89): umgerechnet über das\n"
            "                       Quasigeoid GCG2016 (BKG); ohne die Option wie bisher\n"
+           "  --state LAND         das Bundesland der Punkte: BW BY BE BB HB HH HE MV NI\n"
+           "                       NW RP SL SN ST SH TH, oder none; es wählt die amtliche\n"
+           "                       Transformation (HE: HeTA2010, SL: SeTa2016, BW: BWTA2017\n"
+           "                       wenn vorhanden, SN: NTv2_SN wenn vorhanden), und Punkte\n"
+           "                       weit außerhalb werden gemeldet\n"
            "  --zone N|auto        Zone für wgs2gk: 3 (Vorgabe, wie im Fenster), eine andere\n"
            "                       3°-Zone N, oder auto: die nächstgelegene je Punkt\n"
            "                       (gilt auch für utm2gk)\n"
@@ -541,7 +564,9 @@ std::string HelpText() {
            "\n"
            "Ohne --preset, --params und --grid gilt die Methode aus GPS.ini neben dem\n"
            "Programm, wie in den Fenstern (die sieben Parameter oder das Gitter); fehlt sie,\n"
-           "die Vorgabewerte.\n"
+           "die Vorgabewerte. Ebenso gelten Bezugssystem (gk2wgs, gk2utm, wgs2gk, utm2gk\n"
+           "rechnen im Gauß-Krüger des dort gewählten Datums), Bundesland und Höhen aus\n"
+           "GPS.ini, soweit --from/--to, --state und --heights sie nicht angeben.\n"
            "\n"
            "UTM ist ETRS89/UTM (EPSG 25832, 25833). Mit den sieben Parametern wird WGS84\n"
            "dabei ETRS89 gleichgesetzt: beide unterscheiden sich um weniger als einen Meter,\n"

@@ -38,7 +38,8 @@ struct CommandLine {
     const Core::SystemRow* toSystem = nullptr;
     bool official = false;            ///< --method official
     bool helmertOnly = false;         ///< --method helmert: GPS.ini's grid key is passed over
-    bool normalHeights = false;       ///< --heights dhhn2016
+    std::optional<bool> normalHeights;  ///< --heights dhhn2016 (true) or ellipsoidal
+    std::optional<Core::State> state;   ///< --state CODE, or none
     std::optional<int> zone = 3;      ///< std::nullopt for --zone auto
     std::optional<int> utmZone;       ///< --utm-zone; std::nullopt for auto
     bool utmZonePrefix = false;       ///< --utm-prefix

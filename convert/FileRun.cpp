@@ -42,21 +42,25 @@ FileRun::FileRun(FileRunOptions options)
 
 std::optional<std::string> FileRun::ChooseMethod() {
     Core::Conversion& point = options_.conversion.point;
-    Core::Method& method = point.method;
-    method.parameters = options_.method.parameters;
-    method.gridPath.clear();
-    method.official = options_.method.official;
-    method.grids.clear();
+    notices_.clear();
     try {
-        Core::TakeGridsOfThisMachine(point, options_.method.official, options_.method.normalHeights,
-                                     options_.method.gridFolder);
-    } catch (const Geodesy::RuntimeError& error) {
-        return error.Description();
-    }
-    if (options_.method.grid.empty() || method.official) return std::nullopt;
-    try {
-        method.gridPath = Core::LocateGridFile(options_.method.grid, options_.method.gridFolder);
-        const Grid::Transformer check(method.gridPath);
+        ApplyChoices(options_.choices, point, options_.systemsNamed);
+        notices_ = ChoiceNotices(point);
+        // Every grid the run will read is opened once now: a damaged one ends the run here.
+        std::vector<std::string> grids;
+        if (point.method.UsesGrid()) grids.push_back(point.method.gridPath);
+        if (point.method.official) {
+            for (const Core::Datum datum : GaussKruegerDatums(point)) {
+                const Core::OfficialChoice official =
+                    Core::OfficialTransformation(point.state, datum, point.method.grids);
+                if (official.grid != nullptr) grids.push_back(official.grid->path);
+            }
+        }
+        if (point.heights == Core::Heights::Dhhn2016) grids.push_back(point.quasigeoidPath);
+        for (const std::string& grid : grids) {
+            const bool quasigeoid = grid == point.quasigeoidPath;
+            const Grid::Transformer check(grid, Grid::Frame{"bessel", false, quasigeoid});
+        }
     } catch (const Geodesy::RuntimeError& error) {
         return DescribeError(error);
     }
@@ -194,6 +198,7 @@ FileRunResult FileRun::Finish(const StreamSummary& summary) {
         for (const std::string& failure : failures_) text += "\n" + failure;
     }
     if (!taken.empty()) text += "\n" + taken;
+    for (const std::string& notice : notices_) text += "\n" + notice;
     for (const std::string& warning : warnings_) text += "\nWarnung: " + warning;
     result.messages.push_back(std::move(text));
     return result;

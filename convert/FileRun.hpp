@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Choices.hpp"
 #include "ChunkReader.hpp"
 #include "Streaming.hpp"
 #include "geodesy/ShiftParameters.hpp"
@@ -24,23 +25,15 @@ namespace Convert {
 /// error (failed lines as they come); the dialog shows one summary.
 enum class FrontEnd { CommandLine, Dialog };
 
-/// Where the method comes from: the seven parameters, or a grid by its name or path.
-struct MethodSource {
-    Geodesy::ShiftParameterSet parameters;
-    std::string grid;        ///< empty: the seven parameters
-    std::string gridFolder;  ///< where a relative grid path is taken from; empty: working folder
-    /// "amtlich": the official transformation per point, from the grids found (grid unused).
-    bool official = false;
-    /// Normal heights (DHHN2016) on the projected side, through the quasigeoid found.
-    bool normalHeights = false;
-};
-
 struct FileRunOptions {
     FrontEnd frontEnd = FrontEnd::CommandLine;
     std::vector<std::string> inputs;  ///< "-" is standard input; none means standard input
     std::string output;               ///< empty: standard output
-    MethodSource method;
-    /// Systems, zones, input columns and columns chosen; its method comes from `method`.
+    /// The method, the datum, the state and the heights (see ApplyChoices).
+    Choices choices;
+    /// The systems were named (--from, --to): they carry their datums, which `choices` leave.
+    bool systemsNamed = false;
+    /// Systems, zones, input columns and columns chosen; the rest comes from `choices`.
     Conversion conversion;
     unsigned threads = 0;  ///< 0: one per processor, one through PROJ's grids
     /// Output format and dialect, the program's name and its progress bar; the messages of the
@@ -77,11 +70,16 @@ class FileRun {
     FileRun(const FileRun&) = delete;
     FileRun& operator=(const FileRun&) = delete;
 
-    /// The method: the seven parameters, or the grid located and opened once, so that a
-    /// missing or broken grid stops the run before any output. Returns why it cannot be used.
+    /// The choices applied (see ApplyChoices): the seven parameters, or the grid located and
+    /// opened once, the official transformation's grids too, so that a missing or damaged grid
+    /// stops the run before any output. Returns why it cannot be used.
     [[nodiscard]] std::optional<std::string> ChooseMethod();
+    /// What ChooseMethod found worth a word before the points (see ChoiceNotices).
+    [[nodiscard]] const std::vector<std::string>& Notices() const { return notices_; }
     /// The method chosen (see ChooseMethod).
     [[nodiscard]] const Core::Method& Method() const { return options_.conversion.point.method; }
+    /// The conversion of a point, with its choices applied (see ChooseMethod).
+    [[nodiscard]] const Core::Conversion& Point() const { return options_.conversion.point; }
 
     /// Every input must be readable, and none may be the output, before anything is written.
     /// Returns why not.
@@ -108,6 +106,7 @@ class FileRun {
     // The dialog's summary lists the first failed lines and every warning.
     std::vector<std::string> failures_;
     std::vector<std::string> warnings_;
+    std::vector<std::string> notices_;
 };
 
 /// The start of a file as a conversion reads it, for a preview: its records split into fields

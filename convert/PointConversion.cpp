@@ -271,6 +271,7 @@ LineResult ConvertFields(const std::vector<std::string_view>& fields, const Colu
     notes[static_cast<std::size_t>(Note::AssumedUtmZone)] = AssumesUtmZone(conversion, in);
     notes[static_cast<std::size_t>(Note::NumbersAfterValues)] =
         NumbersAfterValues(fields, columns, dialect);
+    notes[static_cast<std::size_t>(Note::FarOutsideState)] = route.farOutsideState;
     return result;
 }
 
@@ -509,7 +510,7 @@ void NotedLines::Add(const NotedLines& later) {
     count += later.count;
 }
 
-std::string NoteText(Note note, const NotedLines& lines) {
+std::string NoteText(Note note, const NotedLines& lines, Core::State state) {
     const bool one = lines.count == 1;
     std::string text = std::to_string(lines.count);
     switch (note) {
@@ -528,6 +529,14 @@ std::string NoteText(Note note, const NotedLines& lines) {
                 " nach den drei Werten weitere Zahlen (Dezimalkommas in einer Liste mit "
                 "Kommas? Grad, Minuten und Sekunden in eigenen Spalten?)";
             break;
+        case Note::FarOutsideState: {
+            const Core::StateRow* row = Core::RowOf(state);
+            text += one ? " Punkt liegt" : " Punkte liegen";
+            text += " weit außerhalb von " +
+                    std::string(row != nullptr ? row->name : std::string_view("?")) +
+                    ", dem gewählten Bundesland";
+            break;
+        }
     }
     text += one ? ", Zeile " : ", Zeilen ";
     for (std::size_t i = 0; i < lines.first.size(); ++i) {

@@ -73,8 +73,9 @@ enum class Note {
     OutsideDhdn,         ///< the Gauss-Krüger side, input or result, lies outside the DHDN area
     AssumedUtmZone,      ///< a UTM easting without its zone, read in the zone assumed for it
     NumbersAfterValues,  ///< numbers follow the three values where no header names them
+    FarOutsideState,     ///< the point lies far outside the state chosen
 };
-inline constexpr std::size_t kNotes = 3;
+inline constexpr std::size_t kNotes = 4;
 
 /// How many line numbers a warning about noted lines names.
 inline constexpr std::size_t kNotedLinesShown = 5;
@@ -97,7 +98,8 @@ using TransformationCounts = std::array<std::uint64_t, Core::kMostTransformation
 [[nodiscard]] std::string TransformationsText(const TransformationCounts& counts);
 
 /// The warning about the noted lines `lines` of kind `note` (German, without the file's name).
-[[nodiscard]] std::string NoteText(Note note, const NotedLines& lines);
+[[nodiscard]] std::string NoteText(Note note, const NotedLines& lines,
+                                   Core::State state = Core::State::None);
 
 /// The lines of one piece of a file and, once converted, their output.
 struct Chunk {

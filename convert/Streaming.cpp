@@ -36,6 +36,8 @@ class Emitter {
 
     // Where a workbook's rows go instead of the output's descriptor.
     XlsxWriter* workbook = nullptr;
+    // The state chosen, which the notes of points far outside it name.
+    Core::State state = Core::State::None;
 
     void Emit(const InputChunk& job) {
         if (job.file != file_) WarnOfNotedLines();
@@ -79,7 +81,7 @@ class Emitter {
     // of the file (a missing digit, easting and northing swapped, a zone not written).
     void WarnOfNotedLines() {
         for (std::size_t k = 0; k < kNotes; ++k) {
-            if (noted_[k].count > 0) Warn(NoteText(static_cast<Note>(k), noted_[k]));
+            if (noted_[k].count > 0) Warn(NoteText(static_cast<Note>(k), noted_[k], state));
             noted_[k] = {};
         }
     }
@@ -113,6 +115,7 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
     StreamSummary summary;
     Messages messages(options, options.progress ? TotalSize(files) : 0);
     Emitter emitter(files, outputFd, messages, summary, options);
+    emitter.state = asked.point.state;
     ChunkReader reader(files, options.separator, asked.point.from, options.sheet);
     std::optional<XlsxWriter> workbook;
     Conversion conversion = asked;

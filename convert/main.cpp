@@ -44,63 +44,115 @@ extern "C" void OnInterrupt(int signal) {
     std::raise(signal);
 }
 
-// The method in force and the text that says where it came from. Without --preset, --params
-// and --grid it is that of the settings in force (GPS.ini), as in the windows, with the folder
-// a relative grid stored there is taken from.
-Convert::MethodSource ChooseMethodSource(const Convert::CommandLine& cl, std::string& origin) {
-    switch (cl.source) {
-        case Convert::ParameterSource::Preset:
-            origin = "Vorgabe \u201E" + cl.presetName + "\u201C";
-            return {cl.parameters, {}, {}};
-        case Convert::ParameterSource::List:
-            origin = "--params";
-            return {cl.parameters, {}, {}};
-        case Convert::ParameterSource::Grid:
-            origin = "--grid";
-            return {{}, cl.grid, {}};
-        case Convert::ParameterSource::SettingsFile:
-            break;
-    }
+// Where each choice in force came from: GPS.ini (its place), an option, or the defaults.
+struct Origins {
+    std::string method, datum, state, heights;
+};
+
+// The text that says which settings file the values came from.
+std::string SettingsOrigin(const Settings::LoadedSettings& loaded) {
+    const Settings::SettingsPlace& place = loaded.place;
+    if (loaded.unreadableFile) return "Vorgabewerte (" + place.readFrom + " nicht lesbar)";
+    // An installed program whose user has saved nothing yet.
+    if (place.readFrom != place.file) return place.readFrom + " (bis " + place.file + " angelegt ist)";
+    if (Platform::Exists(place.file)) return place.file;
+    return "Vorgabewerte (keine " + place.file + ")";
+}
+
+// The choices in force: those of GPS.ini, as in the windows, with the command line's options
+// over them, and where each came from.
+Convert::Choices ChooseChoices(const Convert::CommandLine& cl, Origins& origins) {
     const Settings::LoadedSettings loaded = Settings::LoadSettings();
     if (loaded.unreadableFile) Complain("Warnung: " + *loaded.unreadableFile);
     if (!loaded.unreadable.empty()) {
         Complain("Warnung: " +
                  Settings::UnreadableValuesText(loaded.place.readFrom, loaded.unreadable));
     }
-    const Settings::SettingsPlace& place = loaded.place;
-    if (loaded.unreadableFile) {
-        origin = "Vorgabewerte (" + place.readFrom + " nicht lesbar)";
-    } else if (place.readFrom != place.file) {
-        // An installed program whose user has saved nothing yet.
-        origin = place.readFrom + " (bis " + place.file + " angelegt ist)";
-    } else if (Platform::Exists(place.file)) {
-        origin = place.file;
-    } else {
-        origin = "Vorgabewerte (keine " + place.file + ")";
+    const std::string file = SettingsOrigin(loaded);
+    origins = {file, file, file, file};
+    Convert::Choices choices = Convert::ChoicesInForce(loaded.settings);
+    const auto method = [&](std::string origin) {
+        choices.grid.clear();
+        choices.official = false;
+        origins.method = std::move(origin);
+    };
+    switch (cl.source) {
+        case Convert::ParameterSource::Preset:
+            method("Vorgabe \u201E" + cl.presetName + "\u201C");
+            choices.parameters = cl.parameters;
+            break;
+        case Convert::ParameterSource::List:
+            method("--params");
+            choices.parameters = cl.parameters;
+            break;
+        case Convert::ParameterSource::Grid:
+            method("--grid");
+            choices.grid = cl.grid;
+            choices.gridFolder.clear();
+            break;
+        case Convert::ParameterSource::SettingsFile:
+            break;
     }
-    const Settings::InForce& settings = loaded.settings;
-    // The official method chosen in the windows is the method in force here too.
-    return {settings.parameters, settings.gridName, settings.gridFolder, settings.choices.official};
+    if (cl.helmertOnly) method("--method helmert");
+    if (cl.official) {
+        choices.official = true;
+        origins.method = "--method official";
+    }
+    if (cl.state) {
+        choices.state = *cl.state;
+        origins.state = "--state";
+    }
+    if (cl.normalHeights) {
+        choices.normalHeights = *cl.normalHeights;
+        origins.heights = "--heights";
+    }
+    if (cl.fromSystem != nullptr) origins.datum = "--from/--to";
+    return choices;
 }
 
-// The method's source with the choices of --method and --heights.
-Convert::MethodSource WithMethodChoices(const Convert::CommandLine& cl,
-                                        Convert::MethodSource source) {
-    if (cl.helmertOnly) {
-        source.grid.clear();
-        source.official = false;
+// The datum, state, method and heights in force, one line each, with their origins.
+std::string ChoicesText(const Core::Conversion& point, const Origins& origins,
+                        const std::string& indent) {
+    std::string datums;
+    for (const Core::Datum datum : Convert::GaussKruegerDatums(point)) {
+        if (!datums.empty()) datums += " / ";
+        datums += Core::RowOf(datum).name;
     }
-    if (cl.official) source.official = true;
-    source.normalHeights = cl.normalHeights;
-    return source;
+    if (datums.empty()) datums = "ETRS89 (kein Gauß-Krüger)";
+    const Core::StateRow* state = Core::RowOf(point.state);
+    const Core::Method& method = point.method;
+    std::string how = "sieben Parameter (DHDN), Helmert (sonst)";
+    if (method.official) {
+        how = "amtlich";
+    } else if (method.UsesGrid()) {
+        how = "Gitter " + Grid::GridTitle(method.gridPath);
+    }
+    const bool normal = point.heights == Core::Heights::Dhhn2016;
+    return indent + "Bezugssystem (GK): " + datums + " (" + origins.datum + ")\n" + indent +
+           "Bundesland:        " +
+           (state != nullptr ? std::string(state->name) + " (" + std::string(state->code) + ")"
+                             : std::string("nicht angegeben")) +
+           " (" + origins.state + ")\n" + indent + "Verfahren:         " + how + " (" +
+           origins.method + ")\n" + indent + "Höhen:             " +
+           (normal ? std::string("Normalhöhen DHHN2016 über GCG2016")
+                   : std::string("wie das Verfahren sie gibt")) +
+           " (" + origins.heights + ")\n";
+}
+
+// Whether anything but the defaults of a program without GPS.ini is in force.
+bool BeyondDefaults(const Core::Conversion& point) {
+    const std::vector<Core::Datum> datums = Convert::GaussKruegerDatums(point);
+    const bool otherDatum = std::any_of(datums.begin(), datums.end(),
+                                        [](Core::Datum d) { return d != Core::Datum::Dhdn; });
+    return otherDatum || point.state != Core::State::None || point.method.official ||
+           point.method.UsesGrid() || point.heights != Core::Heights::AsGiven;
 }
 
 std::string MethodText(const Core::Method& method, const std::string& grid,
                        const std::string& origin) {
     if (method.official) {
-        std::string text =
-            "Amtliche Transformation je Punkt: das genaueste vorhandene Gitter,\n"
-            "das den Punkt enthält, sonst die Helmert-Transformation des Datums\n";
+        std::string text = "Amtliche Transformation: die des Bundeslands, ohne Bundesland die "
+                           "bundesweite\n";
         for (const Core::FoundGrid& found : method.grids) {
             if (found.row != nullptr)
                 text += "Gitter:     " + std::string(found.row->name) + " " + found.path + "\n";
@@ -142,11 +194,12 @@ Step ReadCommandLine(const std::vector<std::string>& args, Convert::CommandLine&
 
 // The run's options from the command line.
 Convert::FileRunOptions RunOptions(const Convert::CommandLine& cl,
-                                   const Convert::MethodSource& method) {
+                                   const Convert::Choices& choices) {
     Convert::FileRunOptions options;
     options.inputs = cl.inputs;
     options.output = cl.output;
-    options.method = method;
+    options.choices = choices;
+    options.systemsNamed = cl.fromSystem != nullptr;
     if (cl.direction) {
         const Convert::DirectionRow& row = Convert::Row(*cl.direction);
         options.conversion.point.from = row.from;
@@ -175,15 +228,29 @@ Convert::FileRunOptions RunOptions(const Convert::CommandLine& cl,
 int Run(const std::vector<std::string>& args) {
     Convert::CommandLine cl;
     if (const Step end = ReadCommandLine(args, cl)) return *end;
-    std::string origin;
-    const Convert::MethodSource method = WithMethodChoices(cl, ChooseMethodSource(cl, origin));
-    Convert::FileRun run(RunOptions(cl, method));
+    Origins origins;
+    const Convert::Choices choices = ChooseChoices(cl, origins);
+    Convert::FileRunOptions options = RunOptions(cl, choices);
+    // Without a command, the choices are shown for gk2wgs.
+    const bool shownOnly = !cl.direction;
+    Convert::FileRun run(std::move(options));
     if (const auto refusal = run.ChooseMethod()) {
         Complain(*refusal);
         return Convert::kRefusedOrFailed;
     }
+    for (const std::string& notice : run.Notices()) Complain(notice);
+    const Core::Conversion& point = run.Point();
+    if (!cl.showParameters && !shownOnly && BeyondDefaults(point)) {
+        // Settings made in the windows never act unseen.
+        std::string text = ChoicesText(point, origins, "  ");
+        text.pop_back();
+        Complain("Einstellungen:\n" + text);
+    }
     if (cl.showParameters) {
-        const std::string text = MethodText(run.Method(), method.grid, origin);
+        // The defaults say nothing beyond the method, as before there were choices.
+        const std::string text =
+            (BeyondDefaults(point) ? ChoicesText(point, origins, "") : std::string()) +
+            MethodText(run.Method(), choices.grid, origins.method);
         if (!cl.direction) {
             Print(Platform::StandardOutput, text);
             return Convert::kAllConverted;

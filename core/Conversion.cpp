@@ -169,58 +169,33 @@ std::string_view FileName(std::string_view path) {
 
 // The transformations to try for `datum`, the one to take first in front. A grid of another
 // datum is meant for the other side of the path (`otherSide`, when it is Gauss-Krüger): this
-// side then takes its own default.
-//
-// For the official method, `where` is the point's latitude and longitude (degrees, near enough
-// for the areas): a grid whose area does not hold it is not tried.
-Steps StepsOf(const Method& method, Datum datum, std::optional<Datum> otherSide,
-              const std::array<double, 2>& where) {
+// side then takes its own default. The official method has exactly one: its state's.
+Steps StepsOf(const Method& method, State state, Datum datum, std::optional<Datum> otherSide) {
     Steps steps;
-    if (!method.official) {
-        const TransformationRow* row =
-            method.UsesGrid() ? GridRowOf(FileName(method.gridPath)) : nullptr;
-        const bool gridOfOtherSide =
-            row != nullptr && row->datum != datum && otherSide == row->datum;
-        if (method.UsesGrid() && !gridOfOtherSide) {
-            if (row != nullptr && row->datum != datum) {
-                Fail(ErrorNumber::InvalidArgument,
-                     "das Gitter " + std::string(row->name) + " gilt für " +
-                         std::string(RowOf(row->datum).name) + ", nicht für " +
-                         std::string(RowOf(datum).name));
-            }
-            steps.Add({StepKind::Grid, row, &method.gridPath});
-        } else if (datum == Datum::Dhdn) {
-            steps.Add({StepKind::UserParameters, &Transformations()[0], nullptr});
+    if (method.official) {
+        const OfficialChoice official = OfficialTransformation(state, datum, method.grids);
+        if (official.grid != nullptr) {
+            steps.Add({StepKind::Grid, official.row, &official.grid->path});
         } else {
-            steps.Add({StepKind::Helmert, HelmertOf(datum), nullptr});
+            steps.Add({StepKind::Helmert, official.row, nullptr});
         }
         return steps;
     }
-    // The grids present, most accurate first; the Helmert last.
-    std::array<const FoundGrid*, 8> grids{};
-    std::size_t found = 0;
-    for (const FoundGrid& grid : method.grids) {
-        if (grid.row != nullptr && grid.row->datum == datum &&
-            grid.row->area.Holds(where[0], where[1]) && found < grids.size())
-            grids[found++] = &grid;
-    }
-    std::stable_sort(
-        grids.begin(), grids.begin() + static_cast<std::ptrdiff_t>(found),
-        [](const FoundGrid* a, const FoundGrid* b) { return a->row->accuracy < b->row->accuracy; });
-    for (std::size_t i = 0; i < found; ++i)
-        steps.Add({StepKind::Grid, grids[i]->row, &grids[i]->path});
-    if (const TransformationRow* helmert = HelmertOf(datum)) {
-        steps.Add({StepKind::Helmert, helmert, nullptr});
-    } else if (datum == Datum::Dhdn && found == 0) {
-        // DHDN has no Helmert to fall back on: a point outside every area is BeTA2007's to
-        // refuse, as outside its grid, rather than a missing grid's.
-        const TransformationRow& beta = *GridRowOf(Grid::BetaFileName);
-        if (const FoundGrid* grid = GridOf(method.grids, beta))
-            steps.Add({StepKind::Grid, grid->row, &grid->path});
-    }
-    if (steps.count == 0) {
-        Fail(ErrorNumber::GridFileMissing,
-             "keine amtliche Transformation für " + std::string(RowOf(datum).name) + " vorhanden");
+    const TransformationRow* row =
+        method.UsesGrid() ? GridRowOf(FileName(method.gridPath)) : nullptr;
+    const bool gridOfOtherSide = row != nullptr && row->datum != datum && otherSide == row->datum;
+    if (method.UsesGrid() && !gridOfOtherSide) {
+        if (row != nullptr && row->datum != datum) {
+            Fail(ErrorNumber::InvalidArgument,
+                 "das Gitter " + std::string(row->name) + " gilt für " +
+                     std::string(RowOf(row->datum).name) + ", nicht für " +
+                     std::string(RowOf(datum).name));
+        }
+        steps.Add({StepKind::Grid, row, &method.gridPath});
+    } else if (datum == Datum::Dhdn) {
+        steps.Add({StepKind::UserParameters, &Transformations()[0], nullptr});
+    } else {
+        steps.Add({StepKind::Helmert, HelmertOf(datum), nullptr});
     }
     return steps;
 }
@@ -234,12 +209,6 @@ int ZoneOf(double easting) {
 Geodesy::TransverseMercator ZoneProjection(const GaussKruegerSystem& gk, int zone) {
     return {*RowOf(gk.datum).ellipsoid, 1,
             zone * Geodesy::GaussKruegerMetresPerZone + Geodesy::GaussKruegerFalseEasting};
-}
-
-constexpr std::array<double, 2> kNowhere{0, 0};
-
-std::array<double, 2> Where(const Point& degrees) {
-    return {degrees[0], degrees[1]};
 }
 
 // Latitude and longitude of a Gauss-Krüger point on its own datum: within some hundred metres of
@@ -282,8 +251,8 @@ Etrs GaussKruegerToEtrs(const Conversion& conversion, const Point& in, GridCache
     const std::optional<Datum> other =
         conversion.to == System::GaussKrueger ? std::optional(conversion.toGk.datum) : std::nullopt;
     return FirstThatHolds(
-        StepsOf(method, gk.datum, other, method.official ? RoughPosition(gk, in) : kNowhere),
-        route.from, [&](const Step& step) -> Etrs {
+        StepsOf(method, conversion.state, gk.datum, other), route.from,
+        [&](const Step& step) -> Etrs {
             switch (step.kind) {
                 case StepKind::UserParameters: {
                     double latitude = 0, longitude = 0, height = 0;
@@ -337,7 +306,7 @@ Point EtrsToGaussKrueger(const Conversion& conversion, const Etrs& in, GridCache
                                            ? std::optional(conversion.fromGk.datum)
                                            : std::nullopt;
     return FirstThatHolds(
-        StepsOf(method, gk.datum, other, Where(ToDegrees(in))), route.to,
+        StepsOf(method, conversion.state, gk.datum, other), route.to,
         [&](const Step& step) -> Point {
             Point out{};
             switch (step.kind) {
@@ -504,6 +473,37 @@ bool UtmEastingWithoutZone(double easting) noexcept {
     return std::fabs(easting) < kUtmMetresPerZone;
 }
 
+OfficialChoice OfficialTransformation(State state, Datum datum,
+                                      const std::vector<FoundGrid>& grids) {
+    const StateRow* own = RowOf(state);
+    const TransformationRow* ownRow =
+        own != nullptr && !own->own.empty() ? TransformationNamed(own->own) : nullptr;
+    if (ownRow != nullptr && ownRow->datum != datum) ownRow = nullptr;
+    const TransformationRow* nationwide = TransformationNamed(RowOf(datum).official);
+    OfficialChoice choice;
+    choice.row = ownRow != nullptr ? ownRow : nationwide;
+    if (choice.row == nullptr) {
+        Fail(ErrorNumber::InvalidArgument,
+             "keine amtliche Transformation für " + std::string(RowOf(datum).name));
+    }
+    if (choice.row->kind != TransformationKind::HorizontalGrid) return choice;
+    choice.grid = GridOf(grids, *choice.row);
+    if (choice.grid == nullptr && ownRow != nullptr && own->ownMaySubstitute &&
+        nationwide != nullptr) {
+        choice.absent = ownRow;
+        choice.row = nationwide;
+        if (nationwide->kind != TransformationKind::HorizontalGrid) return choice;
+        choice.grid = GridOf(grids, *nationwide);
+    }
+    if (choice.grid == nullptr) {
+        throw RuntimeError(static_cast<std::int32_t>(ErrorNumber::GridFileMissing),
+                           "Das Gitter " + std::string(choice.row->name) + " (" +
+                               std::string(choice.row->files[0]) +
+                               ") der amtlichen Transformation wurde nicht gefunden");
+    }
+    return choice;
+}
+
 std::vector<FoundGrid> KnownGrids(const std::vector<std::string>& files) {
     std::vector<FoundGrid> grids;
     for (const std::string& file : files) {
@@ -652,8 +652,21 @@ Point ConvertPoint(const Conversion& conversion, const Point& in, GridCache& gri
     const bool oneDatum = conversion.from == System::GaussKrueger &&
                           conversion.to == System::GaussKrueger &&
                           conversion.fromGk.datum == conversion.toGk.datum;
-    Point out = oneDatum ? ChangeZone(conversion, in)
-                         : FromEtrs(conversion, ToEtrs(conversion, in, grid, route), grid, route);
+    Point out{};
+    std::array<double, 2> where{};
+    if (oneDatum) {
+        out = ChangeZone(conversion, in);
+        if (conversion.state != State::None) where = RoughPosition(conversion.fromGk, in);
+    } else {
+        const Etrs etrs = ToEtrs(conversion, in, grid, route);
+        out = FromEtrs(conversion, etrs, grid, route);
+        if (conversion.state != State::None) {
+            const Point degrees = ToDegrees(etrs);
+            where = {degrees[0], degrees[1]};
+        }
+    }
+    route.farOutsideState =
+        conversion.state != State::None && FarOutside(conversion.state, where[0], where[1]);
     if (conversion.heights == Heights::Dhhn2016) out[2] = NormalHeights(conversion, in, out, grid);
     CheckResult(conversion.to, out);
     return out;

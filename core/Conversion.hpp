@@ -44,22 +44,39 @@ struct FoundGrid {
 /// How a datum is crossed to ETRS89/WGS84.
 ///
 /// DHDN: the seven parameters, or the grid `gridPath`. The other datums: their EPSG Helmert
-/// (HelmertOf), or the grid `gridPath`. With `official`, for each point the most accurate
-/// transformation of its datum among `grids` whose grid holds the point, and else BeTA2007
-/// for DHDN and the Helmert for the others.
+/// (HelmertOf), or the grid `gridPath`. With `official`, the official transformation of the
+/// datum for the state chosen (Conversion::state, see OfficialTransformation), from `grids`.
 struct Method {
     /// The seven-parameter set (Bessel → WGS84) of DHDN; used when gridPath is empty.
     Geodesy::ShiftParameterSet parameters{};
     /// The file of a shift grid (found already, see Grid::LocateGrid); empty for the seven
     /// parameters or the Helmert. Through a grid the height passes unchanged.
     std::string gridPath;
-    /// "amtlich": the official transformation per point, from `grids`.
+    /// "amtlich": the official transformation of the state chosen, from `grids`.
     bool official = false;
     /// The grid files present (shipped and the user's), for `official`.
     std::vector<FoundGrid> grids;
 
     [[nodiscard]] bool UsesGrid() const noexcept { return !gridPath.empty(); }
 };
+
+/// The official transformation of a datum for a state, and its grid.
+struct OfficialChoice {
+    const TransformationRow* row = nullptr;
+    const FoundGrid* grid = nullptr;  ///< nothing for a Helmert
+    /// The state's own grid, when it is not on the machine and the nationwide transformation
+    /// stands in for it (a grid the user supplies, such as BWTA2017).
+    const TransformationRow* absent = nullptr;
+};
+
+/// The official transformation of `datum` for `state`: the state's own where it has one for
+/// that datum (see StateRow), otherwise the nationwide one (DatumRow::official). Without a
+/// state, always the nationwide one: a state's grid is a fit to its own cadastre and is never
+/// taken for points of another state.
+/// @throws Geodesy::RuntimeError GridFileMissing, naming the grid, when its grid is not among
+///         `grids` and nothing may stand in for it.
+[[nodiscard]] OfficialChoice OfficialTransformation(State state, Datum datum,
+                                                    const std::vector<FoundGrid>& grids);
 
 /// The grids among `files` (paths) with the transformation each is known as; a file of the
 /// user's own comes with none.
@@ -142,6 +159,9 @@ struct Conversion {
     /// The Gauss-Krüger system of a Gauss-Krüger input, and of a Gauss-Krüger result.
     GaussKruegerSystem fromGk{};
     GaussKruegerSystem toGk{};
+    /// The state the points belong to: its official transformation (Method::official), and
+    /// the points far outside it noted (Route::farOutsideState).
+    State state = State::None;
     /// UTM results in a zone other than DefaultUtmInputZone with the zone number in front,
     /// the others without: what a reader that assumes that zone for eastings without one
     /// reads back in the right zone (korvan-convert's files).
@@ -190,6 +210,8 @@ struct Route {
     int utmZone = 0;
     const TransformationRow* from = nullptr;
     const TransformationRow* to = nullptr;
+    /// The point lies far outside the state chosen (see FarOutside).
+    bool farOutsideState = false;
 };
 
 /// Converts one point. Deterministic: the same bits on every system and thread.

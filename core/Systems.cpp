@@ -13,11 +13,11 @@ using Geodesy::HelmertParameters;
 
 // clang-format off
 constexpr std::array<DatumRow, 5> kDatums{{
-    {Datum::Dhdn,   "DHDN",   &Geodesy::Bessel1841Ellipsoid, "bessel"},
-    {Datum::S4283,  "42/83",  &Geodesy::KrassowskyEllipsoid, "krass"},
-    {Datum::Rd83,   "RD/83",  &Geodesy::Bessel1841Ellipsoid, "bessel"},
-    {Datum::Pd83,   "PD/83",  &Geodesy::Bessel1841Ellipsoid, "bessel"},
-    {Datum::Etrs89, "ETRS89", &Geodesy::Grs80Ellipsoid,      "GRS80"},
+    {Datum::Dhdn,   "DHDN",   &Geodesy::Bessel1841Ellipsoid, "bessel", "BeTA2007"},
+    {Datum::S4283,  "42/83",  &Geodesy::KrassowskyEllipsoid, "krass",  "EPSG 1775"},
+    {Datum::Rd83,   "RD/83",  &Geodesy::Bessel1841Ellipsoid, "bessel", "EPSG 15868"},
+    {Datum::Pd83,   "PD/83",  &Geodesy::Bessel1841Ellipsoid, "bessel", "NTv2gridTH"},
+    {Datum::Etrs89, "ETRS89", &Geodesy::Grs80Ellipsoid,      "GRS80",  ""},
 }};
 
 constexpr auto kGk3 = Projection::GaussKrueger3;
@@ -56,12 +56,13 @@ constexpr Area kSaarland{49.1, 49.7, 6.3, 7.5};
 constexpr Area kBadenWuerttemberg{47.5, 49.8, 7.5, 10.5};
 constexpr Area kSachsen{50.1, 51.7, 11.8, 15.1};
 constexpr Area kThueringen{50.2, 51.7, 9.8, 12.7};
+constexpr Area kSachsenAnhalt{50.9, 53.1, 10.5, 13.3};
 
 constexpr auto kUser = TransformationKind::UserParameters;
 constexpr auto kHelmert = TransformationKind::Helmert;
 constexpr auto kGrid = TransformationKind::HorizontalGrid;
 
-constexpr std::array<TransformationRow, 11> kTransformations{{
+constexpr std::array<TransformationRow, 12> kTransformations{{
     {"sieben Parameter", Datum::Dhdn, kUser, 0, 0, {}, {}, kGermany, "GPS.ini"},
     {"BeTA2007", Datum::Dhdn, kGrid, 15948, 0.9, {}, {"de_adv_BETA2007.tif", "BETA2007.gsb"},
      kGermany, "AdV"},
@@ -79,10 +80,36 @@ constexpr std::array<TransformationRow, 11> kTransformations{{
      "GeoSN Sachsen"},
     {"NTv2gridTH", Datum::Pd83, kGrid, 10677, 0.3, {},
      {"de_tlbg_thueringen_NTv2gridTH.tif", "NTv2gridTH.gsb"}, kThueringen, "TLBG Thüringen"},
+    {"NTv2LSBB_LSA", Datum::S4283, kGrid, 0, 0, {}, {"NTv2LSBB_LSA.gsb", ""}, kSachsenAnhalt,
+     "LVermGeo Sachsen-Anhalt"},
     {"EPSG 15867", Datum::Pd83, kHelmert, 15867, 1.0,
      HelmertParameters{599.4, 72.4, 419.2, -0.062, -0.022, -2.723, 6.46}, {}, kThueringen, "EPSG"},
     {"GCG2016", Datum::Etrs89, TransformationKind::HeightGrid, 9925, 0.02, {},
      {"de_bkg_gcg2016.tif", ""}, kGermany, "BKG"},
+}};
+constexpr Datum kDhdn = Datum::Dhdn;
+constexpr Datum kS4283 = Datum::S4283;
+
+// The cadastres' systems and their official transformations (the states' surveying
+// authorities; BY-KanU, HBTa2010 and Berlin's grid have no row yet: their file names are not
+// sourced).
+constexpr std::array<StateRow, 16> kStates{{
+    {State::BW, "BW", "Baden-Württemberg",      {kDhdn, kDhdn},           "BWTA2017",     true},
+    {State::BY, "BY", "Bayern",                 {kDhdn, kDhdn},           "",             false},
+    {State::BE, "BE", "Berlin",                 {kDhdn, kS4283},          "",             false},
+    {State::BB, "BB", "Brandenburg",            {kS4283, kS4283},         "",             false},
+    {State::HB, "HB", "Bremen",                 {kDhdn, kDhdn},           "",             false},
+    {State::HH, "HH", "Hamburg",                {kDhdn, kDhdn},           "",             false},
+    {State::HE, "HE", "Hessen",                 {kDhdn, kDhdn},           "HeTA2010",     false},
+    {State::MV, "MV", "Mecklenburg-Vorpommern", {kS4283, kS4283},         "",             false},
+    {State::NI, "NI", "Niedersachsen",          {kDhdn, kDhdn},           "",             false},
+    {State::NW, "NW", "Nordrhein-Westfalen",    {kDhdn, kDhdn},           "",             false},
+    {State::RP, "RP", "Rheinland-Pfalz",        {kDhdn, kDhdn},           "",             false},
+    {State::SL, "SL", "Saarland",               {kDhdn, kDhdn},           "SeTa2016",     false},
+    {State::SN, "SN", "Sachsen",                {Datum::Rd83, Datum::Rd83}, "NTv2_SN",    true},
+    {State::ST, "ST", "Sachsen-Anhalt",         {kS4283, kS4283},         "NTv2LSBB_LSA", true},
+    {State::SH, "SH", "Schleswig-Holstein",     {kDhdn, kDhdn},           "",             false},
+    {State::TH, "TH", "Thüringen",              {Datum::Pd83, Datum::Pd83}, "NTv2gridTH", false},
 }};
 // clang-format on
 
@@ -147,6 +174,37 @@ std::span<const TransformationRow> Transformations() {
 
 std::size_t IndexOf(const TransformationRow& row) {
     return static_cast<std::size_t>(&row - kTransformations.data());
+}
+
+const TransformationRow* TransformationNamed(std::string_view name) {
+    for (const TransformationRow& row : kTransformations) {
+        if (row.name == name) return &row;
+    }
+    return nullptr;
+}
+
+std::span<const StateRow> States() {
+    return kStates;
+}
+
+const StateRow* RowOf(State state) {
+    for (const StateRow& row : kStates) {
+        if (row.state == state) return &row;
+    }
+    return nullptr;
+}
+
+std::optional<State> StateNamed(std::string_view code) {
+    if (code.empty()) return State::None;
+    for (const StateRow& row : kStates) {
+        if (TextRules::EqualIgnoringAsciiCase(row.code, code)) return row.state;
+    }
+    return std::nullopt;
+}
+
+bool StateUsesDatum(State state, Datum datum) {
+    const StateRow* row = RowOf(state);
+    return row == nullptr || row->datums[0] == datum || row->datums[1] == datum;
 }
 
 const TransformationRow& Quasigeoid() {

@@ -35,6 +35,9 @@ struct DatumRow {
     std::string_view name;  ///< "DHDN", "42/83"
     const Geodesy::Ellipsoid* ellipsoid;
     std::string_view projEllipsoid;  ///< PROJ's name of the ellipsoid: "bessel", "krass", "GRS80"
+    /// The nationwide official transformation to ETRS89 (a row of Transformations()), taken
+    /// when no state is chosen or the state has none of its own for this datum.
+    std::string_view official;
 };
 
 /// The row of `datum`.
@@ -110,6 +113,51 @@ struct TransformationRow {
 
 /// Every transformation.
 [[nodiscard]] std::span<const TransformationRow> Transformations();
+
+/// The transformation named `name` (TransformationRow::name); nothing for any other name.
+[[nodiscard]] const TransformationRow* TransformationNamed(std::string_view name);
+
+/// The sixteen states, whose cadastres each keep their own old system and official
+/// transformation; None: no state chosen.
+enum class State : std::uint8_t {
+    None, BW, BY, BE, BB, HB, HH, HE, MV, NI, NW, RP, SL, SN, ST, SH, TH,
+};
+
+struct StateRow {
+    State state;
+    std::string_view code;  ///< "HE": GPS.ini's key "bundesland", korvan-convert's --state
+    std::string_view name;  ///< "Hessen"
+    /// The datums of its cadastre's Gauss-Krüger coordinates (the second repeats the first
+    /// where there is one).
+    std::array<Datum, 2> datums;
+    /// Its own official transformation (a row of Transformations()), preferred for its datum
+    /// to the nationwide one; empty for none.
+    std::string_view own;
+    /// Whether the nationwide transformation stands in while that grid is not on the machine
+    /// (a grid the user supplies); otherwise a missing grid is an error.
+    bool ownMaySubstitute;
+};
+
+/// Every state but None, in the order of the choice lists (alphabetical by name).
+[[nodiscard]] std::span<const StateRow> States();
+
+/// The row of `state`; nothing for None.
+[[nodiscard]] const StateRow* RowOf(State state);
+
+/// The state of a code ("HE", any letter case); nothing for an unknown code. The empty code is
+/// State::None.
+[[nodiscard]] std::optional<State> StateNamed(std::string_view code);
+
+/// Whether `datum` is one of `state`'s cadastre datums (true for None).
+[[nodiscard]] bool StateUsesDatum(State state, Datum datum);
+
+/// Whether the point (ETRS89 degrees) lies clearly outside `state`: more than
+/// StateBorderMargin beyond its outline (false for None).
+[[nodiscard]] bool FarOutside(State state, double latitude, double longitude);
+
+/// How far beyond a state's outline a point may lie before it is "far outside", metres: the
+/// outlines are simplified to about a kilometre.
+inline constexpr double StateBorderMargin = 5000;
 
 /// The most rows Transformations() has: room for a count per transformation.
 inline constexpr std::size_t kMostTransformations = 16;

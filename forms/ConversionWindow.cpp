@@ -149,17 +149,27 @@ void ConversionWindow::AddSystemMenus() {
     QMenu* datums = MakeZoneMenu(
         QStringLiteral("Bezugssystem"), kDatumItems, MenuDatum, *this,
         [this](std::optional<int> k) { ChooseDatum(static_cast<std::size_t>(k.value_or(0))); });
+    QMenu* states =
+        MakeZoneMenu(QStringLiteral("Bundesland"), StateItems(), MenuState, *this,
+                     [this](std::optional<int> k) { ChooseState(StateCodeAt(k.value_or(0))); });
     QMenu* heights = MakeZoneMenu(QStringLiteral("Höhen"), kHeightItems, MenuHeights, *this,
                                   [this](std::optional<int> k) { ChooseHeights(k == 1); });
     systemSeparator_ = MakeSeparator(*this);
     addAction(systemSeparator_);
-    addActions({datums->menuAction(), heights->menuAction()});
+    addActions({datums->menuAction(), states->menuAction(), heights->menuAction()});
     TickChoices();
 }
 
 void ConversionWindow::TickChoices() {
     TickZone(kDatumItems, MenuDatum, static_cast<int>(DatumIndex(settings_)));
+    TickZone(StateItems(), MenuState, StateIndex(settings_));
     TickZone(kHeightItems, MenuHeights, settings_.choices.normalHeights ? 1 : 0);
+}
+
+void ConversionWindow::ChooseState(const std::string& code) {
+    if (code == settings_.choices.state) return;
+    settings_.choices.state = code;
+    ChoicesChanged();
 }
 
 void ConversionWindow::ChooseDatum(std::size_t index) {
@@ -197,6 +207,7 @@ void ConversionWindow::Form_Load() {
 QString ConversionWindow::TitleText() const {
     QStringList parts{QString::fromUtf8(layout_.caption)};
     if (const QString datum = DatumTitlePart(settings_); !datum.isEmpty()) parts += datum;
+    if (const QString state = StateTitlePart(settings_); !state.isEmpty()) parts += state;
     if (const QString method = MethodTitlePart(settings_, usedTransformation_); !method.isEmpty())
         parts += method;
     parts += TitleNotes();

@@ -122,6 +122,7 @@ class ConversionWindow : public QWidget {
     /// "Höhen": 0 as the method passes them, 1 normal heights DHHN2016 on the projected side;
     /// shared by the windows and kept in GPS.ini.
     std::array<QAction*, 2> MenuHeights{};
+    std::array<QAction*, 1 + Settings::StateCodes.size()> MenuState{};
 
     /// The settings in force, shared by every conversion window.
     [[nodiscard]] Settings::InForce& SettingsInForce() const { return settings_; }
@@ -143,6 +144,7 @@ class ConversionWindow : public QWidget {
     /// heights (normal heights or not). Each is put in force for every window, saved, and this
     /// window computes again when its input reads.
     void ChooseDatum(std::size_t index);
+    void ChooseState(const std::string& code);
     void ChooseHeights(bool normalHeights);
 
     /// Copies AllResults to the clipboard while the results are fresh; nothing otherwise.

@@ -193,6 +193,9 @@ void FileConversion::BuildChoices(QVBoxLayout& layout, const QWidget* parent) {
     DatumBox = new QComboBox(this);
     for (std::string_view datum : Settings::DatumValues) DatumBox->addItem(Text(datum));
     form->addRow(QStringLiteral("Bezugssystem (GK):"), DatumBox);
+    StateBox = new QComboBox(this);
+    for (const ZoneItem& item : StateItems()) StateBox->addItem(QString::fromUtf8(item.text));
+    form->addRow(QStringLiteral("Bundesland:"), StateBox);
     MethodBox = new QComboBox(this);
     form->addRow(QStringLiteral("Verfahren:"), MethodBox);
     HeightsBox = new QComboBox(this);
@@ -276,11 +279,12 @@ void FileConversion::FillValues(const QWidget* parent) {
                            QString::fromStdString(grid.name));
     }
     const QString inForce = QString::fromStdString(settings_.gridName);
-    MethodBox->addItem(QStringLiteral("amtlich (je Punkt das genaueste Gitter)"));
+    MethodBox->addItem(QStringLiteral("amtlich (die des Bundeslands, sonst bundesweit)"));
     MethodBox->setCurrentIndex(settings_.choices.official ? MethodBox->count() - 1
                                : GridInForce(settings_)   ? MethodBox->findData(inForce)
                                                           : 0);
     DatumBox->setCurrentIndex(static_cast<int>(DatumIndex(settings_)));
+    StateBox->setCurrentIndex(StateIndex(settings_));
     HeightsBox->setCurrentIndex(settings_.choices.normalHeights ? 1 : 0);
     gpxInput_ = IsGpxName(input_);
     ListDecimalComma = QLocale::system().decimalPoint() == QLatin1Char(',');
@@ -323,6 +327,7 @@ void FileConversion::UpdateZones() {
     const bool gaussKrueger =
         row.from == Core::System::GaussKrueger || row.to == Core::System::GaussKrueger;
     DatumBox->setEnabled(gaussKrueger);
+    StateBox->setEnabled(gaussKrueger);
     MethodBox->setEnabled(gaussKrueger);
 }
 
@@ -552,17 +557,18 @@ Convert::FileRunOptions FileConversion::ChosenRun(const std::string& output) con
     options.frontEnd = Convert::FrontEnd::Dialog;
     options.inputs = {input_.toStdString()};
     options.output = output;
-    const bool official = MethodBox->currentIndex() == MethodBox->count() - 1;
-    options.method = {settings_.parameters, MethodBox->currentData().toString().toStdString(),
-                      settings_.gridFolder, official, HeightsBox->currentIndex() == 1};
+    // The settings in force, with what the dialog changes for this run.
+    Settings::InForce chosen = settings_;
+    chosen.choices.official = MethodBox->currentIndex() == MethodBox->count() - 1;
+    chosen.gridName = MethodBox->currentData().toString().toStdString();
+    chosen.choices.normalHeights = HeightsBox->currentIndex() == 1;
+    chosen.choices.datum = std::string(
+        Settings::DatumValues.at(static_cast<std::size_t>(std::max(0, DatumBox->currentIndex()))));
+    chosen.choices.state = StateCodeAt(StateBox->currentIndex());
+    options.choices = Convert::ChoicesInForce(chosen);
     Convert::Conversion& conversion = options.conversion;
     conversion.point.from = row.from;
     conversion.point.to = row.to;
-    const Core::Datum datum = Core::DatumNamed(Settings::DatumValues.at(static_cast<std::size_t>(
-                                                   std::max(0, DatumBox->currentIndex()))))
-                                  .value_or(Core::Datum::Dhdn);
-    conversion.point.fromGk.datum = datum;
-    conversion.point.toGk.datum = datum;
     const Zones zones = ChosenZones();
     conversion.point.gkZone = zones.gk;
     conversion.point.utmZone = zones.utm;

@@ -84,6 +84,7 @@ class FileConversion : public QDialog {
     QCheckBox* ZonePrefixBox{};
     /// The datum of the Gauss-Krüger side: DHDN, 42/83, RD/83, PD/83 (Settings::DatumValues).
     QComboBox* DatumBox{};
+    QComboBox* StateBox{};
     /// The method: first the seven parameters, then each grid offered (see Core::OfferedGrids;
     /// its name as the entry's data), last the official transformation per point.
     QComboBox* MethodBox{};

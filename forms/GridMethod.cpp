@@ -1,8 +1,10 @@
 #include "GridMethod.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
+#include "convert/Choices.hpp"
 #include "geodesy/RuntimeError.hpp"
 #include "grid/GridFile.hpp"
 
@@ -59,8 +61,38 @@ QString MethodTitlePart(const Settings::InForce& settings, const Core::Transform
 }
 
 QString DatumTitlePart(const Settings::InForce& settings) {
-    const Core::Datum datum = DatumInForce(settings);
-    return datum == Core::Datum::Dhdn ? QString() : Utf8(Core::RowOf(datum).name);
+    return Utf8(Core::RowOf(DatumInForce(settings)).name);
+}
+
+QString StateTitlePart(const Settings::InForce& settings) {
+    return Utf8(settings.choices.state);
+}
+
+std::span<const ZoneItem> StateItems() {
+    // "nicht angegeben" (0), then the states in the table's order (1 to 16).
+    static const auto items = [] {
+        std::array<ZoneItem, 1 + Settings::StateCodes.size()> list{};
+        list[0] = {"nicht angegeben", 0};
+        const auto states = Core::States();
+        for (std::size_t i = 0; i < states.size() && i + 1 < list.size(); ++i)
+            list[i + 1] = {states[i].name.data(), static_cast<int>(i + 1)};
+        return list;
+    }();
+    return items;
+}
+
+int StateIndex(const Settings::InForce& settings) {
+    const auto states = Core::States();
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        if (states[i].code == settings.choices.state) return static_cast<int>(i + 1);
+    }
+    return 0;
+}
+
+std::string StateCodeAt(int index) {
+    const auto states = Core::States();
+    if (index < 1 || static_cast<std::size_t>(index) > states.size()) return {};
+    return std::string(states[static_cast<std::size_t>(index - 1)].code);
 }
 
 Core::Conversion ConversionInForce(const Settings::InForce& settings, Core::System from,
@@ -68,15 +100,7 @@ Core::Conversion ConversionInForce(const Settings::InForce& settings, Core::Syst
     Core::Conversion conversion;
     conversion.from = from;
     conversion.to = to;
-    conversion.fromGk.datum = DatumInForce(settings);
-    conversion.toGk.datum = DatumInForce(settings);
-    Core::Method& method = conversion.method;
-    method.parameters = settings.parameters;
-    method.official = settings.choices.official;
-    Core::TakeGridsOfThisMachine(conversion, settings.choices.official,
-                                 settings.choices.normalHeights, settings.gridFolder);
-    if (GridInForce(settings))
-        method.gridPath = Core::LocateGridFile(settings.gridName, settings.gridFolder);
+    Convert::ApplyChoices(Convert::ChoicesInForce(settings), conversion);
     return conversion;
 }
 

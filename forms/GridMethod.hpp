@@ -7,8 +7,11 @@
 
 #include <QString>
 #include <cstddef>
+#include <span>
+#include <string>
 #include <vector>
 
+#include "WindowTools.hpp"
 #include "core/Conversion.hpp"
 #include "settings/Settings.hpp"
 
@@ -38,8 +41,21 @@ namespace Forms {
 [[nodiscard]] QString MethodTitlePart(const Settings::InForce& settings,
                                       const Core::TransformationRow* used = nullptr);
 
-/// The datum's part of a title: empty for DHDN, else its name ("42/83").
+/// The datum's part of a title: its name ("DHDN", "42/83").
 [[nodiscard]] QString DatumTitlePart(const Settings::InForce& settings);
+
+/// The state's part of a title: its code ("HE"), empty when none is chosen.
+[[nodiscard]] QString StateTitlePart(const Settings::InForce& settings);
+
+/// The entries of the state choices: "nicht angegeben", then the states by name; an entry's
+/// number is its place.
+[[nodiscard]] std::span<const ZoneItem> StateItems();
+
+/// The place of the state of `settings` among StateItems().
+[[nodiscard]] int StateIndex(const Settings::InForce& settings);
+
+/// The code of the state at `index` of StateItems() ("HE"), empty for "nicht angegeben".
+[[nodiscard]] std::string StateCodeAt(int index);
 
 /// The conversion from `from` to `to` by the method of `settings`: its seven parameters, its
 /// grid looked up beside the program, in PROJ_DATA and PROJ's folder, or the official grids

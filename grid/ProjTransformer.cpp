@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "GridIntegrity.hpp"
 #include "GridShift.hpp"
 #include "ProjFunctions.hpp"
 #include "geodesy/Constants.hpp"
@@ -241,6 +242,12 @@ Transformer::Transformer(const std::string& path, Frame frame) : impl_(std::make
         (impl_->frame.quasigeoid ? "+proj=vgridshift +multiplier=1 +grids="
                                  : "+proj=hgridshift +grids=") +
         impl_->names.alias;
+    // A grid cut off in a download reads as "outside the grid", or worse, only point by point.
+    if (const auto damage = DamageOf(impl_->names.path)) {
+        throw Geodesy::RuntimeError(
+            static_cast<std::int32_t>(Geodesy::ErrorNumber::GridFileMissing),
+            "Die Gitterdatei \u201E" + path + "\u201C ist " + *damage);
+    }
     impl_->shift = Proj().proj_create(impl_->context, definition.c_str());
     if (impl_->shift == nullptr) {
         throw Geodesy::RuntimeError(

@@ -55,6 +55,17 @@ void ReadChoices(const std::string& text, SettingsFileContent& content) {
             unknown(DatumKey, value, choices.datum);
         }
     }
+    if (const auto found = FindProfileValue(text, IniSection, StateKey)) {
+        content.choiceKeys.state = true;
+        const std::string_view value = TrimGridName(*found);
+        const auto known = std::find_if(StateCodes.begin(), StateCodes.end(),
+                                        [&](std::string_view c) { return SameLetters(c, value); });
+        if (known != StateCodes.end()) {
+            choices.state = *known;
+        } else if (!value.empty()) {
+            unknown(StateKey, value, "nicht angegeben");
+        }
+    }
     if (const auto found = FindProfileValue(text, IniSection, MethodKey)) {
         content.choiceKeys.method = true;
         const std::string_view value = TrimGridName(*found);
@@ -149,7 +160,7 @@ std::optional<SaveFailure> WriteShiftParameters(const std::string& path,
     // All values in one replacement of the file: a failed or interrupted save leaves the whole
     // former set, never a mixture of old and new values that no one chose.
     std::array<std::string, ShiftParameterKeys.size()> texts;
-    std::array<std::pair<std::string_view, std::string_view>, ShiftParameterKeys.size() + 4>
+    std::array<std::pair<std::string_view, std::string_view>, ShiftParameterKeys.size() + 5>
         entries;
     for (std::size_t k = 0; k < ShiftParameterKeys.size(); ++k) {
         texts[k] = TextRules::NumberToText(parameters.*ShiftParameterKeys[k].field);
@@ -161,6 +172,8 @@ std::optional<SaveFailure> WriteShiftParameters(const std::string& path,
     // The choices' keys appear once they are needed, and stay then, at their defaults too.
     if (choices.datum != MethodChoices{}.datum || before.choiceKeys.datum)
         entries[count++] = {DatumKey, choices.datum};
+    if (!choices.state.empty() || before.choiceKeys.state)
+        entries[count++] = {StateKey, choices.state};
     if (choices.official || before.choiceKeys.method)
         entries[count++] = {MethodKey, choices.official ? OfficialMethodValue : std::string_view()};
     if (choices.normalHeights || before.choiceKeys.heights)

@@ -29,12 +29,18 @@ struct MethodChoices {
     /// Normal heights (DHHN2016) on the Gauss-Krüger and UTM side, ellipsoidal heights on the
     /// side of latitude and longitude; otherwise the heights pass as the method passes them.
     bool normalHeights = false;
+    /// The state whose points these are, one of StateCodes ("HE"); empty: none chosen.
+    std::string state;
 
     bool operator==(const MethodChoices&) const = default;
 };
 
 /// The values of the key "datum", as the windows offer them.
 inline constexpr std::array<std::string_view, 4> DatumValues{"DHDN", "42/83", "RD/83", "PD/83"};
+
+/// The values of the key "bundesland": the states' codes, as the table of states has them.
+inline constexpr std::array<std::string_view, 16> StateCodes{
+    "BW", "BY", "BE", "BB", "HB", "HH", "HE", "MV", "NI", "NW", "RP", "SL", "SN", "ST", "SH", "TH"};
 
 /// The settings in force: the method and the file it is kept in. A program loads one value at
 /// its start (LoadSettings) and hands it to whatever converts; the windows share one.

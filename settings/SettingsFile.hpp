@@ -42,6 +42,7 @@ inline constexpr std::string_view GridKey = "grid";
 
 /// The keys of the choices beside the method (see MethodChoices), and their values.
 inline constexpr std::string_view DatumKey = "datum";
+inline constexpr std::string_view StateKey = "bundesland";
 inline constexpr std::string_view MethodKey = "method";
 inline constexpr std::string_view OfficialMethodValue = "amtlich";
 inline constexpr std::string_view HeightsKey = "heights";
@@ -60,7 +61,7 @@ struct SettingsFileContent {
     MethodChoices choices;
     /// Which of the choices' keys the file has (a save then keeps them, at defaults too).
     struct {
-        bool datum = false, method = false, heights = false;
+        bool datum = false, state = false, method = false, heights = false;
     } choiceKeys;
     /// The keys whose values are no number under the strict rule of StrictTextToNumber.
     std::vector<UnreadableValue> unreadable;

@@ -26,7 +26,7 @@ FileRunOptions Options(FrontEnd frontEnd, const std::string& input, const std::s
     options.frontEnd = frontEnd;
     options.inputs = {input};
     options.output = output;
-    options.method.parameters = Testing::DefaultParameters;
+    options.choices.parameters = Testing::DefaultParameters;
     options.conversion = Conversion::Of(Direction::GkToWgs, Testing::DefaultParameters);
     options.threads = 2;
     return options;
@@ -76,8 +76,8 @@ TEST(FileRun, AMissingGridStopsTheRunBeforeAnyOutput) {
     const std::string input = folder.File("punkte.txt");
     WriteBytes(input, "P1 3564087.91 5993949.046 28.59\n");
     FileRunOptions options = Options(FrontEnd::CommandLine, input, folder.File("aus.txt"));
-    options.method.grid = "fehlt.gsb";
-    options.method.gridFolder = folder.Path().string();
+    options.choices.grid = "fehlt.gsb";
+    options.choices.gridFolder = folder.Path().string();
     FileRun run(std::move(options));
     const std::optional<std::string> refusal = run.ChooseMethod();
     ASSERT_TRUE(refusal.has_value());
@@ -97,8 +97,8 @@ TEST(FileRun, AKnownGridIsFoundUnderItsOtherName) {
         std::filesystem::path(KORVAN_SOURCE_GRIDS) / "de_hvbg_hessen_HeTA2010.tif",
         folder.Path() / "Gitter" / "de_hvbg_hessen_HeTA2010.tif");
     FileRunOptions options = Options(FrontEnd::CommandLine, input, folder.File("aus.txt"));
-    options.method.grid = "HeTA2010.gsb";
-    options.method.gridFolder = folder.Path().string();
+    options.choices.grid = "HeTA2010.gsb";
+    options.choices.gridFolder = folder.Path().string();
     FileRun run(std::move(options));
     const std::optional<std::string> refusal = run.ChooseMethod();
     EXPECT_FALSE(refusal.has_value()) << refusal.value_or("");

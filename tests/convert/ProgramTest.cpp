@@ -24,6 +24,8 @@
 #include <expat.h>
 #include <gtest/gtest.h>
 
+#include "platform/Files.hpp"
+
 #include "OrdinaryUser.hpp"
 #include "ProcessTesting.hpp"
 #include "TableRows.hpp"
@@ -686,33 +688,89 @@ TEST_F(Program, SystemsByEpsgCodeGoTheirOfficialWay) {
     }
 }
 
-// "amtlich" says which transformation the points took: HeTA2010 in Hessen (Frankfurt),
-// BeTA2007 in Hamburg; the grids lie in grids/ beside the program, as the packages put them.
-TEST_F(Program, TheOfficialMethodCountsThePointsOfEachTransformation) {
+// "amtlich" is the state's transformation: without a state BeTA2007 for every DHDN point, even
+// in Hessen; with Hessen HeTA2010 (cct), and a point of Niedersachsen is named as far outside.
+// The grids lie in grids/ beside the program, as the packages put them.
+TEST_F(Program, TheOfficialMethodIsTheStates) {
     fs::create_directories(program_.parent_path() / "grids");
     for (const char* grid : {"de_adv_BETA2007.tif", "de_hvbg_hessen_HeTA2010.tif"}) {
         fs::copy_file(fs::path(KORVAN_SOURCE_GRIDS) / grid,
                       program_.parent_path() / "grids" / grid);
     }
-    const Result run =
-        Run({"gk2utm", "--method", "official", "--utm-zone", "32"},
-            "3477000 5553000 100\n3564087.91 5930677.98 28\n3564087.91 5930677.98 28\n");
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Lines(run.out).at(0), "   476934.311   5551218.624       100.000");  // cct, HeTA2010
-    EXPECT_TRUE(Contains(run.err, "Transformationen: BeTA2007 2 Punkte, HeTA2010 1 Punkt"))
-        << run.err;
-
-    // Chosen in the windows, GPS.ini's official method is in force here too, until an option
-    // says otherwise.
-    Testing::WriteBytes(program_.parent_path() / "GPS.ini",
-                        "[GPS]\ngrid=BETA2007.gsb\nmethod=amtlich\n");
     const std::string frankfurt = "3477000 5553000 100\n";
+    const std::string goettingen = "3564528.751 5710873.143 150\n";
+    const Result run = Run({"gk2utm", "--method", "official", "--utm-zone", "32"},
+                           frankfurt + "3564087.91 5930677.98 28\n" + goettingen);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Lines(run.out).at(0), "   476934.313   5551218.623       100.000");  // BeTA2007
+    EXPECT_EQ(Lines(run.out).at(2), "   564429.395   5709027.833       150.000");
+    EXPECT_TRUE(Contains(run.err, "Transformationen: BeTA2007 3 Punkte")) << run.err;
+
+    const Result hessen = Run(
+        {"gk2utm", "--method", "official", "--state", "HE", "--utm-zone", "32"}, frankfurt + goettingen);
+    EXPECT_EQ(hessen.status, 0) << hessen.err;
+    EXPECT_EQ(Lines(hessen.out).at(0), "   476934.311   5551218.624       100.000");  // HeTA2010
+    EXPECT_TRUE(Contains(hessen.err, "Transformationen: HeTA2010 2 Punkte")) << hessen.err;
+    EXPECT_TRUE(Contains(hessen.err, "1 Punkt liegt weit außerhalb von Hessen")) << hessen.err;
+
+    // Chosen in the windows, GPS.ini's official method and state are in force here too, until
+    // an option says otherwise.
+    Testing::WriteBytes(program_.parent_path() / "GPS.ini",
+                        "[GPS]\ngrid=BETA2007.gsb\nmethod=amtlich\nbundesland=HE\n");
     const Result bySettings = Run({"gk2utm", "--utm-zone", "32"}, frankfurt);
     EXPECT_EQ(bySettings.out, "   476934.311   5551218.624       100.000\n") << bySettings.err;
     EXPECT_TRUE(Contains(bySettings.err, "HeTA2010 1 Punkt")) << bySettings.err;
+    EXPECT_TRUE(Contains(bySettings.err, "Bundesland:        Hessen (HE)")) << bySettings.err;
+    const Result noState = Run({"gk2utm", "--utm-zone", "32", "--state", "none"}, frankfurt);
+    EXPECT_EQ(noState.out, "   476934.313   5551218.623       100.000\n") << noState.err;
     const Result helmert = Run({"gk2utm", "--utm-zone", "32", "--method", "helmert"}, frankfurt);
     EXPECT_NE(helmert.out, bySettings.out);
     EXPECT_FALSE(Contains(helmert.err, "HeTA2010")) << helmert.err;
+    EXPECT_EQ(Run({"gk2utm", "--state", "Hessen"}, frankfurt).status, 2);
+}
+
+// The datum and the heights of GPS.ini hold for gk2wgs as in the windows: the same as naming the
+// system and the heights on the command line, and standard error says which are in force.
+TEST_F(Program, GpsIniDatumAndHeightsHoldForTheCommands) {
+    fs::create_directories(program_.parent_path() / "grids");
+    fs::copy_file(fs::path(KORVAN_SOURCE_GRIDS) / "de_bkg_gcg2016.tif",
+                  program_.parent_path() / "grids" / "de_bkg_gcg2016.tif");
+    Testing::WriteBytes(program_.parent_path() / "GPS.ini",
+                        "[GPS]\ndatum=42/83\nheights=DHHN2016\n");
+    const std::string point = "P 4568000 5808000 34.524\n";
+    const Result bySettings = Run({"gk2wgs"}, point);
+    const Result named =
+        Run({"--from", "EPSG:2398", "--to", "EPSG:4326", "--heights", "dhhn2016"}, point);
+    EXPECT_EQ(bySettings.status, 0) << bySettings.err;
+    EXPECT_EQ(bySettings.out, named.out);
+    EXPECT_TRUE(Contains(bySettings.out, "52.3957976100")) << bySettings.out;
+    EXPECT_TRUE(Contains(bySettings.err, "Bezugssystem (GK): 42/83")) << bySettings.err;
+    EXPECT_TRUE(Contains(bySettings.err, "Normalhöhen DHHN2016")) << bySettings.err;
+}
+
+// A grid cut off (here BeTA2007's NTv2 file, short of its data) is refused by name, in "Gitter"
+// for the official method of its state and through --method, and no other grid is used.
+TEST_F(Program, ACutOffGridIsRefusedByName) {
+    std::string beta;
+    ASSERT_EQ(Platform::ReadWholeFile("/usr/share/proj/BETA2007.gsb", beta), 0);
+    const fs::path folder = program_.parent_path() / "Gitter";
+    fs::create_directories(folder);
+    Testing::WriteBytes(folder / "BWTA2017.gsb", beta.substr(0, beta.size() / 2));
+    fs::create_directories(program_.parent_path() / "grids");
+    fs::copy_file(fs::path(KORVAN_SOURCE_GRIDS) / "de_adv_BETA2007.tif",
+                  program_.parent_path() / "grids" / "de_adv_BETA2007.tif");
+    Testing::WriteBytes(program_.parent_path() / "GPS.ini",
+                        "[GPS]\nmethod=amtlich\nbundesland=BW\n");
+    const std::string stuttgart = "3513525.731 5404293.680 250\n";
+    const Result official = Run({"gk2utm"}, stuttgart);
+    EXPECT_EQ(official.status, 2) << official.err;
+    EXPECT_EQ(official.out, "");
+    EXPECT_TRUE(Contains(official.err, "BWTA2017.gsb")) << official.err;
+    EXPECT_TRUE(Contains(official.err, "beschädigt")) << official.err;
+    const Result byOption =
+        Run({"gk2utm", "--method", (folder / "BWTA2017.gsb").string()}, stuttgart);
+    EXPECT_EQ(byOption.status, 2) << byOption.err;
+    EXPECT_TRUE(Contains(byOption.err, "beschädigt")) << byOption.err;
 }
 
 // GCG2016 at 52° N 10° E: cct +proj=vgridshift +grids=de_bkg_gcg2016.tif +multiplier=1 gives

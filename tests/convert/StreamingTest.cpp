@@ -173,6 +173,8 @@ Core::Conversion ThroughGrids(Core::System from, Core::System to, bool heights) 
     conversion.to = to;
     conversion.gkZone = std::nullopt;
     conversion.method.official = true;
+    // Points of Hessen: its grid, and no other grid for those outside it.
+    conversion.state = Core::State::HE;
     conversion.method.grids = Core::KnownGrids({grids + "/de_hvbg_hessen_HeTA2010.tif",
                                                 grids + "/de_lgvl_saarland_SeTa2016.tif",
                                                 grids + "/de_adv_BETA2007.tif"});
@@ -244,9 +246,9 @@ TEST_P(GridRuns, GiveTheResultsOfTheLinesOneByOne) {
     EXPECT_TRUE(one.output == Reference(text)) << "the output differs from the lines' own";
     EXPECT_TRUE(three.output == one.output) << "three threads' output differs from one's";
     EXPECT_EQ(three.messages, one.messages);
-    // Points outside every grid, and the lines that cannot be read.
+    // Points outside Hessen's grid (no other grid stands in), and the lines that cannot be read.
     EXPECT_GT(one.summary.failedLines, 42u);
-    EXPECT_LT(one.summary.failedLines, 3000u);
+    EXPECT_LT(one.summary.failedLines, 4000u);
     // Each point once on its Gauss-Krüger side, whichever thread and chunk it was in.
     const auto rows = Core::Transformations();
     std::uint64_t counted = 0;
@@ -257,7 +259,7 @@ TEST_P(GridRuns, GiveTheResultsOfTheLinesOneByOne) {
     }
     EXPECT_EQ(counted, one.summary.points);
     EXPECT_GT(one.summary.transformations[Core::IndexOf(*Core::GridRowOf("HeTA2010.gsb"))], 4000u);
-    EXPECT_GT(one.summary.transformations[Core::IndexOf(*Core::GridRowOf("BETA2007.gsb"))], 1000u);
+    EXPECT_EQ(one.summary.transformations[Core::IndexOf(*Core::GridRowOf("BETA2007.gsb"))], 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -301,10 +303,11 @@ TEST(PointBatch, AChunkGivesTheResultsOfItsLinesOneByOne) {
     std::vector<std::string> failures;
     for (const LineFailure& failure : chunk.failures) failures.push_back(failure.message);
     EXPECT_EQ(failures, expectedFailures);
-    EXPECT_EQ(chunk.failures.size(), 3u);
-    EXPECT_EQ(chunk.points, 7u);
+    // B1 and S1 lie outside Hessen's grid: failures, not points of another grid.
+    EXPECT_EQ(chunk.failures.size(), 5u);
+    EXPECT_EQ(chunk.points, 5u);
     EXPECT_EQ(chunk.transformations[Core::IndexOf(*Core::GridRowOf("HeTA2010.gsb"))], 5u);
-    EXPECT_EQ(chunk.transformations[Core::IndexOf(*Core::GridRowOf("SeTa2016.gsb"))], 1u);
+    EXPECT_EQ(chunk.transformations[Core::IndexOf(*Core::GridRowOf("SeTa2016.gsb"))], 0u);
 }
 #endif
 

@@ -164,60 +164,76 @@ TEST(Systems, OfficialWithoutGridsTakesTheHelmertOfTheEast) {
 }
 
 #if KORVAN_WITH_GRID
-// "amtlich" in the west and in Thüringen, against cct with the grid the point lies in:
+// "amtlich": the state's own transformation for its points, and without a state the nationwide
+// one, never a state grid whose rectangle merely holds the point. Expected values from cct:
 //
 //   cct -d 4 +proj=pipeline +step +inv +proj=tmerc +algo=poder_engsager +lon_0=9
 //       +x_0=3500000 +ellps=bessel +step +proj=hgridshift +grids=de_hvbg_hessen_HeTA2010.tif
 //       +step +proj=utm +zone=32 +ellps=GRS80
 //
-// (Saarland: zone 2 and de_lgvl_saarland_SeTa2016.tif; Hamburg: de_adv_BETA2007.tif; Erfurt:
-// PD/83 zone 4, lon_0=12 and x_0=4500000, with de_tlbg_thueringen_NTv2gridTH.tif).
+// (zone 2: lon_0=6, x_0=2500000; BeTA2007: de_adv_BETA2007.tif; Saarland:
+// de_lgvl_saarland_SeTa2016.tif; Erfurt: PD/83 zone 4, lon_0=12 and x_0=4500000, with
+// de_tlbg_thueringen_NTv2gridTH.tif). Göttingen through HeTA2010 would be N 5709028.4102.
 struct OfficialCase {
     std::string name;
+    State state;
     GaussKruegerSystem gk;
     Point gaussKrueger;
     Point utm;
     std::string grid;  // the transformation taken
 };
 
+const GaussKruegerSystem kDhdn{};
+const Point kGoettingen{3564528.751, 5710873.143, 100};
+const Point kFrankfurt{3477000, 5553000, 100};
+const Point kStWendel{2584706.243, 5481782.788, 100};
+
 const OfficialCase kOfficial[] = {
-    {"FrankfurtHeTA2010",
-     {},
-     {3477000, 5553000, 100},
-     {476934.3111, 5551218.6236, 100},
-     "HeTA2010"},
-    {"SaarbrueckenSeTa2016",
-     {},
-     {2573000, 5456000, 100},
-     {354545.3508, 5455693.7004, 100},
-     "SeTa2016"},
-    {"HamburgBeTA2007",
-     {},
-     {3564087.91, 5930677.98, 100},
-     {563991.9066, 5928744.9090, 100},
+    {"GoettingenNoState", State::None, kDhdn, kGoettingen, {564429.3946, 5709027.8325, 100},
      "BeTA2007"},
-    {"ErfurtNTv2gridTH",
-     kPd83,
-     {4437000, 5648000, 200},
-     {647585.1921, 5647902.0169, 200},
-     "NTv2gridTH"},
+    {"SiegenNoState", State::None, kDhdn, {3431378.442, 5638193.045, 100},
+     {431331.2918, 5636378.3069, 100}, "BeTA2007"},
+    {"HeidelbergNoState", State::None, kDhdn, {3476266.799, 5473502.656, 100},
+     {476201.0076, 5471752.8063, 100}, "BeTA2007"},
+    {"FrankfurtNoState", State::None, kDhdn, kFrankfurt, {476934.3135, 5551218.6228, 100},
+     "BeTA2007"},
+    {"StWendelNoState", State::None, kDhdn, kStWendel, {367263.6211, 5480985.1715, 100},
+     "BeTA2007"},
+    {"FrankfurtHessen", State::HE, kDhdn, kFrankfurt, {476934.3111, 5551218.6236, 100},
+     "HeTA2010"},
+    {"KasselHessen", State::HE, kDhdn, {3533542.176, 5686465.632, 100},
+     {533454.9451, 5684630.8298, 100}, "HeTA2010"},
+    {"StWendelSaarland", State::SL, kDhdn, kStWendel, {367263.6252, 5480985.1927, 100},
+     "SeTa2016"},
+    {"GoettingenNiedersachsen", State::NI, kDhdn, kGoettingen, {564429.3946, 5709027.8325, 100},
+     "BeTA2007"},
+    {"HamburgHamburg", State::HH, kDhdn, {3564087.91, 5930677.98, 100},
+     {563991.9066, 5928744.9090, 100}, "BeTA2007"},
+    {"ErfurtNoState", State::None, kPd83, {4437000, 5648000, 200},
+     {647585.1921, 5647902.0169, 200}, "NTv2gridTH"},
+    {"ErfurtThueringen", State::TH, kPd83, {4437000, 5648000, 200},
+     {647585.1921, 5647902.0169, 200}, "NTv2gridTH"},
 };
+
+std::vector<FoundGrid> SourceGrids() {
+    return KnownGrids({std::string(KORVAN_SOURCE_GRIDS) + "/de_adv_BETA2007.tif",
+                       std::string(KORVAN_SOURCE_GRIDS) + "/de_hvbg_hessen_HeTA2010.tif",
+                       std::string(KORVAN_SOURCE_GRIDS) + "/de_lgvl_saarland_SeTa2016.tif",
+                       std::string(KORVAN_SOURCE_GRIDS) + "/de_tlbg_thueringen_NTv2gridTH.tif"});
+}
 
 class OfficialTable : public ::testing::TestWithParam<OfficialCase> {};
 
-TEST_P(OfficialTable, TakesTheStateGridThatHoldsThePoint) {
+TEST_P(OfficialTable, TakesTheTransformationOfTheStateChosen) {
     const OfficialCase& c = GetParam();
     Conversion conversion;
     conversion.from = System::GaussKrueger;
     conversion.to = System::Utm;
     conversion.utmZone = 32;
     conversion.fromGk = c.gk;
+    conversion.state = c.state;
     conversion.method.official = true;
-    conversion.method.grids =
-        KnownGrids({std::string(KORVAN_SOURCE_GRIDS) + "/de_adv_BETA2007.tif",
-                    std::string(KORVAN_SOURCE_GRIDS) + "/de_hvbg_hessen_HeTA2010.tif",
-                    std::string(KORVAN_SOURCE_GRIDS) + "/de_lgvl_saarland_SeTa2016.tif",
-                    std::string(KORVAN_SOURCE_GRIDS) + "/de_tlbg_thueringen_NTv2gridTH.tif"});
+    conversion.method.grids = SourceGrids();
     Route route;
     GridCache grid;
     const Point utm = ConvertPoint(conversion, c.gaussKrueger, grid, route);
@@ -226,26 +242,55 @@ TEST_P(OfficialTable, TakesTheStateGridThatHoldsThePoint) {
     EXPECT_NEAR(utm[0], c.utm[0], 0.001);
     EXPECT_NEAR(utm[1], c.utm[1], 0.001);
     EXPECT_EQ(utm[2], c.gaussKrueger[2]);
+    EXPECT_FALSE(route.farOutsideState);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, OfficialTable, ::testing::ValuesIn(kOfficial), Testing::RowName{});
 
-// A DHDN point outside every state's area (here south of Germany) is refused as outside
-// BeTA2007, the grid DHDN falls back on, not as a grid that is missing.
-TEST(Systems, OfficialOutsideEveryAreaIsOutsideBeTA2007) {
+// Hessen chosen for points of other states: its grid is still the one taken (the user chose
+// it), and each such point is marked far outside; a point of Hessen is not.
+TEST(Systems, PointsFarOutsideTheStateChosenAreMarked) {
     Conversion conversion;
     conversion.from = System::GaussKrueger;
     conversion.to = System::Utm;
+    conversion.utmZone = 32;
+    conversion.state = State::HE;
     conversion.method.official = true;
-    conversion.method.grids =
-        KnownGrids({std::string(KORVAN_SOURCE_GRIDS) + "/de_adv_BETA2007.tif",
-                    std::string(KORVAN_SOURCE_GRIDS) + "/de_hvbg_hessen_HeTA2010.tif"});
+    conversion.method.grids = SourceGrids();
     GridCache grid;
     Route route;
+    (void)ConvertPoint(conversion, kGoettingen, grid, route);
+    EXPECT_TRUE(route.farOutsideState);
+    EXPECT_EQ(route.from->name, "HeTA2010");
+    // Stuttgart lies outside HeTA2010's grid: an error, never BeTA2007 in its place.
     EXPECT_TRUE(Testing::RaisesError(ErrorNumber::OutsideGrid, [&] {
-        (void)ConvertPoint(conversion, {3564087.91, 5000000, 0}, grid, route);
+        (void)ConvertPoint(conversion, {3513525.731, 5404293.680, 0}, grid, route);
     }));
-    EXPECT_EQ(route.from->name, "BeTA2007");
+    (void)ConvertPoint(conversion, kFrankfurt, grid, route);
+    EXPECT_FALSE(route.farOutsideState);
+    // The seven parameters too: the state is a fact about the points, whatever the method.
+    conversion.method = {};
+    (void)ConvertPoint(conversion, kGoettingen, grid, route);
+    EXPECT_TRUE(route.farOutsideState);
+}
+
+// A state whose grid the user supplies: without it, the nationwide transformation stands in and
+// says so; a state whose grid is shipped has no stand-in.
+TEST(Systems, AStateGridMissingIsNamed) {
+    const std::vector<FoundGrid> betaOnly =
+        KnownGrids({std::string(KORVAN_SOURCE_GRIDS) + "/de_adv_BETA2007.tif"});
+    const OfficialChoice bw = OfficialTransformation(State::BW, Datum::Dhdn, betaOnly);
+    EXPECT_EQ(bw.row->name, "BeTA2007");
+    ASSERT_NE(bw.absent, nullptr);
+    EXPECT_EQ(bw.absent->name, "BWTA2017");
+    const OfficialChoice sn = OfficialTransformation(State::SN, Datum::Rd83, betaOnly);
+    EXPECT_EQ(sn.row->epsg, 15868);
+    EXPECT_EQ(sn.absent->name, "NTv2_SN");
+    EXPECT_TRUE(Testing::RaisesError(ErrorNumber::GridFileMissing, [&] {
+        (void)OfficialTransformation(State::HE, Datum::Dhdn, betaOnly);
+    }));
+    // Hessen with 42/83: Hessen has no transformation of that datum; the nationwide one.
+    EXPECT_EQ(OfficialTransformation(State::HE, Datum::S4283, betaOnly).row->epsg, 1775);
 }
 
 // PD/83 through NTv2gridTH in degrees: cct ... +proj=hgridshift

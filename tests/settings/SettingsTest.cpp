@@ -151,6 +151,7 @@ struct ChoicesCase {
     const char* datum;     // the choices read
     bool official;
     bool normalHeights;
+    const char* state;
     std::vector<std::string> unreadableKeys;
 };
 
@@ -166,7 +167,7 @@ TEST_P(ChoicesRead, EachKeyGivesItsChoiceOrItsDefaultWithAWarning) {
     const std::string path = folder.File("GPS.ini");
     WriteBytes(path, std::string(DefaultFileText) + c.fileText);
     const SettingsFileContent content = ReadSettingsFile(path);
-    EXPECT_EQ(content.choices, (MethodChoices{c.datum, c.official, c.normalHeights}));
+    EXPECT_EQ(content.choices, (MethodChoices{c.datum, c.official, c.normalHeights, c.state}));
     std::vector<std::string> keys;
     for (const UnreadableValue& v : content.unreadable) keys.push_back(v.key);
     EXPECT_EQ(keys, c.unreadableKeys);
@@ -176,27 +177,35 @@ TEST_P(ChoicesRead, EachKeyGivesItsChoiceOrItsDefaultWithAWarning) {
 INSTANTIATE_TEST_SUITE_P(
     Settings, ChoicesRead,
     testing::Values(
-        ChoicesCase{"None", "", "DHDN", false, false, {}},
-        ChoicesCase{
-            "All", "datum=42/83\nmethod=amtlich\nheights=DHHN2016\n", "42/83", true, true, {}},
+        ChoicesCase{"None", "", "DHDN", false, false, "", {}},
+        ChoicesCase{"All",
+                    "datum=42/83\nbundesland=BB\nmethod=amtlich\nheights=DHHN2016\n",
+                    "42/83",
+                    true,
+                    true,
+                    "BB",
+                    {}},
         ChoicesCase{"LettersAnyCaseBlanksAround",
-                    "datum= rd/83 \r\nmethod=Amtlich\nheights=dhhn2016\n",
+                    "datum= rd/83 \r\nbundesland= sn \nmethod=Amtlich\nheights=dhhn2016\n",
                     "RD/83",
                     true,
                     true,
+                    "SN",
                     {}},
-        ChoicesCase{"EmptyMethodAndEllipsoidal",
-                    "method=\nheights=ellipsoidisch\n",
+        ChoicesCase{"EmptyMethodStateAndEllipsoidal",
+                    "bundesland=\nmethod=\nheights=ellipsoidisch\n",
                     "DHDN",
                     false,
                     false,
+                    "",
                     {}},
         ChoicesCase{"UnknownValues",
-                    "datum=42/38\nmethod=official\nheights=NN\n",
+                    "datum=42/38\nbundesland=Hessen\nmethod=official\nheights=NN\n",
                     "DHDN",
                     false,
                     false,
-                    {"datum", "method", "heights"}}),
+                    "",
+                    {"datum", "bundesland", "method", "heights"}}),
     testing::PrintToStringParamName());
 
 TEST_F(SettingsState, TheChoicesAreWrittenOnceNeededAndKeptAtTheirDefaultsAfterwards) {
@@ -205,17 +214,17 @@ TEST_F(SettingsState, TheChoicesAreWrittenOnceNeededAndKeptAtTheirDefaultsAfterw
     ASSERT_EQ(SaveSettings(inForce_), std::nullopt);
     EXPECT_EQ(ReadBytes(path_), DefaultFileText);
 
-    inForce_.choices = {"PD/83", true, true};
+    inForce_.choices = {"PD/83", true, true, "TH"};
     ASSERT_EQ(SaveSettings(inForce_), std::nullopt);
-    EXPECT_EQ(ReadBytes(path_),
-              std::string(DefaultFileText) + "datum=PD/83\nmethod=amtlich\nheights=DHHN2016\n");
+    EXPECT_EQ(ReadBytes(path_), std::string(DefaultFileText) +
+                                    "datum=PD/83\nbundesland=TH\nmethod=amtlich\nheights=DHHN2016\n");
     EXPECT_EQ(ReadSettingsFile(path_).choices, inForce_.choices);
 
     // Back to the defaults: the keys stay, so that the file says what holds.
     inForce_.choices = {};
     ASSERT_EQ(SaveSettings(inForce_), std::nullopt);
     EXPECT_EQ(ReadBytes(path_),
-              std::string(DefaultFileText) + "datum=DHDN\nmethod=\nheights=ellipsoidisch\n");
+              std::string(DefaultFileText) + "datum=DHDN\nbundesland=\nmethod=\nheights=ellipsoidisch\n");
     EXPECT_EQ(ReadSettingsFile(path_).choices, MethodChoices{});
 }
 
