@@ -61,7 +61,11 @@ QString MethodTitlePart(const Settings::InForce& settings, const Core::Transform
 }
 
 QString DatumTitlePart(const Settings::InForce& settings) {
-    return Utf8(Core::RowOf(DatumInForce(settings)).name);
+    // With every choice at its default the title stays the program's own ("Korvan"); once
+    // anything is chosen it names the datum, DHDN too, so that no title leaves it to guess.
+    const Settings::MethodChoices& choices = settings.choices;
+    const bool defaults = choices == Settings::MethodChoices{} && !GridInForce(settings);
+    return defaults ? QString() : Utf8(Core::RowOf(DatumInForce(settings)).name);
 }
 
 QString StateTitlePart(const Settings::InForce& settings) {

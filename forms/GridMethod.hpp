@@ -41,7 +41,8 @@ namespace Forms {
 [[nodiscard]] QString MethodTitlePart(const Settings::InForce& settings,
                                       const Core::TransformationRow* used = nullptr);
 
-/// The datum's part of a title: its name ("DHDN", "42/83").
+/// The datum's part of a title: its name ("DHDN", "42/83"); empty while every choice is at its
+/// default (DHDN with the seven parameters).
 [[nodiscard]] QString DatumTitlePart(const Settings::InForce& settings);
 
 /// The state's part of a title: its code ("HE"), empty when none is chosen.

@@ -100,13 +100,13 @@ TEST_F(GridMethodTest, TheDialogStoresTheMethodAndTheWindowsShowIt) {
               "[GPS]\ndx=591.28\ndy=81.35\ndz=396.39\ndm=9.822\nrotx=-1.477\nroty=0.0736\n"
               "rotz=1.458\ngrid=BETA2007.gsb\n");
     // Korvan opened the dialog; GPS2GK opens later and loads the method from GPS.ini.
-    EXPECT_EQ(korvan.windowTitle(), QStringLiteral("Korvan \u2013 BeTA2007"));
+    EXPECT_EQ(korvan.windowTitle(), QStringLiteral("Korvan \u2013 DHDN \u2013 BeTA2007"));
     settings_.gridName.clear();
     Forms::GPS2GK gps2gk(settings_);
-    EXPECT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK \u2013 BeTA2007"));
+    EXPECT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK \u2013 DHDN \u2013 BeTA2007"));
     EXPECT_EQ(settings_.gridName, "BETA2007.gsb");
     gps2gk.SetZone(4);
-    EXPECT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK \u2013 BeTA2007 \u2013 Streifen 4"));
+    EXPECT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK \u2013 DHDN \u2013 BeTA2007 \u2013 Streifen 4"));
     gps2gk.SetZone(3);
     gps2gk.show();
 

@@ -100,8 +100,9 @@ TEST_F(SystemChoicesTest, TheDatumMenuConvertsTheEastAndIsKept) {
     EXPECT_EQ(SettingsValue("datum"), "DHDN");
 }
 
-// "amtlich" from the parameter dialog: stored, named in the title with the grid the point took
-// (Frankfurt: HeTA2010; cct 476934.3111 5551218.6236).
+// "amtlich" from the parameter dialog: stored, named in the title with the transformation the
+// point took. Without a state the nationwide BeTA2007, also in Frankfurt (cct 476934.3135
+// 5551218.6228); with Hessen chosen in the menu HeTA2010 (cct 476934.3111 5551218.6236).
 TEST_F(SystemChoicesTest, TheOfficialMethodTakesTheStatesGridAndSaysWhich) {
     Forms::UtmWindow utm(settings_);
     ShowAndActivate(utm);
@@ -115,25 +116,25 @@ TEST_F(SystemChoicesTest, TheOfficialMethodTakesTheStatesGridAndSaysWhich) {
         [&] { utm.Cmd_Click(0); }));
     EXPECT_TRUE(settings_.choices.official);
     EXPECT_EQ(SettingsValue("method"), "amtlich");
-    EXPECT_EQ(utm.windowTitle(), QStringLiteral("UTM \u2013 amtlich \u2013 GK \u2192 UTM \u2013 "
-                                                "Zone automatisch"));
+    EXPECT_EQ(utm.windowTitle(), QStringLiteral("UTM \u2013 DHDN \u2013 amtlich \u2013 GK \u2192 "
+                                                "UTM \u2013 Zone automatisch"));
 
     Type(utm, {"3477000", "5553000", "100"});
     MessageRecorder messages;
     utm.Cmd_Click(4);
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_EQ(Trimmed(Results(utm)),
-              (std::array<QString, 3>{"476934.311", "5551218.624", "100.000"}));
-    EXPECT_EQ(utm.windowTitle(),
-              QStringLiteral("UTM \u2013 amtlich: HeTA2010 \u2013 GK \u2192 UTM \u2013 Zone 32"));
+              (std::array<QString, 3>{"476934.313", "5551218.623", "100.000"}));
+    EXPECT_EQ(utm.windowTitle(), QStringLiteral("UTM \u2013 DHDN \u2013 amtlich: BeTA2007 \u2013 GK "
+                                                "\u2192 UTM \u2013 Zone 32"));
 
-    // Hamburg lies in neither state grid: BeTA2007 (cct 563991.9066 5928744.9090).
-    Type(utm, {"3564087.91", "5930677.98", "100"});
-    utm.Cmd_Click(4);
+    utm.MenuState[7]->trigger();  // Hessen; computes at once
+    EXPECT_EQ(SettingsValue("bundesland"), "HE");
     EXPECT_EQ(Trimmed(Results(utm)),
-              (std::array<QString, 3>{"563991.907", "5928744.909", "100.000"}));
-    EXPECT_EQ(utm.windowTitle(),
-              QStringLiteral("UTM \u2013 amtlich: BeTA2007 \u2013 GK \u2192 UTM \u2013 Zone 32"));
+              (std::array<QString, 3>{"476934.311", "5551218.624", "100.000"}));
+    EXPECT_EQ(utm.windowTitle(), QStringLiteral("UTM \u2013 DHDN \u2013 HE \u2013 amtlich: HeTA2010 "
+                                                "\u2013 GK \u2192 UTM \u2013 Zone 32"));
+    utm.MenuState[0]->trigger();
 
     // Reopened, the dialog shows the official method chosen.
     ASSERT_TRUE(AnswerModal<Forms::FEinstell>(
@@ -211,7 +212,7 @@ TEST_F(SystemChoicesTest, AUsersGridIsOfferedWithItsAreaAndConvertsAsItself) {
         },
         [&] { korvan->Cmd_Click(0); }));
     EXPECT_EQ(SettingsValue("grid"), "eigenes_gitter.tif");
-    EXPECT_EQ(korvan->windowTitle(), QStringLiteral("Korvan \u2013 eigenes_gitter"));
+    EXPECT_EQ(korvan->windowTitle(), QStringLiteral("Korvan \u2013 DHDN \u2013 eigenes_gitter"));
     MessageRecorder messages;
     korvan->Cmd_Click(4);
     EXPECT_TRUE(messages.Messages().empty());
