@@ -151,7 +151,7 @@ void FEinstell::BuildMethodChoice() {
     GridBox = new QComboBox(this);
     GridBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     GridBox->move(Option1[1]->geometry().right() + Pixels(120), Option1[1]->y() - Pixels(30));
-    Option1[2] = new QRadioButton(QStringLiteral("amtlich (je Punkt das genaueste Gitter)"), this);
+    Option1[2] = new QRadioButton(QStringLiteral("amtlich (die des Bundeslands, sonst bundesweit)"), this);
     Option1[2]->setGeometry(TwipsRect(1395, 3900, 3400, 285));
     Option1[2]->setToolTip(
         QStringLiteral("HeTA2010 in Hessen, SeTa2016 im Saarland, sonst BeTA2007; für 42/83, "

@@ -51,7 +51,7 @@ QString SevenDecimals(double degrees) {
 QString MethodLines(const Settings::InForce& settings) {
     QString lines;
     if (settings.choices.official) {
-        lines = QStringLiteral("Methode: amtlich, je Punkt das genaueste vorhandene Gitter");
+        lines = QStringLiteral("Methode: amtlich, die Transformation des Bundeslands, ohne Bundesland die bundesweite");
     } else if (!GridInForce(settings)) {
         lines = QStringLiteral("Methode: 7 Parameter Bessel -> WGS84");
     } else {
