@@ -87,7 +87,10 @@ ConversionWindow::ConversionWindow(const ConversionLayout& layout, Settings::InF
     setTabOrder(Text1[2], Cmd[4]);
     setTabOrder(Cmd[4], Cmd[0]);
     setTabOrder(Cmd[0], Cmd[2]);
-    Text1[2]->setFocus();
+    // The point is typed from its first value: the caret starts there with the start value
+    // selected, so that typing at once replaces it.
+    Text1[0]->setFocus();
+    Text1[0]->selectAll();
 
     for (NumberBox* box : Text1) {
         // Return and the keypad's Enter; no button is the default button.

@@ -109,9 +109,12 @@ TEST_P(TypingTest, YTabXTabZEnterComputesThePointTyped) {
     }
 }
 
-TEST_P(TypingTest, TheCaretStartsInTheHeightBoxAndTabFromThereGoesToComputing) {
+TEST_P(TypingTest, TheCaretStartsInTheFirstBoxAndTabFromTheHeightGoesToComputing) {
     const auto w = MakeWindow(GetParam().kind, settings_);
     ShowAndActivate(*w);
+    EXPECT_EQ(QApplication::focusWidget(), w->Text1[0]);
+    PressInFocus(Qt::Key_Tab);
+    PressInFocus(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), w->Text1[2]);
     PressInFocus(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), w->Cmd[4]);
@@ -135,6 +138,37 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{WindowKind::GPS2GK,
                    {"51", "6 30 00 E", "100"},
                    {"  3324593.007", "  5654621.561", "       53.634"}}),
+    [](const auto& info) { return KindName(info.param.kind); });
+
+// ---- The start and the decimal sign -------------------------------------------------------
+
+struct StartCase {
+    WindowKind kind;
+    QString typed;  // the first value of a point, typed straight after the start
+    Texts boxes;    // the boxes' texts then
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << KindName(c.kind);
+}
+
+class StartTypingTest : public WindowTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartTypingTest, WhatIsTypedAtOnceReplacesTheFirstStartValue) {
+    const StartCase& c = GetParam();
+    const auto w = MakeWindow(c.kind, settings_);
+    ShowAndActivate(*w);
+
+    TypeIntoFocus(c.typed);
+
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(w->Text1[k]->text(), c.boxes[k]) << "box " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, StartTypingTest,
+    ::testing::Values(StartCase{WindowKind::Korvan, "3565000", {"3565000", "5993949.046", "28.59"}},
+                      StartCase{WindowKind::GPS2GK, "51,5", {"51,5", "9.9778816", "65.78"}},
+                      StartCase{WindowKind::Utm, "3565000", {"3565000", "5993949.046", "28.59"}}),
     [](const auto& info) { return KindName(info.param.kind); });
 
 // ---- The row paste ------------------------------------------------------------------------
