@@ -344,6 +344,16 @@ void ConversionWindow::NewSettingsInForce() {
     }
 }
 
+void ConversionWindow::ShowDecimalPoints() {
+    // The results, the start values and the keypad's decimal key all have the point; a comma
+    // typed is read as one, and shown as one once it has been.
+    for (NumberBox* box : Text1) {
+        const std::string text = box->Text();
+        const std::string pointed = TextRules::DecimalCommaAsPoint(text);
+        if (pointed != text) box->setText(QString::fromStdString(pointed));
+    }
+}
+
 void ConversionWindow::AddCopyActions(ResultLabel* label, bool degrees) {
     auto* copy = new QAction(QStringLiteral("Kopieren"), label);
     connect(copy, &QAction::triggered, label,
@@ -400,6 +410,7 @@ void ConversionWindow::Cmd_Click(int index) {
                     Lb[k]->SetStale(false);
                     Lb[k]->SetHint(computed.hint);
                 }
+                ShowDecimalPoints();
                 mapPoint_ = computed.latitudeLongitude;
                 usedTransformation_ = computed.transformation;
                 UpdateResultActions();

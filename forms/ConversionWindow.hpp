@@ -204,6 +204,8 @@ class ConversionWindow : public QWidget {
 
   private:
     void AddCopyActions(ResultLabel* label, bool degrees);
+    // One decimal sign in the window: boxes read with a decimal comma show the point.
+    void ShowDecimalPoints();
     // The result entries are on only while there is something fresh to copy or show.
     void UpdateResultActions();
     void AddSystemMenus();

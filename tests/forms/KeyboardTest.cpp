@@ -171,6 +171,59 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{WindowKind::Utm, "3565000", {"3565000", "5993949.046", "28.59"}}),
     [](const auto& info) { return KindName(info.param.kind); });
 
+struct DecimalSignCase {
+    std::string name;
+    WindowKind kind;
+    Texts typed;
+    Texts shown;  // the boxes' texts after Enter
+    bool computes;
+};
+
+void PrintTo(const DecimalSignCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DecimalSignTest : public WindowTest, public ::testing::WithParamInterface<DecimalSignCase> {};
+
+// The boxes show one decimal sign after a computation, the point of the results.
+TEST_P(DecimalSignTest, AfterEnterEveryBoxShowsThePoint) {
+    const DecimalSignCase& c = GetParam();
+    const auto w = MakeWindow(c.kind, settings_);
+    ShowAndActivate(*w);
+    for (int k = 0; k < 3; ++k) w->Text1[k]->setText(c.typed[k]);
+    MessageRecorder messages;
+
+    QTest::keyClick(w->Text1[2], Qt::Key_Return);
+
+    EXPECT_EQ(messages.Messages().empty(), c.computes);
+    EXPECT_EQ(w->HasFreshResults(), c.computes);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(w->Text1[k]->text(), c.shown[k]) << "box " << k;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, DecimalSignTest, ::testing::Values(
+    DecimalSignCase{"AllCommas", WindowKind::Korvan,
+                    {"3564087,91", "5993949,046", "28,59"},
+                    {"3564087.91", "5993949.046", "28.59"}, true},
+    DecimalSignCase{"CommaOnlyInTheHeightWithBlanks", WindowKind::Korvan,
+                    {"3564087.91", "5993949.046", " 28,59 "},
+                    {"3564087.91", "5993949.046", "28.59"}, true},
+    DecimalSignCase{"WholeNumbersAndExponentStay", WindowKind::Korvan,
+                    {"3564088", "5993949,046", "2.859E1"},
+                    {"3564088", "5993949.046", "2.859E1"}, true},
+    DecimalSignCase{"DegreesMinutesSeconds", WindowKind::GPS2GK,
+                    {"54\u00B004'19,77\"", "9,9778816", "65,78"},
+                    {"54\u00B004'19.77\"", "9.9778816", "65.78"}, true},
+    DecimalSignCase{"Utm", WindowKind::Utm,
+                    {"3564087,91", "5993949.046", "28,59"},
+                    {"3564087.91", "5993949.046", "28.59"}, true},
+    // Nothing computed: what was typed stays for its correction.
+    DecimalSignCase{"AnErrorLeavesTheTexts", WindowKind::Korvan,
+                    {"3564087,91", "5993949,04x", "28,59"},
+                    {"3564087,91", "5993949,04x", "28,59"}, false}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
 // ---- The row paste ------------------------------------------------------------------------
 
 struct RowCase {
