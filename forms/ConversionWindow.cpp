@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -102,7 +103,9 @@ ConversionWindow::ConversionWindow(const ConversionLayout& layout, Settings::InF
     MenuOtherWindow =
         AddWindowEntry(QString::fromUtf8(layout.otherWindow), QKeySequence(Qt::CTRL | Qt::Key_G),
                        [this] { layout_.openOtherWindow(*this); });
-    MenuAbout = AddWindowKeys(*this, settings_, [this] { CopyAllResults(); });
+    MenuAbout = AddWindowKeys(
+        *this, settings_, [this] { CopyAllResults(); },
+        [this] { return !ClosesTheProgram() && AnotherWindowOpen(*this); });
     MenuConvertFile =
         AddWindowEntry(QStringLiteral("Datei umrechnen …"), QKeySequence(Qt::CTRL | Qt::Key_O),
                        [this] { FileConversion::ChooseAndOpen(FileDirection(), settings_, this); });
@@ -208,6 +211,14 @@ QString ConversionWindow::TitleText() const {
 
 Convert::Direction ConversionWindow::FileDirection() const {
     return Convert::Direction::GkToWgs;
+}
+
+void ConversionWindow::closeEvent(QCloseEvent* event) {
+    if (ClosesTheProgram() && !CloseOtherWindows(*this)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void ConversionWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -130,6 +130,10 @@ class ConversionWindow : public QWidget {
     /// says otherwise).
     [[nodiscard]] virtual Convert::Direction FileDirection() const;
 
+    /// Whether closing this window closes every other window with it and so ends the program:
+    /// the start window Korvan does, the others do not.
+    [[nodiscard]] virtual bool ClosesTheProgram() const { return false; }
+
   public slots:
     /// The buttons: 0 shows the parameter dialog, 2 closes the window, 4 computes. An error
     /// is reported with the location "Tov"; the window stays open, and a box whose text could
@@ -197,6 +201,10 @@ class ConversionWindow : public QWidget {
 
     /// Sets the title from TitleText(); call it when what the title says has changed.
     void UpdateTitle();
+
+    /// A window that closes the program (see ClosesTheProgram) first closes every other window
+    /// and dialog; it stays open when one of them refuses.
+    void closeEvent(QCloseEvent* event) override;
 
     /// A file dropped on the window opens its file conversion.
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -395,28 +395,48 @@ void PrintTo(const CloseCase& c, std::ostream* os) {
 class CloseKeyTest : public WindowTest,
                      public ::testing::WithParamInterface<std::tuple<WindowKind, CloseCase>> {};
 
-TEST_P(CloseKeyTest, ClosesTheWindowThatHasTheKeyOnly) {
+TEST_P(CloseKeyTest, InGPS2GKOrUtmClosesThatWindowOnly) {
     const auto& [kind, c] = GetParam();
-    const auto other =
-        MakeWindow(kind == WindowKind::Korvan ? WindowKind::GPS2GK : WindowKind::Korvan, settings_);
-    other->show();
+    const auto korvan = MakeWindow(WindowKind::Korvan, settings_);
+    korvan->show();
     const auto w = MakeWindow(kind, settings_);
     ShowAndActivate(*w);
 
     QTest::keyClick(w->Text1[1], c.key, c.modifiers);
 
     EXPECT_FALSE(w->isVisible());
-    EXPECT_TRUE(other->isVisible());
+    EXPECT_TRUE(korvan->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, CloseKeyTest,
-    ::testing::Combine(::testing::Values(WindowKind::Korvan, WindowKind::GPS2GK),
+    ::testing::Combine(::testing::Values(WindowKind::GPS2GK, WindowKind::Utm),
                        ::testing::Values(CloseCase{"Escape", Qt::Key_Escape, Qt::NoModifier},
                                          CloseCase{"CtrlW", Qt::Key_W, Qt::ControlModifier})),
     [](const auto& info) {
         return KindName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
     });
+
+using StartWindowKeyTest = WindowTest;
+
+// Closing Korvan ends the program: Ctrl+W does it with every window, Escape never.
+TEST_F(StartWindowKeyTest, CtrlWInKorvanClosesEveryWindowAndEscapeNone) {
+    Forms::Korvan korvan(settings_);
+    korvan.show();
+    Forms::GPS2GK gps2gk(settings_);
+    gps2gk.show();
+    ShowAndActivate(korvan);
+
+    QTest::keyClick(korvan.Text1[1], Qt::Key_Escape);
+
+    EXPECT_TRUE(korvan.isVisible());
+    EXPECT_TRUE(gps2gk.isVisible());
+
+    QTest::keyClick(korvan.Text1[1], Qt::Key_W, Qt::ControlModifier);
+
+    EXPECT_FALSE(korvan.isVisible());
+    EXPECT_FALSE(gps2gk.isVisible());
+}
 
 using EndKeyTest = WindowTest;
 
