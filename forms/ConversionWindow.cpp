@@ -255,6 +255,11 @@ void ConversionWindow::MarkResultsStale() {
     UpdateResultActions();
 }
 
+void ConversionWindow::TakePoint(const std::array<QString, 3>& texts) {
+    for (std::size_t k = 0; k < texts.size(); ++k) Text1[k]->setText(texts[k]);
+    Text1[0]->SelectForCorrection();
+}
+
 void ConversionWindow::UpdateResultActions() {
     const bool fresh = HasFreshResults();
     for (ResultLabel* label : Lb) {

@@ -143,6 +143,10 @@ class ConversionWindow : public QWidget {
     /// Greys the three results until the next computation.
     void MarkResultsStale();
 
+    /// Fills the boxes with a point another window hands over, the caret in the first box with
+    /// its text selected, as at the start: typing at once replaces it.
+    void TakePoint(const std::array<QString, 3>& texts);
+
     /// The choices of the context menu: the datum (an index of Settings::DatumValues) and the
     /// heights (normal heights or not). Each is put in force for every window, saved, and this
     /// window computes again when its input reads.

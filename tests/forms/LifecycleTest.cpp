@@ -110,6 +110,8 @@ TEST_F(WayIntoGPS2GKTest, CtrlGCarriesKorvansComputedPointToGPS2GKBesideKorvan) 
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_FALSE(window->frameGeometry().intersects(korvan.frameGeometry()))
         << "beside Korvan, not on top of it";
+    EXPECT_EQ(window->Text1[0]->selectedText(), QStringLiteral("54.0721596162"))
+        << "typed over at once, as at the start";
     window->close();
 }
 
