@@ -63,16 +63,15 @@ VIAddVersionKey /LANG=1031 "FileDescription" "Einrichtung von ${PRODUCT} ${VERSI
 !define MUI_ABORTWARNING
 !define MUI_WELCOMEPAGE_TITLE "Willkommen bei der Einrichtung von ${PRODUCT} ${VERSION}"
 !define MUI_WELCOMEPAGE_TEXT "${PRODUCT} rechnet Punkte zwischen Gauß-Krüger (DHDN, Bessel), \
-WGS84/ETRS89 (Breite, Länge, Höhe) und ETRS89/UTM um, mit sieben Parametern der \
-Datumsverschiebung oder den amtlichen Gittern, die beiliegen:$\r$\n\
-  BeTA2007: DHDN -> ETRS89, ganz Deutschland$\r$\n\
-  HeTA2010 (Hessen), SeTa2016 (Saarland): genauer im Land$\r$\n\
-  NTv2gridTH: PD/83 -> ETRS89, Thüringen$\r$\n\
-  GCG2016: Quasigeoid, Normalhöhen DHHN2016 <-> ellipsoidische Höhen$\r$\n$\r$\n\
-Die Einrichtung legt ${PRODUCT} und korvan-convert.exe in einen Ordner und ins Startmenü; \
-für Sie allein ohne Administratorrechte. GPS.ini bleibt bei einer Aktualisierung \
-erhalten. Läuft ${PRODUCT} noch, schließen Sie vorher das Fenster ${PRODUCT}: es schließt \
-GPS2GK und UTM mit.$\r$\n$\r$\n\
+WGS84/ETRS89 und ETRS89/UTM um, mit sieben Parametern oder mit den amtlichen Gittern, die \
+beiliegen:$\r$\n\
+BeTA2007: DHDN -> ETRS89, ganz Deutschland$\r$\n\
+HeTA2010 (Hessen), SeTa2016 (Saarland): genauer im Land$\r$\n\
+NTv2gridTH: PD/83 -> ETRS89, Thüringen$\r$\n\
+GCG2016: Quasigeoid für Normalhöhen (DHHN2016)$\r$\n$\r$\n\
+Für Sie allein ohne Administratorrechte; GPS.ini bleibt bei einer Aktualisierung erhalten. \
+Läuft ${PRODUCT} noch, schließen Sie vorher das Fenster ${PRODUCT}: GPS2GK und UTM \
+schließen mit.$\r$\n$\r$\n\
 Klicken Sie auf „Weiter“, um fortzufahren."
 !define MUI_COMPONENTSPAGE_NODESC
 !define MUI_FINISHPAGE_RUN "$INSTDIR\korvan.exe"
