@@ -193,9 +193,10 @@ TEST_P(EndTest, ClosingKorvanClosesGPS2GKUtmAndTheirFileDialogAndEndsTheProgram)
 
     EXPECT_TRUE(RunUntilTheProgramEnds(3000));
     EXPECT_FALSE(korvan.isVisible());
-    EXPECT_TRUE(gps2gk.isNull() || !gps2gk->isVisible());
-    EXPECT_TRUE(utm.isNull() || !utm->isVisible());
-    EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
+    // Unloaded before the program ends: a file dialog's run is cancelled, its file discarded.
+    EXPECT_TRUE(gps2gk.isNull());
+    EXPECT_TRUE(utm.isNull());
+    EXPECT_TRUE(dialog.isNull());
 }
 
 TEST_P(EndTest, ClosingGPS2GKLeavesKorvanRunning) {
