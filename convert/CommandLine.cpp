@@ -580,6 +580,16 @@ std::string HelpText() {
            "Zeilen, die nicht umgerechnet werden können, behalten ihren Platz mit Punktname\n"
            "und leeren Ergebnisfeldern; die Fehlerausgabe nennt Zeile und Fehler.\n"
            "\n"
+           "Zeichensatz: in eine Datei oder Pipe geht die Ausgabe im Zeichensatz der\n"
+           "Eingabe (UTF-8 oder, wie Excel-Listen, Windows-1252; DXF in Windows-1252, GPX\n"
+           "und KML in UTF-8), Hilfe und Meldungen in UTF-8. In der Windows-\n"
+           "Eingabeaufforderung erscheinen Ergebnisse, Meldungen und diese Hilfe mit allen\n"
+           "Umlauten, gleich welche Codepage gilt. Durch \"| more\" kommt der Text als\n"
+           "UTF-8 an; lesbar wird er mit der Codepage 65001 (eine Liste in Windows-1252\n"
+           "mit \"chcp 1252\"):\n"
+           "  chcp 65001\n"
+           "  korvan-convert --help | more\n"
+           "\n"
            "Rückgabewert: 0 alles umgerechnet, 1 mindestens eine Zeile nicht umgerechnet,\n"
            "2 Aufruffehler oder Datei nicht lesbar bzw. nicht schreibbar.\n";
 }

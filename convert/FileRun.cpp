@@ -121,6 +121,7 @@ std::optional<std::string> FileRun::OpenOutput() {
 
 FileRunResult FileRun::Convert() {
     StreamOptions stream = options_.stream;
+    stream.consoleOutput = Platform::TakesCharacters(outputFd_);
     // Through PROJ's grids one worker: their part runs under one lock whatever the count (see
     // SharedGrids), and a second worker, which only shares out reading and writing the text,
     // adds its chunks and its allocator's arena: with normal heights 24.4 MiB against 20.8,

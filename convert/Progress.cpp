@@ -100,7 +100,7 @@ void Messages::DrawBar(Messages::Clock::time_point now, std::uint64_t bytes, std
 
 void Messages::WriteMessage(std::string_view text) {
     // A message that cannot be shown must not stop the conversion.
-    static_cast<void>(Platform::WriteAll(options_.messageFd, text));
+    static_cast<void>(Platform::WriteText(options_.messageFd, text));
 }
 
 }  // namespace Convert

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "ChunkReader.hpp"
+#include "Dialect.hpp"
 #include "OrderedPipeline.hpp"
 #include "Progress.hpp"
 #include "XlsxWriter.hpp"
@@ -17,19 +19,50 @@ namespace Convert {
 
 namespace {
 
-void WriteAll(int fd, std::string_view data) {
-    if (const int error = Platform::WriteAll(fd, data); error != 0) {
-        throw IoError("Schreiben fehlgeschlagen: " + Settings::FileErrorReason(error));
-    }
+void ThrowIfFailed(int error) {
+    if (error != 0) throw IoError("Schreiben fehlgeschlagen: " + Settings::FileErrorReason(error));
 }
+
+// Where the output goes: its bytes into a file or a pipe, which keep the encoding of the
+// style; its characters onto a console, which would show Windows-1252 bytes in its own code
+// page ("M▫hle" for "Mühle" under code page 850).
+class Output {
+  public:
+    Output(int fd, bool console) : fd_(fd), console_(console) {}
+
+    // The encoding of what is written from now on (a list's, or a drawing's Windows-1252).
+    void SetEncoding(Encoding encoding) { encoding_ = encoding; }
+
+    [[nodiscard]] bool OnConsole() const { return console_; }
+
+    void Write(std::string_view data) {
+        if (!console_) {
+            ThrowIfFailed(Platform::WriteAll(fd_, data));
+            return;
+        }
+        std::string_view text = data;
+        if (encoding_ == Encoding::Windows1252) {
+            recoded_.clear();
+            AppendRecoded(recoded_, data, Encoding::Windows1252, Encoding::Utf8);
+            text = recoded_;
+        }
+        ThrowIfFailed(Platform::WriteText(fd_, text));
+    }
+
+  private:
+    int fd_;
+    bool console_;
+    Encoding encoding_ = Encoding::Utf8;
+    std::string recoded_;
+};
 
 // Writes a converted chunk and its messages, and keeps the count.
 class Emitter {
   public:
-    Emitter(const std::vector<std::string>& inputs, int outputFd, Messages& messages,
+    Emitter(const std::vector<std::string>& inputs, Output& output, Messages& messages,
             StreamSummary& summary, const StreamOptions& options)
         : inputs_(inputs),
-          outputFd_(outputFd),
+          output_(output),
           messages_(messages),
           summary_(summary),
           options_(options) {}
@@ -45,7 +78,7 @@ class Emitter {
         if (workbook != nullptr) {
             workbook->AddLines(job.chunk.output);
         } else {
-            WriteAll(outputFd_, job.chunk.output);
+            output_.Write(job.chunk.output);
         }
         const std::string name = DisplayName(inputs_[job.file]);
         for (const std::string& warning : job.chunk.warnings) Warn(warning);
@@ -88,7 +121,7 @@ class Emitter {
 
   private:
     const std::vector<std::string>& inputs_;
-    int outputFd_;
+    Output& output_;
     Messages& messages_;
     StreamSummary& summary_;
     const StreamOptions& options_;
@@ -114,7 +147,8 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
     const std::vector<std::string>& files = inputs.empty() ? standardInput : inputs;
     StreamSummary summary;
     Messages messages(options, options.progress ? TotalSize(files) : 0);
-    Emitter emitter(files, outputFd, messages, summary, options);
+    Output output(outputFd, options.consoleOutput);
+    Emitter emitter(files, output, messages, summary, options);
     emitter.state = asked.point.state;
     ChunkReader reader(files, options.separator, asked.point.from, options.sheet);
     std::optional<XlsxWriter> workbook;
@@ -132,15 +166,20 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
         }
         conversion.output.dxf = options.dxf;
         const OutputStyle& style = conversion.output;
+        // A drawing's texts are Windows-1252, as its header declares.
+        output.SetEncoding(style.format == Format::Dxf ? Encoding::Windows1252
+                           : style.IsXml()             ? Encoding::Utf8
+                                                       : style.encoding);
         if (style.format == Format::Xlsx) {
             workbook.emplace(outputFd);
             emitter.workbook = &*workbook;
         } else if (style.IsXml()) {
-            WriteAll(outputFd, XmlStart(style.format));
+            output.Write(XmlStart(style.format));
         } else if (style.format == Format::Dxf) {
-            WriteAll(outputFd, DxfStart(style.dxf));
-        } else if (style.byteOrderMark) {
-            WriteAll(outputFd, TextRules::Utf8ByteOrderMark);
+            output.Write(DxfStart(style.dxf));
+        } else if (style.byteOrderMark && !output.OnConsole()) {
+            // On a console it would be a character of its own.
+            output.Write(TextRules::Utf8ByteOrderMark);
         }
         bool pending = any;
         // The workers of a run through PROJ's grids share them (see SharedGrids).
@@ -172,8 +211,8 @@ StreamSummary ConvertFiles(const std::vector<std::string>& inputs, int outputFd,
                 };
             },
             [&emitter](InputChunk& job) { emitter.Emit(job); });
-        if (style.IsXml()) WriteAll(outputFd, XmlEnd(style.format));
-        if (style.format == Format::Dxf) WriteAll(outputFd, DxfEnd());
+        if (style.IsXml()) output.Write(XmlEnd(style.format));
+        if (style.format == Format::Dxf) output.Write(DxfEnd());
         if (workbook) workbook->Finish();
     } catch (const IoError& error) {
         summary.fatal = error.what();

@@ -20,8 +20,12 @@ inline constexpr std::size_t kChunkBytes = 128 * 1024;
 inline constexpr std::size_t kLongestLine = 1024 * 1024;
 
 struct StreamOptions {
-    unsigned threads = 1;   ///< conversion threads; 1 converts on the calling thread
-    int messageFd = 2;      ///< where failures and the progress bar go
+    unsigned threads = 1;  ///< conversion threads; 1 converts on the calling thread
+    int messageFd = 2;     ///< where failures and the progress bar go
+    /// The output is a console that shows characters (see Platform::TakesCharacters): its
+    /// text goes there as UTF-8 without a byte-order mark, through Platform::WriteText, also
+    /// where a file would get Windows-1252 (a spreadsheet's list, a drawing).
+    bool consoleOutput = false;
     bool progress = false;  ///< draw a progress bar with points per second on messageFd
     std::string programName = "korvan-convert";
     /// The output format; without one, the first input's dialect (see StyleFor).

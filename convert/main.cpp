@@ -23,8 +23,9 @@ namespace {
 constexpr std::string_view kProgram = "korvan-convert";
 
 void Print(int fd, std::string_view text) {
-    // Nothing sensible is left to do when the message channel itself fails.
-    static_cast<void>(Platform::WriteAll(fd, text));
+    // Nothing sensible is left to do when the message channel itself fails. A console shows
+    // the umlauts whatever its code page.
+    static_cast<void>(Platform::WriteText(fd, text));
 }
 
 void Complain(std::string_view message) {

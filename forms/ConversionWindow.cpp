@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -87,7 +88,10 @@ ConversionWindow::ConversionWindow(const ConversionLayout& layout, Settings::InF
     setTabOrder(Text1[2], Cmd[4]);
     setTabOrder(Cmd[4], Cmd[0]);
     setTabOrder(Cmd[0], Cmd[2]);
-    Text1[2]->setFocus();
+    // The point is typed from its first value: the caret starts there with the start value
+    // selected, so that typing at once replaces it.
+    Text1[0]->setFocus();
+    Text1[0]->selectAll();
 
     for (NumberBox* box : Text1) {
         // Return and the keypad's Enter; no button is the default button.
@@ -99,7 +103,9 @@ ConversionWindow::ConversionWindow(const ConversionLayout& layout, Settings::InF
     MenuOtherWindow =
         AddWindowEntry(QString::fromUtf8(layout.otherWindow), QKeySequence(Qt::CTRL | Qt::Key_G),
                        [this] { layout_.openOtherWindow(*this); });
-    MenuAbout = AddWindowKeys(*this, settings_, [this] { CopyAllResults(); });
+    MenuAbout = AddWindowKeys(
+        *this, settings_, [this] { CopyAllResults(); },
+        [this] { return !ClosesTheProgram() && AnotherWindowOpen(*this); });
     MenuConvertFile =
         AddWindowEntry(QStringLiteral("Datei umrechnen …"), QKeySequence(Qt::CTRL | Qt::Key_O),
                        [this] { FileConversion::ChooseAndOpen(FileDirection(), settings_, this); });
@@ -218,6 +224,14 @@ Convert::Direction ConversionWindow::FileDirection() const {
     return Convert::Direction::GkToWgs;
 }
 
+void ConversionWindow::closeEvent(QCloseEvent* event) {
+    if (ClosesTheProgram() && !CloseOtherWindows(*this)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
 void ConversionWindow::dragEnterEvent(QDragEnterEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.size() == 1 && urls.front().isLocalFile()) event->acceptProposedAction();
@@ -250,6 +264,11 @@ bool ConversionWindow::HasFreshResults() const {
 void ConversionWindow::MarkResultsStale() {
     for (ResultLabel* label : Lb) label->SetStale(true);
     UpdateResultActions();
+}
+
+void ConversionWindow::TakePoint(const std::array<QString, 3>& texts) {
+    for (std::size_t k = 0; k < texts.size(); ++k) Text1[k]->setText(texts[k]);
+    Text1[0]->SelectForCorrection();
 }
 
 void ConversionWindow::UpdateResultActions() {
@@ -352,6 +371,16 @@ void ConversionWindow::NewSettingsInForce() {
     }
 }
 
+void ConversionWindow::ShowDecimalPoints() {
+    // The results, the start values and the keypad's decimal key all have the point; a comma
+    // typed is read as one, and shown as one once it has been.
+    for (NumberBox* box : Text1) {
+        const std::string text = box->Text();
+        const std::string pointed = TextRules::DecimalCommaAsPoint(text);
+        if (pointed != text) box->setText(QString::fromStdString(pointed));
+    }
+}
+
 void ConversionWindow::AddCopyActions(ResultLabel* label, bool degrees) {
     auto* copy = new QAction(QStringLiteral("Kopieren"), label);
     connect(copy, &QAction::triggered, label,
@@ -408,6 +437,7 @@ void ConversionWindow::Cmd_Click(int index) {
                     Lb[k]->SetStale(false);
                     Lb[k]->SetHint(computed.hint);
                 }
+                ShowDecimalPoints();
                 mapPoint_ = computed.latitudeLongitude;
                 usedTransformation_ = computed.transformation;
                 UpdateResultActions();

@@ -131,6 +131,10 @@ class ConversionWindow : public QWidget {
     /// says otherwise).
     [[nodiscard]] virtual Convert::Direction FileDirection() const;
 
+    /// Whether closing this window closes every other window with it and so ends the program:
+    /// the start window Korvan does, the others do not.
+    [[nodiscard]] virtual bool ClosesTheProgram() const { return false; }
+
   public slots:
     /// The buttons: 0 shows the parameter dialog, 2 closes the window, 4 computes. An error
     /// is reported with the location "Tov"; the window stays open, and a box whose text could
@@ -139,6 +143,10 @@ class ConversionWindow : public QWidget {
 
     /// Greys the three results until the next computation.
     void MarkResultsStale();
+
+    /// Fills the boxes with a point another window hands over, the caret in the first box with
+    /// its text selected, as at the start: typing at once replaces it.
+    void TakePoint(const std::array<QString, 3>& texts);
 
     /// The choices of the context menu: the datum (an index of Settings::DatumValues) and the
     /// heights (normal heights or not). Each is put in force for every window, saved, and this
@@ -200,12 +208,18 @@ class ConversionWindow : public QWidget {
     /// Sets the title from TitleText(); call it when what the title says has changed.
     void UpdateTitle();
 
+    /// A window that closes the program (see ClosesTheProgram) first closes every other window
+    /// and dialog; it stays open when one of them refuses.
+    void closeEvent(QCloseEvent* event) override;
+
     /// A file dropped on the window opens its file conversion.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
   private:
     void AddCopyActions(ResultLabel* label, bool degrees);
+    // One decimal sign in the window: boxes read with a decimal comma show the point.
+    void ShowDecimalPoints();
     // The result entries are on only while there is something fresh to copy or show.
     void UpdateResultActions();
     void AddSystemMenus();

@@ -106,8 +106,7 @@ GPS2GK* GPS2GK::Open(Settings::InForce& settings, const QWidget* from) {
 GPS2GK* GPS2GK::OpenWithResultOf(const ConversionWindow& from) {
     GPS2GK* window = Open(from.SettingsInForce(), &from);
     if (!from.HasFreshResults()) return window;
-    for (std::size_t k = 0; k < window->Text1.size(); ++k)
-        window->Text1[k]->setText(from.Lb[k]->Number());
+    window->TakePoint({from.Lb[0]->Number(), from.Lb[1]->Number(), from.Lb[2]->Number()});
     window->Cmd_Click(4);
     return window;
 }

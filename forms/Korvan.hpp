@@ -20,6 +20,10 @@ class Korvan final : public ConversionWindow {
 
     QAction* MenuUtmWindow{};  ///< context menu and Ctrl+U: the UTM window with this point
 
+    /// The start window is the program: closing it closes GPS2GK, UTM and every dialog too, so
+    /// that no window is left running unseen behind it.
+    [[nodiscard]] bool ClosesTheProgram() const override { return true; }
+
   protected:
     /// Easting, northing and height (metres) to latitude and longitude (degrees, 10 decimals)
     /// and height (metres, 3 decimals), with the result's latitude and longitude for the map

@@ -1,5 +1,5 @@
 // Korvan: converts points between Gauss-Krüger (Bessel) and WGS84. The program starts with
-// its window Korvan alone and ends when its last window closes.
+// its window Korvan alone and ends when Korvan closes, which closes every other window with it.
 
 #include <cstdio>
 #include <string>

@@ -86,7 +86,7 @@ UtmWindow* UtmWindow::Open(Settings::InForce& settings, const QWidget* from) {
 UtmWindow* UtmWindow::OpenWith(const std::array<QString, 3>& point, const ConversionWindow& from) {
     UtmWindow* window = Open(from.SettingsInForce(), &from);
     window->SetFromUtm(false);
-    for (std::size_t k = 0; k < point.size(); ++k) window->Text1[k]->setText(point[k]);
+    window->TakePoint(point);
     window->Cmd_Click(4);
     return window;
 }

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -196,14 +197,26 @@ bool AnotherWindowOpen(const QWidget& window) {
     return false;
 }
 
+bool CloseOtherWindows(const QWidget& window) {
+    QList<QPointer<QWidget>> others;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != &window && widget->isVisible()) others.append(widget);
+    }
+    for (const QPointer<QWidget>& other : others) {
+        // One closed before may have taken this one with it.
+        if (!other.isNull() && other->isVisible() && !other->close()) return false;
+    }
+    return true;
+}
+
 QAction* AddWindowKeys(QWidget& window, const Settings::InForce& settings,
-                       std::function<void()> copyAll) {
+                       std::function<void()> copyAll, std::function<bool()> escapeCloses) {
     QWidget* w = &window;
     // Escape is pressed once too often after a message box; it must not end the program and
     // lose what was typed.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), w);
-    QObject::connect(escape, &QShortcut::activated, w, [w] {
-        if (AnotherWindowOpen(*w)) w->close();
+    QObject::connect(escape, &QShortcut::activated, w, [w, closes = std::move(escapeCloses)] {
+        if (closes()) w->close();
     });
     auto* close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), w);
     QObject::connect(close, &QShortcut::activated, w, [w] { w->close(); });

@@ -71,13 +71,17 @@ void ShowAbout(const Settings::InForce& settings, QWidget* owner);
 /// open, so that closing `window` does not end the program.
 [[nodiscard]] bool AnotherWindowOpen(const QWidget& window);
 
-/// The keys of a conversion window: Escape closes it unless it is the last window open (see
-/// AnotherWindowOpen), Ctrl+W closes it, Ctrl+Q closes every window
+/// Closes every window and dialog of the program other than `window`; false, with the rest
+/// left open, as soon as one refuses.
+bool CloseOtherWindows(const QWidget& window);
+
+/// The keys of a conversion window: Escape closes it when `escapeCloses` says so (never when
+/// that would end the program), Ctrl+W closes it, Ctrl+Q closes every window
 /// (which ends the program), Ctrl+Shift+C runs `copyAll`, and F1 shows the About box of
 /// `settings` (which must outlive `window`). Returns the context-menu entry "Über Korvan" (with
 /// F1), added to `window`'s actions.
 QAction* AddWindowKeys(QWidget& window, const Settings::InForce& settings,
-                       std::function<void()> copyAll);
+                       std::function<void()> copyAll, std::function<bool()> escapeCloses);
 
 /// An entry of a window's zone menu: its text and its zone (none: "automatisch").
 struct ZoneItem {

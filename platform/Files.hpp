@@ -98,8 +98,23 @@ void SetProcessVariable(const char* name, const char* value);
 
 /// Prepares a console program and returns its arguments after the program name, as UTF-8.
 /// On Windows it also puts the standard streams into binary mode (no CR LF translation, no
-/// Ctrl+Z as the end of input) and the console output into UTF-8.
+/// Ctrl+Z as the end of input). The console's code page stays the user's: text for the console
+/// goes through WriteText.
 [[nodiscard]] std::vector<std::string> StartConsoleProgram(int argc, char** argv);
+
+// --- Text for the user ---
+
+/// Whether text written to the descriptor with WriteText reaches the user as characters, not
+/// as bytes: a Windows console, which shows every character whatever its code page. Such text
+/// is UTF-8 and wants no byte-order mark. False on POSIX systems, whose terminals read the
+/// bytes, and for files and pipes everywhere.
+[[nodiscard]] bool TakesCharacters(int fd);
+
+/// Writes the UTF-8 `text` as the user should read it: to a Windows console through its
+/// wide-character interface (umlauts and ß show right under code page 850 or 1252 alike),
+/// anywhere else as the bytes themselves (see WriteAll). Bytes that are no UTF-8 reach a
+/// console as U+FFFD. @return 0, or the errno of the write that failed.
+[[nodiscard]] int WriteText(int fd, std::string_view text);
 
 // --- Errors ---
 

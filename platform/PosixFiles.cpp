@@ -218,6 +218,15 @@ bool IsTerminal(int fd) {
     return ::isatty(fd) == 1;
 }
 
+bool TakesCharacters(int) {
+    // A terminal here reads bytes, in the encoding of the user's locale.
+    return false;
+}
+
+int WriteText(int fd, std::string_view text) {
+    return WriteAll(fd, text);
+}
+
 std::uint64_t RegularFileSize(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;

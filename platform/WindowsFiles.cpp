@@ -173,7 +173,6 @@ std::vector<std::string> StartConsoleProgram(int, char**) {
     ::_setmode(StandardInput, _O_BINARY);
     ::_setmode(StandardOutput, _O_BINARY);
     ::_setmode(StandardError, _O_BINARY);
-    ::SetConsoleOutputCP(CP_UTF8);
     // argv holds the arguments in the ANSI code page, which loses what it cannot show.
     std::vector<std::string> args;
     int count = 0;
@@ -312,12 +311,47 @@ bool IsRegularFile(int fd) {
     return handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_DISK;
 }
 
-bool IsTerminal(int fd) {
-    // _isatty is true for every character device, the NUL device too; only a console has a
-    // console mode.
+namespace {
+
+// The console behind the descriptor; null for anything else. _isatty is true for every
+// character device, the NUL device too; only a console has a console mode.
+HANDLE ConsoleOf(int fd) {
     const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
     DWORD mode = 0;
-    return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
+    if (handle == INVALID_HANDLE_VALUE || ::GetConsoleMode(handle, &mode) == 0) return nullptr;
+    return handle;
+}
+
+}  // namespace
+
+bool IsTerminal(int fd) {
+    return ConsoleOf(fd) != nullptr;
+}
+
+bool TakesCharacters(int fd) {
+    return ConsoleOf(fd) != nullptr;
+}
+
+int WriteText(int fd, std::string_view text) {
+    const HANDLE console = ConsoleOf(fd);
+    if (console == nullptr) return WriteAll(fd, text);
+    // Bytes would be read in the console's code page (850 in a German cmd), which shows
+    // neither UTF-8 nor Windows-1252 right; characters show as they are.
+    const std::wstring wide = Wide(text);
+    std::wstring_view rest = wide;
+    // Older consoles refuse a single write of more than about 64 KB.
+    constexpr std::size_t kLargestWrite = 8192;
+    while (!rest.empty()) {
+        std::size_t n = std::min(rest.size(), kLargestWrite);
+        // A character beyond U+FFFF is written whole, never as half of its surrogate pair.
+        if (n < rest.size() && IS_HIGH_SURROGATE(rest[n - 1])) --n;
+        DWORD written = 0;
+        if (!::WriteConsoleW(console, rest.data(), static_cast<DWORD>(n), &written, nullptr))
+            return ErrnoOf(::GetLastError());
+        if (written == 0) return EIO;
+        rest.remove_prefix(written);
+    }
+    return 0;
 }
 
 std::uint64_t RegularFileSize(const std::string& path) {

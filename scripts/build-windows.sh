@@ -468,6 +468,16 @@ convert/convert_tests"
             failed="$failed $suite"
         fi
     done
+    # Text on a console needs one: Wine gives it to a program started in a terminal, which
+    # script(1) makes; the runs above may find none and skip them.
+    if command -v script >/dev/null 2>&1; then
+        log "wine settings_tests.exe in a terminal: text on a console"
+        if ! (cd "$build_dir/tests/settings" &&
+            script -qec "wine ./settings_tests.exe --gtest_brief=1 --gtest_filter=*ConsoleText*" \
+                /dev/null </dev/null); then
+            failed="$failed settings-console"
+        fi
+    fi
     log "korvan-convert.exe under Wine"
     program="$build_dir/wine-program"
     rm -rf "$program"

@@ -63,12 +63,15 @@ VIAddVersionKey /LANG=1031 "FileDescription" "Einrichtung von ${PRODUCT} ${VERSI
 !define MUI_ABORTWARNING
 !define MUI_WELCOMEPAGE_TITLE "Willkommen bei der Einrichtung von ${PRODUCT} ${VERSION}"
 !define MUI_WELCOMEPAGE_TEXT "${PRODUCT} rechnet Punkte zwischen Gauß-Krüger (DHDN, Bessel), \
-WGS84/ETRS89 (Breite, Länge, Höhe) und ETRS89/UTM um, mit sieben Parametern der \
-Datumsverschiebung oder dem amtlichen Gitter BeTA2007.$\r$\n$\r$\n\
-Die Einrichtung legt ${PRODUCT} und das Stapelprogramm korvan-convert.exe in einen Ordner, \
-richtet den Eintrag im Startmenü ein und trägt ${PRODUCT} in die Liste der installierten \
-Programme ein. Für Sie allein sind dazu keine Administratorrechte nötig.$\r$\n$\r$\n\
-Ihre Einstellungen (GPS.ini) bleiben bei einer Aktualisierung erhalten.$\r$\n$\r$\n\
+WGS84/ETRS89 und ETRS89/UTM um, mit sieben Parametern oder mit den amtlichen Gittern, die \
+beiliegen:$\r$\n\
+BeTA2007: DHDN -> ETRS89, ganz Deutschland$\r$\n\
+HeTA2010 (Hessen), SeTa2016 (Saarland): genauer im Land$\r$\n\
+NTv2gridTH: PD/83 -> ETRS89, Thüringen$\r$\n\
+GCG2016: Quasigeoid für Normalhöhen (DHHN2016)$\r$\n$\r$\n\
+Für Sie allein ohne Administratorrechte; GPS.ini bleibt bei einer Aktualisierung erhalten. \
+Läuft ${PRODUCT} noch, schließen Sie vorher das Fenster ${PRODUCT}: GPS2GK und UTM \
+schließen mit.$\r$\n$\r$\n\
 Klicken Sie auf „Weiter“, um fortzufahren."
 !define MUI_COMPONENTSPAGE_NODESC
 !define MUI_FINISHPAGE_RUN "$INSTDIR\korvan.exe"
@@ -141,8 +144,8 @@ Var FilesWritten    ; 1 once the section began to copy files
         ${If} $R9 == "korvan.exe"
         ${OrIf} $R9 == "korvan-convert.exe"
             StrCpy $R7 "${PRODUCT} läuft noch aus dem Ordner$\r$\n$INSTDIR$\r$\n($R9).$\r$\n$\r$\n\
-Bitte schließen Sie alle Fenster von ${PRODUCT} und warten Sie, bis korvan-convert.exe \
-fertig ist. Klicken Sie dann auf „Wiederholen“."
+Bitte schließen Sie das Fenster ${PRODUCT} (es schließt GPS2GK und UTM mit) und warten \
+Sie, bis korvan-convert.exe fertig ist. Klicken Sie dann auf „Wiederholen“."
         ${Else}
             StrCpy $R7 "Die Datei$\r$\n$INSTDIR\$R9$\r$\nist noch geöffnet, von ${PRODUCT} oder \
 einem anderen Programm.$\r$\n$\r$\nBitte schließen Sie ${PRODUCT} und das Programm, das \

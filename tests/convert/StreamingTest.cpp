@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <optional>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "DefaultParameters.hpp"
 #include "FilesRun.hpp"
+#include "TableRows.hpp"
 #include "TempFolder.hpp"
 
 #include "convert/LineFormat.hpp"
@@ -161,6 +164,67 @@ TEST_F(Streaming, UnreadableInputEndsTheRun) {
     ASSERT_TRUE(run.summary.fatal);
     EXPECT_NE(run.summary.fatal->find("missing.txt kann nicht gelesen werden"), std::string::npos);
 }
+
+// The same run into a file and onto a console that shows characters (a Windows console):
+// the file keeps the encoding of its dialect, the console gets UTF-8 without a byte-order mark.
+struct ConsoleCase {
+    std::string name;
+    std::string input;
+    Direction direction;
+    std::optional<Format> format;
+    std::string inFile;     // a part of the output written into a file
+    std::string onConsole;  // the same part written onto the console
+};
+
+void PrintTo(const ConsoleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConsoleOutput : public testing::TestWithParam<ConsoleCase> {};
+
+TEST_P(ConsoleOutput, HasTheCharactersOfTheFile) {
+    const ConsoleCase& c = GetParam();
+    Testing::TempFolder folder;
+    const std::string input = folder.File("punkte.txt");
+    Testing::WriteBytes(input, c.input);
+    const Conversion conversion =
+        Conversion::Of(c.direction, Testing::DefaultParameters, c.format.value_or(Format::Fixed));
+    for (const bool console : {false, true}) {
+        StreamOptions options;
+        options.format = c.format;
+        options.consoleOutput = console;
+        const Testing::FilesRun run =
+            Testing::RunConvertFiles(folder, {input}, conversion, options);
+        ASSERT_FALSE(run.summary.fatal) << run.summary.fatal.value_or("");
+        EXPECT_EQ(run.summary.failedLines, 0u) << run.messages;
+        const std::string& part = console ? c.onConsole : c.inFile;
+        EXPECT_NE(run.output.find(part), std::string::npos)
+            << (console ? "console: " : "file: ") << run.output;
+        if (console) {
+            EXPECT_EQ(run.output.find("\xEF\xBB\xBF"), std::string::npos) << "no BOM";
+        }
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, ConsoleOutput, testing::Values(
+    ConsoleCase{"ExcelListInWindows1252",
+                "Nr;Rechtswert;Hochwert;H\xF6he\r\nM\xFChle 1;3564087,91;5993949,046;28,59\r\n"
+                "Stra\xDF" "enecke;3564087,91;5993949,046;28,59\r\n",
+                Direction::GkToWgs, std::nullopt,
+                "L\xE4nge;H\xF6he\r\nM\xFChle 1;54,0721596162;",
+                "L\u00E4nge;H\u00F6he\r\nM\u00FChle 1;54,0721596162;"},
+    ConsoleCase{"Utf8WithByteOrderMark",
+                "\xEF\xBB\xBFNr Rechtswert Hochwert H\u00F6he\n"
+                "\u00D6l-Tank 3564087.91 5993949.046 28.59\n",
+                Direction::GkToWgs, std::nullopt,
+                "\xEF\xBB\xBFNr ", "\u00D6l-Tank "},
+    ConsoleCase{"DrawingTextsInWindows1252",
+                "\u00D6l-Tank 3564087.91 5993949.046 28.59\n",
+                Direction::GkToUtm, Format::Dxf,
+                "  1\r\n\xD6l-Tank\r\n", "  1\r\n\u00D6l-Tank\r\n"}),
+    Testing::RowName());
+// clang-format on
 
 #if KORVAN_WITH_GRID
 // The official method and normal heights through the shipped grids: HeTA2010, SeTa2016 and

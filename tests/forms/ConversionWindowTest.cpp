@@ -31,7 +31,7 @@ void PrintTo(const OpeningCase& c, std::ostream* os) {
 
 class OpeningTest : public WindowTest, public ::testing::WithParamInterface<OpeningCase> {};
 
-TEST_P(OpeningTest, ShowsStartTextsEmptyResultsAndTheCaretInTheHeightBox) {
+TEST_P(OpeningTest, ShowsStartTextsEmptyResultsAndTheCaretInTheFirstBoxWithItsTextSelected) {
     const OpeningCase& c = GetParam();
     const auto w = MakeWindow(c.kind, settings_);
     ShowAndActivate(*w);
@@ -40,7 +40,8 @@ TEST_P(OpeningTest, ShowsStartTextsEmptyResultsAndTheCaretInTheHeightBox) {
         EXPECT_EQ(w->Text1[k]->text(), c.startTexts[k]) << "Text1(" << k << ")";
         EXPECT_TRUE(w->Lb[k]->text().isEmpty()) << "Lb(" << k << ")";
     }
-    EXPECT_EQ(QApplication::focusWidget(), w->Text1[2]);
+    EXPECT_EQ(QApplication::focusWidget(), w->Text1[0]);
+    EXPECT_EQ(w->Text1[0]->selectedText(), c.startTexts[0]);
 }
 
 TEST_P(OpeningTest, HasItsCaptionAFixedFrameAndTheTabOrderOfTheLayout) {

@@ -242,16 +242,21 @@ TEST_P(SpreadsheetRowPasteTest, KorvansRowPastedIntoGPS2GKFillsAllThreeBoxes) {
     MessageRecorder messages;
 
     QTest::keyClick(gps2gk.Text1[0], Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClick(gps2gk.Text1[2], Qt::Key_Return);
 
     const QStringList fields = c.all.trimmed().split(QLatin1Char('\t'));
     ASSERT_EQ(fields.size(), 3);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(gps2gk.Text1[k]->text(), fields[k]) << "box " << k;
+
+    QTest::keyClick(gps2gk.Text1[2], Qt::Key_Return);
+
     EXPECT_TRUE(messages.Messages().empty());
-    // As if the row had been typed with points.
+    // As if the row had been typed with points, which the boxes show once computed.
     Forms::GPS2GK typed(settings_);
-    for (int k = 0; k < 3; ++k)
-        typed.Text1[k]->setText(QString(fields[k]).replace(QLatin1Char(','), QLatin1Char('.')));
+    for (int k = 0; k < 3; ++k) {
+        const QString pointed = QString(fields[k]).replace(QLatin1Char(','), QLatin1Char('.'));
+        typed.Text1[k]->setText(pointed);
+        EXPECT_EQ(gps2gk.Text1[k]->text(), pointed) << "box " << k;
+    }
     typed.Cmd_Click(4);
     EXPECT_TRUE(gps2gk.HasFreshResults());
     EXPECT_EQ(Results(gps2gk), Results(typed));

@@ -109,9 +109,12 @@ TEST_P(TypingTest, YTabXTabZEnterComputesThePointTyped) {
     }
 }
 
-TEST_P(TypingTest, TheCaretStartsInTheHeightBoxAndTabFromThereGoesToComputing) {
+TEST_P(TypingTest, TheCaretStartsInTheFirstBoxAndTabFromTheHeightGoesToComputing) {
     const auto w = MakeWindow(GetParam().kind, settings_);
     ShowAndActivate(*w);
+    EXPECT_EQ(QApplication::focusWidget(), w->Text1[0]);
+    PressInFocus(Qt::Key_Tab);
+    PressInFocus(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), w->Text1[2]);
     PressInFocus(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), w->Cmd[4]);
@@ -136,6 +139,90 @@ INSTANTIATE_TEST_SUITE_P(
                    {"51", "6 30 00 E", "100"},
                    {"  3324593.007", "  5654621.561", "       53.634"}}),
     [](const auto& info) { return KindName(info.param.kind); });
+
+// ---- The start and the decimal sign -------------------------------------------------------
+
+struct StartCase {
+    WindowKind kind;
+    QString typed;  // the first value of a point, typed straight after the start
+    Texts boxes;    // the boxes' texts then
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << KindName(c.kind);
+}
+
+class StartTypingTest : public WindowTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartTypingTest, WhatIsTypedAtOnceReplacesTheFirstStartValue) {
+    const StartCase& c = GetParam();
+    const auto w = MakeWindow(c.kind, settings_);
+    ShowAndActivate(*w);
+
+    TypeIntoFocus(c.typed);
+
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(w->Text1[k]->text(), c.boxes[k]) << "box " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, StartTypingTest,
+    ::testing::Values(StartCase{WindowKind::Korvan, "3565000", {"3565000", "5993949.046", "28.59"}},
+                      StartCase{WindowKind::GPS2GK, "51,5", {"51,5", "9.9778816", "65.78"}},
+                      StartCase{WindowKind::Utm, "3565000", {"3565000", "5993949.046", "28.59"}}),
+    [](const auto& info) { return KindName(info.param.kind); });
+
+struct DecimalSignCase {
+    std::string name;
+    WindowKind kind;
+    Texts typed;
+    Texts shown;  // the boxes' texts after Enter
+    bool computes;
+};
+
+void PrintTo(const DecimalSignCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DecimalSignTest : public WindowTest, public ::testing::WithParamInterface<DecimalSignCase> {};
+
+// The boxes show one decimal sign after a computation, the point of the results.
+TEST_P(DecimalSignTest, AfterEnterEveryBoxShowsThePoint) {
+    const DecimalSignCase& c = GetParam();
+    const auto w = MakeWindow(c.kind, settings_);
+    ShowAndActivate(*w);
+    for (int k = 0; k < 3; ++k) w->Text1[k]->setText(c.typed[k]);
+    MessageRecorder messages;
+
+    QTest::keyClick(w->Text1[2], Qt::Key_Return);
+
+    EXPECT_EQ(messages.Messages().empty(), c.computes);
+    EXPECT_EQ(w->HasFreshResults(), c.computes);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(w->Text1[k]->text(), c.shown[k]) << "box " << k;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, DecimalSignTest, ::testing::Values(
+    DecimalSignCase{"AllCommas", WindowKind::Korvan,
+                    {"3564087,91", "5993949,046", "28,59"},
+                    {"3564087.91", "5993949.046", "28.59"}, true},
+    DecimalSignCase{"CommaOnlyInTheHeightWithBlanks", WindowKind::Korvan,
+                    {"3564087.91", "5993949.046", " 28,59 "},
+                    {"3564087.91", "5993949.046", "28.59"}, true},
+    DecimalSignCase{"WholeNumbersAndExponentStay", WindowKind::Korvan,
+                    {"3564088", "5993949,046", "2.859E1"},
+                    {"3564088", "5993949.046", "2.859E1"}, true},
+    DecimalSignCase{"DegreesMinutesSeconds", WindowKind::GPS2GK,
+                    {"54\u00B004'19,77\"", "9,9778816", "65,78"},
+                    {"54\u00B004'19.77\"", "9.9778816", "65.78"}, true},
+    DecimalSignCase{"Utm", WindowKind::Utm,
+                    {"3564087,91", "5993949.046", "28,59"},
+                    {"3564087.91", "5993949.046", "28.59"}, true},
+    // Nothing computed: what was typed stays for its correction.
+    DecimalSignCase{"AnErrorLeavesTheTexts", WindowKind::Korvan,
+                    {"3564087,91", "5993949,04x", "28,59"},
+                    {"3564087,91", "5993949,04x", "28,59"}, false}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
 
 // ---- The row paste ------------------------------------------------------------------------
 
@@ -308,28 +395,48 @@ void PrintTo(const CloseCase& c, std::ostream* os) {
 class CloseKeyTest : public WindowTest,
                      public ::testing::WithParamInterface<std::tuple<WindowKind, CloseCase>> {};
 
-TEST_P(CloseKeyTest, ClosesTheWindowThatHasTheKeyOnly) {
+TEST_P(CloseKeyTest, InGPS2GKOrUtmClosesThatWindowOnly) {
     const auto& [kind, c] = GetParam();
-    const auto other =
-        MakeWindow(kind == WindowKind::Korvan ? WindowKind::GPS2GK : WindowKind::Korvan, settings_);
-    other->show();
+    const auto korvan = MakeWindow(WindowKind::Korvan, settings_);
+    korvan->show();
     const auto w = MakeWindow(kind, settings_);
     ShowAndActivate(*w);
 
     QTest::keyClick(w->Text1[1], c.key, c.modifiers);
 
     EXPECT_FALSE(w->isVisible());
-    EXPECT_TRUE(other->isVisible());
+    EXPECT_TRUE(korvan->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, CloseKeyTest,
-    ::testing::Combine(::testing::Values(WindowKind::Korvan, WindowKind::GPS2GK),
+    ::testing::Combine(::testing::Values(WindowKind::GPS2GK, WindowKind::Utm),
                        ::testing::Values(CloseCase{"Escape", Qt::Key_Escape, Qt::NoModifier},
                                          CloseCase{"CtrlW", Qt::Key_W, Qt::ControlModifier})),
     [](const auto& info) {
         return KindName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
     });
+
+using StartWindowKeyTest = WindowTest;
+
+// Closing Korvan ends the program: Ctrl+W does it with every window, Escape never.
+TEST_F(StartWindowKeyTest, CtrlWInKorvanClosesEveryWindowAndEscapeNone) {
+    Forms::Korvan korvan(settings_);
+    korvan.show();
+    Forms::GPS2GK gps2gk(settings_);
+    gps2gk.show();
+    ShowAndActivate(korvan);
+
+    QTest::keyClick(korvan.Text1[1], Qt::Key_Escape);
+
+    EXPECT_TRUE(korvan.isVisible());
+    EXPECT_TRUE(gps2gk.isVisible());
+
+    QTest::keyClick(korvan.Text1[1], Qt::Key_W, Qt::ControlModifier);
+
+    EXPECT_FALSE(korvan.isVisible());
+    EXPECT_FALSE(gps2gk.isVisible());
+}
 
 using EndKeyTest = WindowTest;
 

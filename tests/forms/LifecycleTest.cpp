@@ -11,10 +11,13 @@
 #include <QTimer>
 
 #include "DefaultParameters.hpp"
+#include "TempFolder.hpp"
 #include "WindowTesting.hpp"
 #include "WriteSetting.hpp"
+#include "forms/FileConversion.hpp"
 #include "forms/GPS2GK.hpp"
 #include "forms/Korvan.hpp"
+#include "forms/UtmWindow.hpp"
 #include "forms/WindowTools.hpp"
 #include "geodesy/ShiftParameters.hpp"
 #include "settings/PrivateProfile.hpp"
@@ -107,6 +110,8 @@ TEST_F(WayIntoGPS2GKTest, CtrlGCarriesKorvansComputedPointToGPS2GKBesideKorvan) 
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_FALSE(window->frameGeometry().intersects(korvan.frameGeometry()))
         << "beside Korvan, not on top of it";
+    EXPECT_EQ(window->Text1[0]->selectedText(), QStringLiteral("54.0721596162"))
+        << "typed over at once, as at the start";
     window->close();
 }
 
@@ -172,20 +177,42 @@ TEST_P(EndTest, ClosingKorvanAloneEndsTheProgram) {
     EXPECT_FALSE(korvan.isVisible());
 }
 
-TEST_P(EndTest, WhileGPS2GKIsOpenTheProgramEndsOnlyWithIt) {
+// Nothing of the program runs on unseen after its start window: an update would find it.
+TEST_P(EndTest, ClosingKorvanClosesGPS2GKUtmAndTheirFileDialogAndEndsTheProgram) {
     Forms::Korvan korvan(settings_);
     korvan.show();
-    QPointer<Forms::GPS2GK> gps2gk(Forms::GPS2GK::Open(settings_));
-    bool runningAfterKorvanClosed = false;
+    QPointer<Forms::GPS2GK> gps2gk(Forms::GPS2GK::Open(settings_, &korvan));
+    QPointer<Forms::UtmWindow> utm(Forms::UtmWindow::Open(settings_, &korvan));
+    const Testing::TempFolder folder;
+    const std::string input = folder.File("punkte.txt");
+    Testing::WriteBytes(input, "3564087.91 5993949.046 28.59\n");
+    QPointer<Forms::FileConversion> dialog(Forms::FileConversion::OpenFor(
+        QString::fromStdString(input), Convert::Direction::GkToUtm, settings_, utm.data()));
+    ASSERT_TRUE(dialog->isVisible());
     QTimer::singleShot(0, [&] { Close(korvan, [&](int i) { korvan.Cmd_Click(i); }); });
-    QTimer::singleShot(200, [&] {
-        runningAfterKorvanClosed = true;
-        Close(*gps2gk, [&](int i) { gps2gk->Cmd_Click(i); });
-    });
 
     EXPECT_TRUE(RunUntilTheProgramEnds(3000));
-    EXPECT_TRUE(runningAfterKorvanClosed);
+    EXPECT_FALSE(korvan.isVisible());
+    // Unloaded before the program ends: a file dialog's run is cancelled, its file discarded.
     EXPECT_TRUE(gps2gk.isNull());
+    EXPECT_TRUE(utm.isNull());
+    EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_P(EndTest, ClosingGPS2GKLeavesKorvanRunning) {
+    Forms::Korvan korvan(settings_);
+    korvan.show();
+    QPointer<Forms::GPS2GK> gps2gk(Forms::GPS2GK::Open(settings_, &korvan));
+    bool lastWindowClosed = false;
+    const QMetaObject::Connection watch = QObject::connect(qApp, &QGuiApplication::lastWindowClosed,
+                                                           [&] { lastWindowClosed = true; });
+
+    Close(*gps2gk, [&](int i) { gps2gk->Cmd_Click(i); });
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gps2gk.isNull(); })) << "closing unloads it";
+    QObject::disconnect(watch);
+    EXPECT_TRUE(korvan.isVisible());
+    EXPECT_FALSE(lastWindowClosed) << "the program would end";
 }
 
 // Escape is pressed once too often after a message box: the second one reaches Korvan.

@@ -141,6 +141,11 @@ TEST_F(UtmWindowTest, CtrlUInKorvanOpensItWithThePointTypedAndConverted) {
     EXPECT_TRUE(messages.Messages().empty());
     // Ctrl+G there leads to Korvan.
     EXPECT_EQ(utm->MenuOtherWindow->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    // The next point is typed over the first value, as at the start.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(utm));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3565000"));
+    EXPECT_EQ(utm->Text1[0]->text(), QStringLiteral("3565000"));
+    EXPECT_EQ(utm->Text1[1]->text(), QStringLiteral("5993949.046"));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "forms/FileConversion.hpp"
 #include "forms/GPS2GK.hpp"
 #include "forms/Korvan.hpp"
+#include "forms/UtmWindow.hpp"
 #include "settings/Settings.hpp"
 
 namespace FormsTesting {
@@ -90,11 +91,20 @@ void ShowAndActivate(QWidget& window) {
 }
 
 std::string KindName(WindowKind kind) {
-    return kind == WindowKind::Korvan ? "Korvan" : "GPS2GK";
+    switch (kind) {
+        case WindowKind::Korvan:
+            return "Korvan";
+        case WindowKind::GPS2GK:
+            return "GPS2GK";
+        case WindowKind::Utm:
+            break;
+    }
+    return "UTM";
 }
 
 std::unique_ptr<Forms::ConversionWindow> MakeWindow(WindowKind kind, Settings::InForce& settings) {
     if (kind == WindowKind::Korvan) return std::make_unique<Forms::Korvan>(settings);
+    if (kind == WindowKind::Utm) return std::make_unique<Forms::UtmWindow>(settings);
     return std::make_unique<Forms::GPS2GK>(settings);
 }
 
@@ -106,6 +116,9 @@ const std::array<QString, 3>& StartResults(WindowKind kind) {
     // Function statics: test tables of other files read them while they are initialized.
     static const std::array<QString, 3> korvan{"  54.0721596162", "   9.9778817089", "   65.773"};
     static const std::array<QString, 3> gps2gk{"  3564087.910", "  5993949.046", "       28.590"};
+    // UTM zone 32, the zone of the point's longitude.
+    static const std::array<QString, 3> utm{"   563987.828", "  5991992.408", "       65.773"};
+    if (kind == WindowKind::Utm) return utm;
     return kind == WindowKind::Korvan ? korvan : gps2gk;
 }
 

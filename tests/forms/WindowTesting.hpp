@@ -121,7 +121,7 @@ bool AnswerModal(const std::function<void(W&)>& answer, const std::function<void
 void ShowAndActivate(QWidget& window);
 
 /// The two conversion windows, for tests that run on both.
-enum class WindowKind { Korvan, GPS2GK };
+enum class WindowKind { Korvan, GPS2GK, Utm };
 [[nodiscard]] std::string KindName(WindowKind kind);
 inline void PrintTo(WindowKind kind, std::ostream* os) {
     *os << KindName(kind);

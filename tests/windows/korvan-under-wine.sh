@@ -1,8 +1,10 @@
 #!/bin/sh
 # Uses korvan.exe as a user would, under Wine on a virtual screen with a window manager:
 # unzips the Windows package into a folder with umlauts and blanks, starts korvan.exe, types a
-# point and presses Enter, copies the three results with "Alle kopieren" and reads the
-# clipboard, accepts the parameter dialog and looks for GPS.ini beside korvan.exe.
+# point with decimal commas at once (the first box has the caret) and presses Enter, reads the
+# boxes (one decimal sign, the point), copies the three results with "Alle kopieren" and reads
+# the clipboard, accepts the parameter dialog and looks for GPS.ini beside korvan.exe, opens
+# GPS2GK and UTM and types into their first boxes, and closes Korvan, which ends the program.
 #
 #     tests/windows/korvan-under-wine.sh dist/korvan-<version>-windows-x64.zip [SCREENSHOT.png]
 #
@@ -49,6 +51,13 @@ window() {
     return 1
 }
 
+# box: the text of the box that has the caret, through the clipboard.
+box() {
+    xdotool key ctrl+a ctrl+c
+    sleep 0.5
+    xclip -o -selection clipboard 2>/dev/null
+}
+
 # click WINDOW X Y [BUTTON]: a click at a place of the window's layout, in pixels.
 click() {
     xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"
@@ -58,12 +67,22 @@ click() {
 (cd "$(dirname "$program")" && LANG=de_DE.UTF-8 wine korvan.exe >/dev/null 2>&1) &
 if korvan="$(window Korvan)"; then
     sleep 2
-    # The easting box (116, 8 in the layout): a new value, then Enter computes.
-    click "$korvan" 150 17
-    xdotool key --window "$korvan" ctrl+a
-    xdotool type --window "$korvan" "3564087.91"
-    xdotool key --window "$korvan" Return
+    # Typed at once, the easting replaces the first start value; then northing and height
+    # with decimal commas, and Enter computes.
+    xdotool type --delay 50 "3564087,91"
+    [ "$(box)" = "3564087,91" ] || fail "typing at the start: the first box holds '$(box)'"
+    xdotool key Tab ctrl+a
+    xdotool type --delay 50 "5993949,046"
+    xdotool key Tab ctrl+a
+    xdotool type --delay 50 "28,59"
+    xdotool key End Return
     sleep 1
+    # One decimal sign: every box shows the point, as the results do.
+    [ "$(box)" = "28.59" ] || fail "decimal sign: the height box holds '$(box)'"
+    xdotool key shift+Tab
+    [ "$(box)" = "5993949.046" ] || fail "decimal sign: the northing box holds '$(box)'"
+    xdotool key shift+Tab
+    [ "$(box)" = "3564087.91" ] || fail "decimal sign: the easting box holds '$(box)'"
     if [ -n "$screenshot" ]; then
         xdotool mousemove 700 500
         sleep 1
@@ -78,7 +97,11 @@ if korvan="$(window Korvan)"; then
     # The row ends with Windows' CR LF, which Wine hands to X11's clipboard as LF.
     expected="$(printf '54.0721596162\t9.9778817089\t65.773\n' | od -An -c | tr -s ' ')"
     expected_crlf="$(printf '54.0721596162\t9.9778817089\t65.773\r\n' | od -An -c | tr -s ' ')"
+    # Under German settings (Wine takes them from LANG) the copy has decimal commas.
+    german="$(printf '54,0721596162\t9,9778817089\t65,773\n' | od -An -c | tr -s ' ')"
+    german_crlf="$(printf '54,0721596162\t9,9778817089\t65,773\r\n' | od -An -c | tr -s ' ')"
     [ "$copied" = "$expected" ] || [ "$copied" = "$expected_crlf" ] ||
+        [ "$copied" = "$german" ] || [ "$copied" = "$german_crlf" ] ||
         fail "Alle kopieren: clipboard holds '$copied'"
     # The parameter dialog: open it, accept the values shown; GPS.ini appears beside korvan.exe.
     click "$korvan" 274 37
@@ -92,11 +115,31 @@ if korvan="$(window Korvan)"; then
     else
         fail "the parameter dialog did not open"
     fi
-    # The close button (305, 81): the last window closes, the program ends.
+    # GPS2GK (Ctrl+G) and UTM (Ctrl+U) take what is typed at once in their first box.
+    xdotool windowactivate --sync "$korvan"
+    xdotool key ctrl+g
+    if gps2gk="$(window GPS2GK)"; then
+        sleep 2
+        xdotool type --delay 50 "51,5"
+        [ "$(box)" = "51,5" ] || fail "GPS2GK: the first box holds '$(box)'"
+    else
+        fail "Ctrl+G showed no window GPS2GK"
+    fi
+    xdotool windowactivate --sync "$korvan"
+    xdotool key ctrl+u
+    sleep 3
+    xdotool type --delay 50 "3565000"
+    [ "$(box)" = "3565000" ] || fail "UTM: the first box holds '$(box)'"
+    # The close button of Korvan (305, 81): GPS2GK and UTM close with it, the program ends.
+    xdotool windowactivate --sync "$korvan"
+    sleep 1
     click "$korvan" 328 106
-    sleep 2
-    [ -z "$(xdotool search --onlyvisible --name '^Korvan$' 2>/dev/null)" ] ||
-        fail "the window Korvan is still open after its close button"
+    sleep 3
+    [ -z "$(xdotool search --onlyvisible --name '^(Korvan|GPS2GK|UTM.*)$' 2>/dev/null)" ] ||
+        fail "a window is still open after Korvan's close button"
+    if pgrep -f 'korvan\.exe' >/dev/null 2>&1; then
+        fail "korvan.exe still runs after Korvan's close button"
+    fi
 else
     fail "korvan.exe showed no window Korvan"
 fi

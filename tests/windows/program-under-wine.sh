@@ -2,7 +2,8 @@
 # Runs korvan-convert.exe under Wine from a folder with umlauts and blanks in its name: GPS.ini
 # beside the program, file names outside the ANSI code page, the German messages and exit
 # codes, input bytes that the C runtime's text mode would change (CR LF, Ctrl+Z), Ctrl+C during
-# a run with -o, the grid BeTA2007 beside the program and the places --help names for it, and
+# a run with -o, the grid BeTA2007 beside the program and the places --help names for it, text
+# on a console with its umlauts, and
 # %APPDATA%\Korvan\GPS.ini for a program folder that takes no file.
 #
 #     tests/windows/program-under-wine.sh PATH/korvan-convert.exe
@@ -85,6 +86,36 @@ cmp -s "$out" "$work/expected" || fail "example file: output differs: $(od -c "$
 expect_text "example file" "Łódź-punkte.txt, Zeile 3: Feld 4 „28,59“: Fehler 13: Typen unverträglich" "$err"
 expect_text "example file" "Zeile 4: Fehler 1001: Der Punkt liegt außerhalb des berechenbaren Bereichs" "$err"
 expect_text "example file" "2 von 4 Zeilen nicht umgerechnet" "$err"
+
+# On a console: Wine gives a program started in a terminal one (code page 437 here, where
+# neither Windows-1252 nor UTF-8 bytes show an umlaut right). The names of a Windows-1252 list,
+# the messages and the help show their umlauts; into a pipe the list stays Windows-1252.
+# (script: the terminal; its output without the console's cursor sequences, whose "move one
+# right" stands for a blank.)
+in_console() {
+    (cd "$folder" && LANG=C.UTF-8 script -qec "wine ./korvan-convert.exe $*" /dev/null </dev/null) |
+        sed 's/\x1b\[1C/ /g; s/\x1b\[[0-9;?]*[a-zA-Z]//g' | tr -d '\r' >"$out"
+}
+printf 'Nr;Rechtswert;Hochwert;H\366he\r\nM\374hle 1;3564087,91;5993949,046;28,59\r\nStra\337enecke;3564087,91;5993949,046;28,59\r\n\326l-Tank;3564087,91;5993949,046;x\r\n' \
+    >"$folder/punkte.csv"
+if command -v script >/dev/null 2>&1; then
+    in_console gk2wgs punkte.csv
+    expect_text "console" "Nr;Breite;Länge;Höhe" "$out"
+    expect_text "console" "Mühle 1;54,0721596162;9,9778817089;65,773" "$out"
+    expect_text "console" "Straßenecke;54,0721596162" "$out"
+    expect_text "console" "Öl-Tank;;;" "$out"
+    expect_text "console" "Feld 4 „x“: Fehler 13: Typen unverträglich" "$out"
+    in_console --help
+    expect_text "console help" "Punktdateien zwischen Gauß-Krüger (Bessel)" "$out"
+    expect_text "console help" "chcp 65001" "$out"
+else
+    echo "korvan-convert.exe: no script(1) for a terminal here; the console checks are left out"
+fi
+input="$folder/punkte.csv"
+run "list into a file" 1 gk2wgs
+LC_ALL=C grep -qF "$(printf 'M\374hle 1;54,0721596162;')" "$out" ||
+    fail "list into a file: not Windows-1252: $(od -c "$out" | head -4)"
+input="$work/empty"
 
 # Binary-safe standard input and output: CR LF is accepted and not doubled, a Ctrl+Z in a
 # comment does not end the input.
