@@ -493,9 +493,10 @@ std::string Resolve(std::string_view folder, std::string_view target) {
     return path + std::string(target);
 }
 
-// Whether two sheet names are the same name.
+// Whether two sheet names are the same name: a name typed on one system and stored by another
+// may hold its umlauts composed ("ä") or decomposed ("a" and a combining diaeresis).
 bool SameSheetName(std::string_view a, std::string_view b) {
-    return a == b;
+    return a == b || Platform::ComposedText(a) == Platform::ComposedText(b);
 }
 
 // "„Messung“"

@@ -618,6 +618,9 @@ TEST(Workbook, TheFirstVisibleSheetIsReadAndNamed) {
          "Tabellenblatt \u201EAlt\u201C gelesen, obwohl ausgeblendet: die Mappe zeigt keines "
          "(\u201EAlt\u201C (ausgeblendet), \u201EMessung\u201C (ausgeblendet))"},
         {"HiddenByName", {{"Alt", a, "", true}, {"Messung", b}}, "Alt", "1\n", ""},
+        // Stored decomposed (as a Mac may write it), typed composed, and the other way round.
+        {"DecomposedName", {{"Messung", a}, {"Ho\u0308hen", b}}, "H\u00F6hen", "2\n", ""},
+        {"ComposedName", {{"Messung", a}, {"H\u00F6hen", b}}, "Ho\u0308hen", "2\n", ""},
     };
     Testing::TempFolder folder;
     for (const Case& c : cases) {
