@@ -60,11 +60,12 @@ class XmlHandler {
     std::optional<std::string> stopped;
 };
 
-// Counts bytes kept by a handler against kMostNamesHeld.
+// Counts bytes kept by a handler against kMostNamesHeld, with what an entry costs besides its
+// texts (its strings and a map's node).
 struct HeldBytes {
     std::size_t held = 0;
     bool Add(XmlHandler& handler, std::size_t bytes) {
-        held += bytes + sizeof(std::string);
+        held += bytes + 256;
         if (held <= kMostNamesHeld) return true;
         handler.Stop("mehr als 16 MiB an Namen und Verweisen");
         return false;
