@@ -500,6 +500,9 @@ bool SameSheetName(std::string_view a, std::string_view b) {
     return a == b || Platform::ComposedText(a) == Platform::ComposedText(b);
 }
 
+// Failed rows handed on with one chunk at most.
+constexpr std::size_t kMostFailuresAtOnce = 1024;
+
 // "„Messung“"
 std::string Quoted(std::string_view name) {
     return "\u201E" + std::string(name) + "\u201C";
@@ -772,15 +775,17 @@ struct XlsxReader::State : XmlHandler {
         if (cellColumn <= column) {
             return FailRow("Zellen der Zeile nicht in der Reihenfolge ihrer Spalten");
         }
+        // A line break within a cell would end the row's line early.
+        if (field.find_first_of("\r\n") != std::string_view::npos) {
+            text.assign(field);
+            std::replace_if(
+                text.begin(), text.end(), [](char ch) { return ch == '\r' || ch == '\n'; }, ' ');
+            field = text;
+        }
         // Fields for the empty cells before it.
         rowText.append(static_cast<std::size_t>(cellColumn - std::max(column, 0L)), ';');
         column = cellColumn;
-        const std::size_t at = rowText.size();
         AppendField(rowText, field, Quoting::Delimited, ';');
-        // A line break within a cell would end the row's line early.
-        for (std::size_t i = at; i < rowText.size(); ++i) {
-            if (rowText[i] == '\n' || rowText[i] == '\r') rowText[i] = ' ';
-        }
         if (rowText.size() > kLongestLine) {
             FailRow("Zeile zu lang, nicht gelesen");
             rowText.clear();
@@ -947,7 +952,9 @@ std::optional<std::string> XlsxReader::Read(std::string& lines, std::vector<std:
     state.lines = &lines;
     state.rows = &rows;
     state.failures = &failures;
-    while (!end && lines.size() < enough) {
+    // Failed rows are one byte of lines each, but their messages are more: a chunk takes a
+    // bounded number of them.
+    while (!end && lines.size() < enough && failures.size() < kMostFailuresAtOnce) {
         if (auto failure = state.sheet->Feed(end)) {
             state.Refuse(*failure);
             return failure;

@@ -59,8 +59,8 @@ class XlsxReader {
     [[nodiscard]] const std::string& SheetNote() const;
 
     /// Appends a line for each further row of the sheet with content, and the row's number in
-    /// the sheet to `rows`, until `lines` holds at least `enough` bytes or the sheet ends (then
-    /// `end` is set). A cell is the field of its reference's column, and a row has the fields
+    /// the sheet to `rows`, until `lines` holds at least `enough` bytes, `failures` a thousand
+    /// entries or the sheet ends (then `end` is set). A cell is the field of its reference's column, and a row has the fields
     /// of the sheet's columns (up to column IV), empty where it has no cell, as a CSV export
     /// of the sheet has them. Empty rows give no line (see SkippedRows). A row that cannot be
     /// read (its number beyond the sheet's last row or out of order, a cell's text beyond
