@@ -60,12 +60,12 @@ class XlsxReader {
 
     /// Appends a line for each further row of the sheet with content, and the row's number in
     /// the sheet to `rows`, until `lines` holds at least `enough` bytes, `failures` a thousand
-    /// entries or the sheet ends (then `end` is set). A cell is the field of its reference's column, and a row has the fields
-    /// of the sheet's columns (up to column IV), empty where it has no cell, as a CSV export
-    /// of the sheet has them. Empty rows give no line (see SkippedRows). A row that cannot be
-    /// read (its number beyond the sheet's last row or out of order, a cell's text beyond
-    /// Excel's limit, a row longer than kLongestLine) gives an empty line and an entry in
-    /// `failures`.
+    /// entries or the sheet ends (then `end` is set). A cell is the field of its reference's
+    /// column, and a row has the fields of the sheet's columns (up to column IV), empty where it
+    /// has no cell, as a CSV export of the sheet has them. Empty rows give no line (see
+    /// SkippedRows). A row that cannot be read (its number beyond the sheet's last row or out of
+    /// order, a cell's text beyond Excel's limit, a row longer than kLongestLine) gives an empty
+    /// line and an entry in `failures`.
     /// @return the German reason when the sheet cannot be read on.
     [[nodiscard]] std::optional<std::string> Read(std::string& lines,
                                                   std::vector<std::uint64_t>& rows,
