@@ -296,8 +296,9 @@ bool ChunkReader::FillWorkbookChunk(InputChunk& job) {
             : std::max(xlsxBytes_, xlsx_->Consumed());
     job.bytes = done - xlsxBytes_;
     xlsxBytes_ = done;
-    if (headerPossible_ && nextLine_ == 1) {
-        // The dialect of its lines: ';', a decimal comma where its texts have one.
+    if (headerPossible_) {
+        // The dialect of its lines, from the first chunk with content (failed rows may fill
+        // those before): ';', a decimal comma where its texts have one.
         dialect_ = DetectDialect(chunk.text, ';', from_);
         dialect_.encoding = Encoding::Utf8;
         dialect_.byteOrderMark = false;

@@ -589,6 +589,25 @@ TEST_F(WorkbookRun, EmptyRowsAreCountedNotWritten) {
         << gap.messages;
 }
 
+// The header is found in the first chunk with content, however many failed rows come first.
+TEST_F(WorkbookRun, AHeaderAfterManyFailedRowsNamesTheColumns) {
+    std::string rows;
+    for (int i = 0; i < 3000; ++i) rows += "<row r=\"2000000\"/>";
+    rows += TextRow("1",
+                    {{"A1", "Nr"}, {"B1", "Hochwert"}, {"C1", "Rechtswert"}, {"D1", "H\u00F6he"}}) +
+            Row("2", {{"A", "P1"}, {"B", "5702350.25"}, {"C", "3570112.5"}, {"D", "120.5"}});
+    const std::string path = folder_.File("spaet.xlsx");
+    WriteWorkbook(path, {{"Messung", rows}});
+    const std::string csv = Write("spaet.csv",
+                                  "Nr;Hochwert;Rechtswert;H\u00F6he\n"
+                                  "P1;5702350.25;3570112.5;120.5\n");
+    const Run fromWorkbook = Convert({path}, GkToWgs(), Format::Csv);
+    const Run fromText = Convert({csv}, GkToWgs(), Format::Csv);
+    EXPECT_EQ(fromWorkbook.summary.failedLines, 3000u);
+    EXPECT_EQ(fromWorkbook.summary.points, 1u);
+    EXPECT_TRUE(fromWorkbook.output.ends_with(fromText.output)) << fromWorkbook.output;
+}
+
 // Without a name the first sheet shown is read, and the user hears which one when there is a
 // choice; hidden sheets are read only by their names.
 TEST(Workbook, TheFirstVisibleSheetIsReadAndNamed) {
