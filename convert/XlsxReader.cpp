@@ -837,11 +837,15 @@ struct XlsxReader::State : XmlHandler {
     // was read when the workbook has more than one or hid some.
     std::optional<std::size_t> ChooseSheet(const std::vector<SheetEntry>& sheets,
                                            const std::string& wanted) {
+        // A message lists the first sheets only: a workbook may hold thousands.
+        constexpr std::size_t kListed = 20;
         std::string names;
-        for (const SheetEntry& sheet : sheets) {
-            names += (names.empty() ? "" : ", ") + Quoted(sheet.name);
-            if (sheet.hidden) names += " (ausgeblendet)";
+        for (std::size_t i = 0; i < sheets.size() && i < kListed; ++i) {
+            names += (names.empty() ? "" : ", ") + Quoted(sheets[i].name.substr(0, 100));
+            if (sheets[i].hidden) names += " (ausgeblendet)";
         }
+        if (sheets.size() > kListed)
+            names += " und " + std::to_string(sheets.size() - kListed) + " weitere";
         if (!wanted.empty()) {
             for (std::size_t i = 0; i < sheets.size(); ++i) {
                 if (SameSheetName(sheets[i].name, wanted)) return i;

@@ -637,6 +637,20 @@ TEST(Workbook, TheFirstVisibleSheetIsReadAndNamed) {
          "Tabellenblatt \u201EAlt\u201C gelesen, obwohl ausgeblendet: die Mappe zeigt keines "
          "(\u201EAlt\u201C (ausgeblendet), \u201EMessung\u201C (ausgeblendet))"},
         {"HiddenByName", {{"Alt", a, "", true}, {"Messung", b}}, "Alt", "1\n", ""},
+        {"ManySheets",
+         [&] {
+             std::vector<SheetPart> many{{"Alt", a, "", true}};
+             for (int i = 1; i < 25; ++i) many.emplace_back("Blatt " + std::to_string(i), b);
+             return many;
+         }(),
+         "", "2\n",
+         [] {
+             std::string note =
+                 "Tabellenblatt \u201EBlatt 1\u201C gelesen, das erste sichtbare "
+                 "der Mappe (\u201EAlt\u201C (ausgeblendet)";
+             for (int i = 1; i < 20; ++i) note += ", \u201EBlatt " + std::to_string(i) + "\u201C";
+             return note + " und 5 weitere)";
+         }()},
         // Stored decomposed (as a Mac may write it), typed composed, and the other way round.
         {"DecomposedName", {{"Messung", a}, {"Ho\u0308hen", b}}, "H\u00F6hen", "2\n", ""},
         {"ComposedName", {{"Messung", a}, {"H\u00F6hen", b}}, "Ho\u0308hen", "2\n", ""},
