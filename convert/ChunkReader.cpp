@@ -11,6 +11,14 @@
 
 namespace Convert {
 
+namespace {
+
+// The end of a message that refuses a file that is no point list.
+constexpr std::string_view kReadFormats =
+    "gelesen werden Textdateien (UTF-8 oder Windows-1252), GPX und Excel-Arbeitsmappen (.xlsx)";
+
+}  // namespace
+
 std::string DisplayName(const std::string& path) {
     return path == "-" ? std::string(kStandardInputName) : path;
 }
@@ -53,6 +61,7 @@ void ChunkReader::Open(std::size_t index) {
     gpx_.reset();
     xlsx_.reset();
     xlsxBytes_ = 0;
+    xlsxSkipped_ = 0;
 }
 
 void ChunkReader::Close() {
@@ -103,8 +112,12 @@ void ChunkReader::Inspect(std::string& text) {
                       "\u201ECSV UTF-8\u201C oder \u201ECSV (Trennzeichen-getrennt)\u201C)");
     }
     if (const auto& kind = start.nonText) {
-        throw IoError(name + " ist keine Punktliste, sondern " + *kind +
-                      "; gelesen werden Textdateien (UTF-8 oder Windows-1252) und GPX");
+        // A workbook saved with a password is no zip archive but an Office file that holds it
+        // encrypted.
+        const bool encrypted = IsEncryptedOfficeFile(text, regular_ ? fd_ : -1);
+        throw IoError(name + " ist keine Punktliste, sondern " +
+                      (encrypted ? std::string(kEncryptedWorkbook) : *kind) + "; " +
+                      std::string(kReadFormats) + (encrypted ? ", ohne Kennwort gespeichert" : ""));
     }
     dialect_ = start.dialect;
     if (!start.warning.empty()) warnings_.push_back(start.warning);
@@ -164,6 +177,8 @@ bool ChunkReader::FillChunk(InputChunk& job) {
     chunk.overlong = false;
     job.readFailures.clear();
     job.chunk.warnings.clear();
+    job.chunk.lineNumbers.clear();
+    job.skippedRows = 0;
     if (gpx_) {
         if (end_) return false;
         return FillGpxChunk(job);
@@ -254,12 +269,12 @@ void ChunkReader::OpenWorkbook() {
     xlsx_ = std::make_unique<XlsxReader>(fd_, sheet_);
     if (const auto& refusal = xlsx_->Refusal()) {
         if (!xlsx_->IsWorkbook()) {
-            throw IoError(name + " ist keine Punktliste, sondern " + *refusal +
-                          "; gelesen werden Textdateien (UTF-8 oder Windows-1252), GPX und "
-                          "Excel-Arbeitsmappen");
+            throw IoError(name + " ist keine Punktliste, sondern " + *refusal + "; " +
+                          std::string(kReadFormats));
         }
         throw IoError(name + ": " + *refusal);
     }
+    if (!xlsx_->SheetNote().empty()) warnings_.push_back(xlsx_->SheetNote());
     end_ = false;
 }
 
@@ -268,17 +283,22 @@ bool ChunkReader::FillWorkbookChunk(InputChunk& job) {
     chunk.text.clear();
     std::vector<XlsxRowFailure> failures;
     bool end = false;
-    if (const auto failure = xlsx_->Read(chunk.text, kChunkBytes, end, failures))
+    if (const auto failure = xlsx_->Read(chunk.text, chunk.lineNumbers, kChunkBytes, end, failures))
         throw IoError(DisplayName(inputs_[current_]) + ": " + *failure);
     end_ = end;
+    job.skippedRows = xlsx_->SkippedRows() - xlsxSkipped_;
+    xlsxSkipped_ = xlsx_->SkippedRows();
+    chunk.warnings = std::move(warnings_);
+    warnings_.clear();
     // The bytes of the sheet unpacked so far, and at its end the rest of the file.
     const std::uint64_t done =
         end ? std::max(xlsxBytes_, Platform::RegularFileSize(inputs_[current_]))
             : std::max(xlsxBytes_, xlsx_->Consumed());
     job.bytes = done - xlsxBytes_;
     xlsxBytes_ = done;
-    if (headerPossible_ && nextLine_ == 1) {
-        // The dialect of its lines: ';', a decimal comma where its texts have one.
+    if (headerPossible_) {
+        // The dialect of its lines, from the first chunk with content (failed rows may fill
+        // those before): ';', a decimal comma where its texts have one.
         dialect_ = DetectDialect(chunk.text, ';', from_);
         dialect_.encoding = Encoding::Utf8;
         dialect_.byteOrderMark = false;
@@ -291,9 +311,9 @@ bool ChunkReader::FillWorkbookChunk(InputChunk& job) {
         if (end && !HoldsPointOrHeaderLine(chunk.text))
             chunk.warnings.emplace_back("das Tabellenblatt ist leer");
     }
-    if (chunk.text.empty() && chunk.warnings.empty()) return false;
-    chunk.firstLine = nextLine_;
-    nextLine_ += static_cast<std::uint64_t>(std::count(chunk.text.begin(), chunk.text.end(), '\n'));
+    if (chunk.text.empty() && chunk.warnings.empty() && job.skippedRows == 0) return false;
+    chunk.firstLine = chunk.lineNumbers.empty() ? nextLine_ : chunk.lineNumbers.front();
+    nextLine_ += chunk.lineNumbers.size();
     for (XlsxRowFailure& failure : failures)
         job.readFailures.push_back({failure.row, std::move(failure.message)});
     chunk.headerPossible = headerPossible_;

@@ -55,6 +55,8 @@ struct InputChunk {
     /// Lines of a GPX chunk whose points could not be read (their lines are empty), to be
     /// reported with the chunk's failures.
     std::vector<LineFailure> readFailures;
+    /// Empty rows of a workbook that gave no lines, first counted with this chunk.
+    std::uint64_t skippedRows = 0;
 };
 
 /// The most bytes read to find a file's dialect when its first lines hold no content.
@@ -71,8 +73,9 @@ inline constexpr std::size_t kLongestSample = 16 * 1024 * 1024;
 /// or UTF-32, or one that is no text, is refused. A GPX file is read through GpxReader, whose
 /// lines (after kGpxHeader) make its chunks; its points that cannot be read become
 /// readFailures, and a GPX file without points gets a warning. An Excel workbook (a regular
-/// file) is read through XlsxReader: line n of its chunks is row n of its sheet; its rows that
-/// cannot be read become readFailures. Errors are thrown as IoError.
+/// file) is read through XlsxReader: its chunks' lines are the rows of its sheet; its rows that
+/// cannot be read become readFailures; its empty rows give no lines, but the chunks' numbers of
+/// their lines stay the sheet's rows (Chunk::lineNumbers). Errors are thrown as IoError.
 class ChunkReader {
   public:
     /// `separator`: the one the user named for every file, if any; `from`: the system of the
@@ -131,6 +134,7 @@ class ChunkReader {
     std::string sheet_;
     std::unique_ptr<XlsxReader> xlsx_;
     std::uint64_t xlsxBytes_ = 0;        // of the workbook, counted in chunks so far
+    std::uint64_t xlsxSkipped_ = 0;      // its empty rows, counted in chunks so far
     std::vector<std::string> warnings_;  // about the file, for its first chunk
 };
 

@@ -25,7 +25,7 @@ struct CommandLine {
     std::optional<Direction> direction;  ///< none with --help, --version or --show-params alone
     std::optional<Format> format;        ///< --format; none: the input's dialect
     std::optional<char> separator;       ///< --separator; none: found per file
-    std::string sheet;                   ///< --sheet; empty: a workbook's first sheet
+    std::string sheet;                   ///< --sheet; empty: a workbook's first visible sheet
     bool keepInput = false;              ///< --keep-input
     DxfOptions dxf;                      ///< --dxf-height-text, --dxf-layers, --dxf-text-size
     ParameterSource source = ParameterSource::SettingsFile;

@@ -185,7 +185,15 @@ FileRunResult FileRun::Finish(const StreamSummary& summary) {
     const std::string taken = options_.conversion.point.method.official
                                   ? TransformationsText(summary.transformations)
                                   : std::string();
+    // A workbook's empty rows leave no blank lines behind, so the user hears of them.
+    const std::string skipped =
+        summary.skippedRows == 0
+            ? std::string()
+            : std::to_string(summary.skippedRows) +
+                  (summary.skippedRows == 1 ? " leere Zeile" : " leere Zeilen") +
+                  " der Arbeitsmappe \u00FCbersprungen";
     if (!dialog) {
+        if (!skipped.empty()) result.messages.push_back(skipped);
         if (!taken.empty()) result.messages.push_back(taken);
         if (summary.failedLines > 0) {
             result.messages.push_back(std::to_string(summary.failedLines) + " von " +
@@ -198,6 +206,7 @@ FileRunResult FileRun::Finish(const StreamSummary& summary) {
         text += "\n" + std::to_string(summary.failedLines) + " Zeilen nicht umgerechnet:";
         for (const std::string& failure : failures_) text += "\n" + failure;
     }
+    if (!skipped.empty()) text += "\n" + skipped + ".";
     if (!taken.empty()) text += "\n" + taken;
     for (const std::string& notice : notices_) text += "\n" + notice;
     for (const std::string& warning : warnings_) text += "\nWarnung: " + warning;

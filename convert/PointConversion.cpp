@@ -610,7 +610,9 @@ void ConvertChunk(Chunk& chunk, const Conversion& conversion, Scratch& scratch) 
     std::string_view line;
     bool unclosed = false;
     while (records.Next(line, unclosed)) {
-        const std::uint64_t number = chunk.firstLine + chunk.lines;
+        const std::uint64_t number = chunk.lines < chunk.lineNumbers.size()
+                                         ? chunk.lineNumbers[chunk.lines]
+                                         : chunk.firstLine + chunk.lines;
         chunk.lines += 1 + static_cast<std::uint64_t>(std::count(line.begin(), line.end(), '\n'));
         LineResult result;
         if (unclosed) {

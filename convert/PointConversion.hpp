@@ -106,6 +106,9 @@ struct Chunk {
     // Input.
     std::string text;             ///< whole lines, each ended by "\n" (the file's last may not be)
     std::uint64_t firstLine = 1;  ///< the number of its first line in its file, from 1
+    /// The number of each line when they are not consecutive (a workbook's rows without its
+    /// empty ones); empty: firstLine on.
+    std::vector<std::uint64_t> lineNumbers;
     bool headerPossible = false;  ///< no point or header line of the file comes before it
     bool overlong = false;        ///< stands for one line too long to be read (text is empty)
     Dialect dialect;              ///< of its file

@@ -101,6 +101,7 @@ class Emitter {
         summary_.lines += job.chunk.lines;
         summary_.points += job.chunk.points;
         summary_.failedLines += converting.size() + reading.size();
+        summary_.skippedRows += job.skippedRows;
         for (std::size_t i = 0; i < summary_.transformations.size(); ++i)
             summary_.transformations[i] += job.chunk.transformations[i];
         bytes_ += job.bytes;

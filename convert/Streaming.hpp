@@ -55,6 +55,7 @@ struct StreamSummary {
     std::uint64_t lines = 0;                 ///< input lines
     std::uint64_t points = 0;                ///< point lines converted
     std::uint64_t failedLines = 0;           ///< lines reported as failures
+    std::uint64_t skippedRows = 0;           ///< empty rows of workbooks, which gave no lines
     TransformationCounts transformations{};  ///< points per transformation
     /// A read or write error that ended the run early (German); the output is then incomplete.
     std::optional<std::string> fatal;

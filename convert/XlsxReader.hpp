@@ -18,6 +18,17 @@ namespace Convert {
 /// Whether the first bytes of a file begin a zip archive, as every workbook does.
 [[nodiscard]] bool LooksLikeZip(std::string_view start);
 
+/// What a workbook saved with a password is, for messages: no zip archive, but an Office file
+/// (a compound file like Excel's .xls) that holds the workbook encrypted.
+inline constexpr std::string_view kEncryptedWorkbook =
+    "eine verschl\u00FCsselte Office-Datei (etwa eine mit Kennwort gespeicherte "
+    "Excel-Arbeitsmappe)";
+
+/// Whether a file that begins with `start` is an Office compound file that holds an encrypted
+/// package. The directory is read from `start` or, where it lies beyond, from the regular file
+/// `fd` (-1: none; its position is moved).
+[[nodiscard]] bool IsEncryptedOfficeFile(std::string_view start, int fd);
+
 /// A row that could not be read: its number in the sheet and why (German).
 struct XlsxRowFailure {
     std::uint64_t row = 0;
@@ -27,8 +38,8 @@ struct XlsxRowFailure {
 class XlsxReader {
   public:
     /// Opens the workbook in the regular file `fd` (which stays its owner's) and the sheet
-    /// named `sheet`, or the first one without a name. Nothing is read on when it returns a
-    /// reason (German): no workbook, no such sheet, a damaged archive.
+    /// named `sheet`, or the first one shown (not hidden) without a name. Nothing is read on when
+    /// it returns a reason (German): no workbook, no such sheet, a damaged archive.
     XlsxReader(int fd, const std::string& sheet);
     XlsxReader(const XlsxReader&) = delete;
     XlsxReader& operator=(const XlsxReader&) = delete;
@@ -43,13 +54,26 @@ class XlsxReader {
     /// The names of the workbook's sheets in their order.
     [[nodiscard]] const std::vector<std::string>& SheetNames() const;
 
-    /// Appends a line for each further row of the sheet, until `lines` holds at least `enough`
-    /// bytes or the sheet ends (then `end` is set). Line n is row n: a row that is missing or
-    /// empty gives an empty line. A row too long for a line (kLongestLine) gives an empty line
-    /// and an entry in `failures`.
+    /// What the user should hear about the sheet taken without a name, or empty: which one it
+    /// is when the workbook has more than one, and the hidden ones passed over.
+    [[nodiscard]] const std::string& SheetNote() const;
+
+    /// Appends a line for each further row of the sheet with content, and the row's number in
+    /// the sheet to `rows`, until `lines` holds at least `enough` bytes, `failures` a thousand
+    /// entries or the sheet ends (then `end` is set). A cell is the field of its reference's
+    /// column, and a row has the fields of the sheet's columns (up to column IV), empty where it
+    /// has no cell, as a CSV export of the sheet has them. Empty rows give no line (see
+    /// SkippedRows). A row that cannot be read (its number beyond the sheet's last row or out of
+    /// order, a cell's text beyond Excel's limit, a row longer than kLongestLine) gives an empty
+    /// line and an entry in `failures`.
     /// @return the German reason when the sheet cannot be read on.
-    [[nodiscard]] std::optional<std::string> Read(std::string& lines, std::size_t enough, bool& end,
+    [[nodiscard]] std::optional<std::string> Read(std::string& lines,
+                                                  std::vector<std::uint64_t>& rows,
+                                                  std::size_t enough, bool& end,
                                                   std::vector<XlsxRowFailure>& failures);
+
+    /// The empty rows of the sheet before the last row read: they gave no lines.
+    [[nodiscard]] std::uint64_t SkippedRows() const;
 
     /// The bytes of the archive read for the sheet so far (for the progress bar).
     [[nodiscard]] std::uint64_t Consumed() const;

@@ -266,6 +266,14 @@ void OnTerminationRequest(void (*handler)(int));
 /// valid. Only one cleanup is kept; the latest call wins.
 void OnCrash(void (*cleanup)(), const char* message);
 
+// --- Text ---
+
+/// The UTF-8 text `utf8` in Unicode normalization form C (composed: "a" followed by a
+/// combining diaeresis becomes "ä"), so that names typed and names stored by another system
+/// compare equal; ICU does it on POSIX systems, the system itself on Windows. Text that is no
+/// valid UTF-8 comes back as it is.
+[[nodiscard]] std::string ComposedText(std::string_view utf8);
+
 // --- Shared libraries ---
 
 /// Loads the shared library `file`, a name that the system's loader looks up in its usual

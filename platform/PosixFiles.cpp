@@ -6,12 +6,15 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -395,6 +398,31 @@ void* OpenSharedLibrary(const std::string& file, std::string& reason) {
 
 void* SharedLibraryFunction(void* library, const char* name) {
     return ::dlsym(library, name);
+}
+
+std::string ComposedText(std::string_view utf8) {
+    if (utf8.size() > static_cast<std::size_t>(INT32_MAX / 4)) return std::string(utf8);
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    // UTF-8 to UTF-16 and back: ICU normalizes UTF-16, whose length is at most UTF-8's.
+    std::u16string wide(utf8.size(), u'\0');
+    int32_t length = 0;
+    u_strFromUTF8(wide.data(), static_cast<int32_t>(wide.size()), &length, utf8.data(),
+                  static_cast<int32_t>(utf8.size()), &status);
+    if (U_FAILURE(status)) return std::string(utf8);
+    wide.resize(static_cast<std::size_t>(length));
+    // Composition never lengthens a text; decomposed parts it keeps take at most thrice.
+    std::u16string composed(wide.size() * 3 + 1, u'\0');
+    length = unorm2_normalize(nfc, wide.data(), static_cast<int32_t>(wide.size()), composed.data(),
+                              static_cast<int32_t>(composed.size()), &status);
+    if (U_FAILURE(status)) return std::string(utf8);
+    std::string result(static_cast<std::size_t>(length) * 3, '\0');
+    int32_t bytes = 0;
+    u_strToUTF8(result.data(), static_cast<int32_t>(result.size()), &bytes, composed.data(), length,
+                &status);
+    if (U_FAILURE(status)) return std::string(utf8);
+    result.resize(static_cast<std::size_t>(bytes));
+    return result;
 }
 
 }  // namespace Platform

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -591,6 +592,29 @@ void* OpenSharedLibrary(const std::string& file, std::string& reason) {
 
 void* SharedLibraryFunction(void* library, const char* name) {
     return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+std::string ComposedText(std::string_view utf8) {
+    if (utf8.empty() || utf8.size() > static_cast<std::size_t>(INT_MAX / 4) ||
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                              static_cast<int>(utf8.size()), nullptr, 0) == 0)
+        return std::string(utf8);
+    const std::wstring wide = Wide(utf8);
+    // The size asked for is an estimate; a second call gets the room it says it lacks.
+    int size =
+        ::NormalizeString(NormalizationC, wide.data(), static_cast<int>(wide.size()), nullptr, 0);
+    for (int attempt = 0; attempt < 3 && size > 0; ++attempt) {
+        std::wstring composed(static_cast<std::size_t>(size), L'\0');
+        const int length = ::NormalizeString(NormalizationC, wide.data(),
+                                             static_cast<int>(wide.size()), composed.data(), size);
+        if (length > 0) {
+            composed.resize(static_cast<std::size_t>(length));
+            return Utf8(composed);
+        }
+        if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+        size = -length;
+    }
+    return std::string(utf8);
 }
 
 }  // namespace Platform

@@ -6,8 +6,9 @@ set -eu
 # desktop-file-utils checks the menu entry in the install test; dpkg-dev lets cpack find the
 # Debian package's dependencies and unpacks the musl source; qt6-translations-l10n gives Qt's own texts in German;
 # libproj-dev and proj-data: the grid method (PROJ and its grid BETA2007.gsb); libminizip-dev and
-# zlib1g-dev: Excel workbooks in korvan-convert.
-packages="build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev qt6-translations-l10n fonts-dejavu-core locales desktop-file-utils dpkg-dev libproj-dev proj-data libexpat1-dev libminizip-dev zlib1g-dev"
+# zlib1g-dev: Excel workbooks in korvan-convert; libicu-dev: the Unicode normalization of sheet
+# names.
+packages="build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev qt6-translations-l10n fonts-dejavu-core locales desktop-file-utils dpkg-dev libproj-dev proj-data libexpat1-dev libminizip-dev zlib1g-dev libicu-dev"
 if [ "${KORVAN_WITH_DISPLAY:-0}" = 1 ]; then
     packages="$packages xvfb xauth"
 fi

@@ -143,6 +143,36 @@ TEST(FileRun, TheDialogGetsOneSummaryAndTheCommandLineItsCount) {
     EXPECT_EQ(ReadBytes(output), written);
 }
 
+// A workbook's summary tells of the empty rows it left out and of the sheet it took.
+TEST(FileRun, AWorkbooksSummaryNamesItsSkippedRowsAndItsSheet) {
+    Testing::TempFolder folder;
+    const std::string input = std::string(KORVAN_CONVERT_FIXTURES) + "/punkte.xlsx";
+    const std::string output = folder.File("aus.xlsx");
+    {
+        FileRun run(Options(FrontEnd::Dialog, input, output));
+        ASSERT_EQ(run.ChooseMethod(), std::nullopt);
+        ASSERT_EQ(run.OpenOutput(), std::nullopt);
+        const FileRunResult result = run.Convert();
+        EXPECT_EQ(result.status, kSomeLinesFailed);
+        EXPECT_EQ(result.messages,
+                  std::vector<std::string>{
+                      "4 Punkte umgerechnet in " + output +
+                      ".\n1 Zeilen nicht umgerechnet:\nZeile 7: Feld 2 \u201E2024-03-01\u201C: "
+                      "Fehler 13: Typen unverträglich\n2 leere Zeilen der Arbeitsmappe "
+                      "übersprungen.\nWarnung: Tabellenblatt \u201EMessung\u201C gelesen, das "
+                      "erste der Mappe (\u201EMessung\u201C, \u201EZweites Blatt\u201C)"});
+    }
+    FileRunOptions options = Options(FrontEnd::CommandLine, input, output);
+    options.stream.messageFd = -1;  // the failed row and the sheet are printed as they come
+    FileRun run(std::move(options));
+    ASSERT_EQ(run.ChooseMethod(), std::nullopt);
+    ASSERT_EQ(run.OpenOutput(), std::nullopt);
+    const FileRunResult result = run.Convert();
+    EXPECT_EQ(result.messages,
+              (std::vector<std::string>{"2 leere Zeilen der Arbeitsmappe übersprungen",
+                                        "1 von 6 Zeilen nicht umgerechnet"}));
+}
+
 // A cancelled run leaves the output file as it was; each front end words it its way.
 TEST(FileRun, ACancelledRunKeepsTheFormerOutput) {
     Testing::TempFolder folder;

@@ -533,7 +533,9 @@ TEST_F(FileConversionTest, AWorkbookBecomesAWorkbook) {
         Convert::XlsxReader reader(fd, "");
         ASSERT_FALSE(reader.Refusal()) << *reader.Refusal();
         std::vector<Convert::XlsxRowFailure> failures;
-        for (bool end = false; !end;) ASSERT_FALSE(reader.Read(lines, 1 << 20, end, failures));
+        std::vector<std::uint64_t> rows;
+        for (bool end = false; !end;)
+            ASSERT_FALSE(reader.Read(lines, rows, 1 << 20, end, failures));
     }
     Platform::CloseFile(fd);
     EXPECT_EQ(lines.substr(0, lines.find('\n', lines.find('\n') + 1) + 1),
