@@ -1,5 +1,7 @@
 #include "FEinstell.hpp"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
@@ -151,13 +153,22 @@ void FEinstell::BuildMethodChoice() {
     GridBox = new QComboBox(this);
     GridBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     GridBox->move(Option1[1]->geometry().right() + Pixels(120), Option1[1]->y() - Pixels(30));
-    Option1[2] = new QRadioButton(QStringLiteral("amtlich (die des Bundeslands, sonst bundesweit)"), this);
+    Option1[2] = new QRadioButton(QStringLiteral("amtlich für"), this);
     Option1[2]->setGeometry(TwipsRect(1395, 3900, 3400, 285));
     Option1[2]->setToolTip(
-        QStringLiteral("HeTA2010 in Hessen, SeTa2016 im Saarland, sonst BeTA2007; für 42/83, "
-                       "RD/83 und PD/83 deren amtliche Transformation"));
+        QStringLiteral("Die amtliche Transformation des Bundeslands (Hessen: HeTA2010, Saarland: "
+                       "SeTa2016, Thüringen: NTv2gridTH …); ohne Bundesland die bundesweite: "
+                       "BeTA2007 für DHDN, EPSG 1775, 15868 und NTv2gridTH für 42/83, RD/83, PD/83"));
     FitToText(*Option1[0]);
     FitToText(*Option1[2]);
+    // The state is a fact about the points: kept for every method, chosen here beside the
+    // official one it decides.
+    StateBox = new QComboBox(this);
+    for (const ZoneItem& item : StateItems()) StateBox->addItem(QString::fromUtf8(item.text));
+    StateBox->setItemText(0, QStringLiteral("bundesweit (kein Bundesland)"));
+    StateBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    StateBox->adjustSize();
+    StateBox->move(Option1[2]->geometry().right() + Pixels(120), Option1[2]->y() - Pixels(30));
     if (!Grid::Available()) {
         GridBox->setEnabled(false);
         for (int grid : {1, 2}) {
@@ -181,6 +192,7 @@ void FEinstell::SetTabOrder() {
     setTabOrder(Option1[0], Option1[1]);
     setTabOrder(Option1[1], GridBox);
     setTabOrder(GridBox, Option1[2]);
+    setTabOrder(Option1[2], StateBox);
     cmd[9]->setFocus();
 }
 
@@ -191,6 +203,10 @@ void FEinstell::ConnectActions() {
     for (int index : {0, 1, 2, 3, 4, 5, 9}) {
         connect(cmd[index], &QPushButton::clicked, this, [this, index] { Cmd_Click(index); });
     }
+    connect(StateBox, &QComboBox::activated, this, [this] {
+        Option1[2]->setChecked(true);
+        Option1_Click(2);
+    });
     connect(GridBox, &QComboBox::activated, this, [this] {
         Option1[1]->setChecked(true);
         Option1_Click(1);
@@ -257,8 +273,10 @@ void FEinstell::Form_Load() {
         GridBox->setCurrentIndex(GridBox->findData(QString::fromStdString(settings_.gridName)));
     GridBox->adjustSize();
     // The dialog widens where a grid's name needs it.
-    const int right = GridBox->geometry().right() + Pixels(120);
+    const int right = std::max(GridBox->geometry().right(), StateBox->geometry().right()) +
+                      Pixels(120);
     if (width() < right) setFixedWidth(right);
+    StateBox->setCurrentIndex(StateIndex(settings_));
     const int method = settings_.choices.official ? 2 : GridInForce(settings_) ? 1 : 0;
     Option1[method]->setChecked(true);
     Option1_Click(method);
@@ -305,6 +323,7 @@ void FEinstell::Cmd_Click(int index) {
             // which know no official method, then take it instead of the seven parameters.
             settings_.gridName = Option1[0]->isChecked() ? std::string() : ChosenGrid();
             settings_.choices.official = Option1[2]->isChecked();
+            settings_.choices.state = StateCodeAt(StateBox->currentIndex());
             // The accepted values are in force whether or not the settings file can keep them.
             if (const auto failure = Settings::SaveSettings(settings_)) {
                 ReportSaveFailure(*failure, settings_.iniPath, "ini", this);

@@ -52,6 +52,8 @@ class FEinstell : public QDialog {
     /// The grids offered for option 1 (see Core::OfferedGrids), the one in force chosen; each
     /// entry's data is the name GPS.ini keeps.
     QComboBox* GridBox{};
+    /// The state, beside the official method (see StateItems).
+    QComboBox* StateBox{};
 
   public slots:
     /// The buttons: 0 reads all seven boxes (a decimal comma as in the windows), puts them in

@@ -98,7 +98,7 @@ TEST_F(FEinstellTest, HasTheLayoutOfTheParameterDialog) {
     EXPECT_GT(dialog.Option1[1]->y(), dialog.Option1[0]->y());
     EXPECT_GT(dialog.Option1[2]->y(), dialog.Option1[1]->y());
     EXPECT_LE(dialog.Option1[2]->geometry().bottom(), dialog.height());
-    EXPECT_EQ(dialog.Option1[2]->text(), QStringLiteral("amtlich (die des Bundeslands, sonst bundesweit)"));
+    EXPECT_EQ(dialog.Option1[2]->text(), QStringLiteral("amtlich für"));
     // The seven parameter boxes are the dialog's only text boxes, none of them hidden.
     const QList<QLineEdit*> boxes = dialog.findChildren<QLineEdit*>();
     EXPECT_EQ(boxes.size(), 7);
@@ -134,6 +134,7 @@ TEST_F(FEinstellTest, HasTheLayoutOfTheParameterDialog) {
     expected.push_back(dialog.GridBox);
     expected.push_back(dialog.Option1[2]);
 #endif
+    expected.push_back(dialog.StateBox);
     EXPECT_EQ(TabChain(dialog.cmd[9]), expected);
 }
 

@@ -136,6 +136,29 @@ TEST_F(SystemChoicesTest, TheOfficialMethodTakesTheStatesGridAndSaysWhich) {
                                                 "\u2013 GK \u2192 UTM \u2013 Zone 32"));
     utm.MenuState[0]->trigger();
 
+    // The parameter dialog chooses the state beside the official method, and shows it again.
+    ASSERT_TRUE(AnswerModal<Forms::FEinstell>(
+        [](Forms::FEinstell& dialog) {
+            EXPECT_EQ(dialog.StateBox->currentIndex(), 0);
+            EXPECT_GT(dialog.StateBox->x(), dialog.Option1[2]->geometry().right());
+            EXPECT_LE(dialog.StateBox->geometry().right(), dialog.width());
+            dialog.StateBox->setCurrentIndex(7);  // Hessen
+            dialog.Cmd_Click(0);
+        },
+        [&] { utm.Cmd_Click(0); }));
+    EXPECT_EQ(SettingsValue("bundesland"), "HE");
+    utm.Cmd_Click(4);
+    EXPECT_EQ(utm.windowTitle(), QStringLiteral("UTM \u2013 DHDN \u2013 HE \u2013 amtlich: HeTA2010 "
+                                                "\u2013 GK \u2192 UTM \u2013 Zone 32"));
+    ASSERT_TRUE(AnswerModal<Forms::FEinstell>(
+        [](Forms::FEinstell& dialog) {
+            EXPECT_EQ(dialog.StateBox->currentText(), QStringLiteral("Hessen"));
+            dialog.StateBox->setCurrentIndex(0);
+            dialog.Cmd_Click(0);
+        },
+        [&] { utm.Cmd_Click(0); }));
+    EXPECT_EQ(SettingsValue("bundesland"), "");
+
     // Reopened, the dialog shows the official method chosen.
     ASSERT_TRUE(AnswerModal<Forms::FEinstell>(
         [](Forms::FEinstell& dialog) {
