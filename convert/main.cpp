@@ -48,6 +48,8 @@ extern "C" void OnInterrupt(int signal) {
 // Where each choice in force came from: GPS.ini (its place), an option, or the defaults.
 struct Origins {
     std::string method, datum, state, heights;
+    // Which of them an option gave: those the user typed need no word of their own.
+    bool methodGiven = false, datumGiven = false, stateGiven = false, heightsGiven = false;
 };
 
 // The text that says which settings file the values came from.
@@ -76,6 +78,7 @@ Convert::Choices ChooseChoices(const Convert::CommandLine& cl, Origins& origins)
         choices.grid.clear();
         choices.official = false;
         origins.method = std::move(origin);
+        origins.methodGiven = true;
     };
     switch (cl.source) {
         case Convert::ParameterSource::Preset:
@@ -98,16 +101,22 @@ Convert::Choices ChooseChoices(const Convert::CommandLine& cl, Origins& origins)
     if (cl.official) {
         choices.official = true;
         origins.method = "--method official";
+        origins.methodGiven = true;
     }
     if (cl.state) {
         choices.state = *cl.state;
         origins.state = "--state";
+        origins.stateGiven = true;
     }
     if (cl.normalHeights) {
         choices.normalHeights = *cl.normalHeights;
         origins.heights = "--heights";
+        origins.heightsGiven = true;
     }
-    if (cl.fromSystem != nullptr) origins.datum = "--from/--to";
+    if (cl.fromSystem != nullptr) {
+        origins.datum = "--from/--to";
+        origins.datumGiven = true;
+    }
     return choices;
 }
 
@@ -140,13 +149,26 @@ std::string ChoicesText(const Core::Conversion& point, const Origins& origins,
            " (" + origins.heights + ")\n";
 }
 
-// Whether anything but the defaults of a program without GPS.ini is in force.
-bool BeyondDefaults(const Core::Conversion& point) {
+// Which choices differ from the defaults of a program without GPS.ini.
+struct Departures {
+    bool datum, state, method, heights;
+    [[nodiscard]] bool Any() const { return datum || state || method || heights; }
+};
+
+Departures FromDefaults(const Core::Conversion& point) {
     const std::vector<Core::Datum> datums = Convert::GaussKruegerDatums(point);
-    const bool otherDatum = std::any_of(datums.begin(), datums.end(),
-                                        [](Core::Datum d) { return d != Core::Datum::Dhdn; });
-    return otherDatum || point.state != Core::State::None || point.method.official ||
-           point.method.UsesGrid() || point.heights != Core::Heights::AsGiven;
+    return {std::any_of(datums.begin(), datums.end(),
+                        [](Core::Datum d) { return d != Core::Datum::Dhdn; }),
+            point.state != Core::State::None, point.method.official || point.method.UsesGrid(),
+            point.heights != Core::Heights::AsGiven};
+}
+
+// Whether a choice other than its default acts without an option that asked for it: one made
+// in the windows and kept in GPS.ini.
+bool SettingsActUnseen(const Core::Conversion& point, const Origins& origins) {
+    const Departures d = FromDefaults(point);
+    return (d.datum && !origins.datumGiven) || (d.state && !origins.stateGiven) ||
+           (d.method && !origins.methodGiven) || (d.heights && !origins.heightsGiven);
 }
 
 std::string MethodText(const Core::Method& method, const std::string& grid,
@@ -241,7 +263,7 @@ int Run(const std::vector<std::string>& args) {
     }
     for (const std::string& notice : run.Notices()) Complain(notice);
     const Core::Conversion& point = run.Point();
-    if (!cl.showParameters && !shownOnly && BeyondDefaults(point)) {
+    if (!cl.showParameters && !shownOnly && SettingsActUnseen(point, origins)) {
         // Settings made in the windows never act unseen.
         std::string text = ChoicesText(point, origins, "  ");
         text.pop_back();
@@ -250,7 +272,7 @@ int Run(const std::vector<std::string>& args) {
     if (cl.showParameters) {
         // The defaults say nothing beyond the method, as before there were choices.
         const std::string text =
-            (BeyondDefaults(point) ? ChoicesText(point, origins, "") : std::string()) +
+            (FromDefaults(point).Any() ? ChoicesText(point, origins, "") : std::string()) +
             MethodText(run.Method(), choices.grid, origins.method);
         if (!cl.direction) {
             Print(Platform::StandardOutput, text);

@@ -1,10 +1,12 @@
 #include "ConversionWindow.hpp"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
@@ -217,7 +219,8 @@ QString ConversionWindow::TitleText() const {
     if (const QString method = MethodTitlePart(settings_, usedTransformation_); !method.isEmpty())
         parts += method;
     parts += TitleNotes();
-    return parts.join(QStringLiteral(" – "));
+    // The title bar's font is the system's; the window's own is near enough to it.
+    return FittedTitle(parts, QFontMetrics(QApplication::font()), width() - TitleBarReserve);
 }
 
 Convert::Direction ConversionWindow::FileDirection() const {

@@ -155,10 +155,10 @@ void FEinstell::BuildMethodChoice() {
     GridBox->move(Option1[1]->geometry().right() + Pixels(120), Option1[1]->y() - Pixels(30));
     Option1[2] = new QRadioButton(QStringLiteral("amtlich für"), this);
     Option1[2]->setGeometry(TwipsRect(1395, 3900, 3400, 285));
-    Option1[2]->setToolTip(
-        QStringLiteral("Die amtliche Transformation des Bundeslands (Hessen: HeTA2010, Saarland: "
-                       "SeTa2016, Thüringen: NTv2gridTH …); ohne Bundesland die bundesweite: "
-                       "BeTA2007 für DHDN, EPSG 1775, 15868 und NTv2gridTH für 42/83, RD/83, PD/83"));
+    Option1[2]->setToolTip(QStringLiteral(
+        "Die amtliche Transformation des Bundeslands (Hessen: HeTA2010, Saarland: "
+        "SeTa2016, Thüringen: NTv2gridTH …); ohne Bundesland die bundesweite: "
+        "BeTA2007 für DHDN, EPSG 1775, 15868 und NTv2gridTH für 42/83, RD/83, PD/83"));
     FitToText(*Option1[0]);
     FitToText(*Option1[2]);
     // The state is a fact about the points: kept for every method, chosen here beside the
@@ -273,8 +273,8 @@ void FEinstell::Form_Load() {
         GridBox->setCurrentIndex(GridBox->findData(QString::fromStdString(settings_.gridName)));
     GridBox->adjustSize();
     // The dialog widens where a grid's name needs it.
-    const int right = std::max(GridBox->geometry().right(), StateBox->geometry().right()) +
-                      Pixels(120);
+    const int right =
+        std::max(GridBox->geometry().right(), StateBox->geometry().right()) + Pixels(120);
     if (width() < right) setFixedWidth(right);
     StateBox->setCurrentIndex(StateIndex(settings_));
     const int method = settings_.choices.official ? 2 : GridInForce(settings_) ? 1 : 0;

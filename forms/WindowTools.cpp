@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLocale>
@@ -52,7 +53,9 @@ QString SevenDecimals(double degrees) {
 QString MethodLines(const Settings::InForce& settings) {
     QString lines;
     if (settings.choices.official) {
-        lines = QStringLiteral("Methode: amtlich, die Transformation des Bundeslands, ohne Bundesland die bundesweite");
+        lines = QStringLiteral(
+            "Methode: amtlich, die Transformation des Bundeslands, ohne Bundesland die "
+            "bundesweite");
     } else if (!GridInForce(settings)) {
         lines = QStringLiteral("Methode: 7 Parameter Bessel -> WGS84");
     } else {
@@ -306,6 +309,23 @@ QAction* MakeSeparator(QWidget& owner) {
     auto* separator = new QAction(&owner);
     separator->setSeparator(true);
     return separator;
+}
+
+QString FittedTitle(const QStringList& parts, const QFontMetrics& metrics, int room) {
+    const QString dash = QStringLiteral(" \u2013 ");
+    QString title = parts.join(dash);
+    if (metrics.horizontalAdvance(title) <= room) return title;
+    QStringList shortened;
+    for (QString part : parts) {
+        part.replace(QStringLiteral("amtlich: "), QStringLiteral("amtl. "));
+        part.replace(QStringLiteral("automatisch"), QStringLiteral("auto"));
+        part.replace(QStringLiteral("Streifen "), QStringLiteral("Str. "));
+        part.replace(QStringLiteral(" \u2192 "), QStringLiteral("\u2192"));
+        shortened += part;
+    }
+    title = shortened.join(dash);
+    if (metrics.horizontalAdvance(title) <= room) return title;
+    return shortened.join(QStringLiteral("\u2013"));
 }
 
 }  // namespace Forms

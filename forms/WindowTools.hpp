@@ -18,10 +18,23 @@
 #include "settings/Settings.hpp"
 
 class QAction;
+class QFontMetrics;
 class QMenu;
 class QWidget;
 
 namespace Forms {
+
+/// How much of a conversion window's width its title bar keeps for the icon and the close
+/// button, the only one of its fixed frame, in the window's own pixels (Windows 10 at 100 %:
+/// 46 px for the button, about 30 px for the icon, and the margins).
+inline constexpr int TitleBarReserve = 90;
+
+/// The title of `parts`, joined by " – ", in no more than `room` pixels of `metrics`: as it is
+/// when it fits, else with the words shortened ("amtlich:" to "amtl.", "automatisch" to "auto",
+/// "Streifen" to "Str."), else with the separators closed up too. The meaning stays: no part
+/// is left out, whatever the room.
+[[nodiscard]] QString FittedTitle(const QStringList& parts, const QFontMetrics& metrics,
+                                  int room);
 
 /// A result as the user's spreadsheet reads it: the point made the decimal separator of the
 /// locale in force (QLocale(), which is the system's locale, as the program sets no other), so a

@@ -705,6 +705,8 @@ TEST_F(Program, TheOfficialMethodIsTheStates) {
     EXPECT_EQ(Lines(run.out).at(0), "   476934.313   5551218.623       100.000");  // BeTA2007
     EXPECT_EQ(Lines(run.out).at(2), "   564429.395   5709027.833       150.000");
     EXPECT_TRUE(Contains(run.err, "Transformationen: BeTA2007 3 Punkte")) << run.err;
+    // Chosen by an option, the method needs no word of its own.
+    EXPECT_FALSE(Contains(run.err, "Einstellungen")) << run.err;
 
     const Result hessen = Run(
         {"gk2utm", "--method", "official", "--state", "HE", "--utm-zone", "32"}, frankfurt + goettingen);

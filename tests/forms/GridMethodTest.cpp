@@ -51,7 +51,7 @@ TEST_F(GridMethodTest, AnUnreadableSettingsFileIsReportedOncePerLoad) {
     EXPECT_TRUE(text == head + "Keine gewöhnliche Datei" + tail ||
                 text == head + "Zugriff verweigert" + tail)
         << text;
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Korvan"));
+    EXPECT_EQ(FullTitle(*w), QStringLiteral("Korvan"));
 }
 
 #if KORVAN_WITH_GRID
@@ -78,7 +78,7 @@ bool SevenParameterControlsEnabled(const Forms::FEinstell& dialog) {
 TEST_F(GridMethodTest, TheDialogStoresTheMethodAndTheWindowsShowIt) {
     Forms::Korvan korvan(settings_);
     ShowAndActivate(korvan);
-    EXPECT_EQ(korvan.windowTitle(), QStringLiteral("Korvan"));
+    EXPECT_EQ(FullTitle(korvan), QStringLiteral("Korvan"));
     const bool answered = AnswerModal<Forms::FEinstell>(
         [&](Forms::FEinstell& dialog) {
             EXPECT_TRUE(dialog.Option1[0]->isChecked()) << "no GPS.ini: the seven parameters";
@@ -100,13 +100,14 @@ TEST_F(GridMethodTest, TheDialogStoresTheMethodAndTheWindowsShowIt) {
               "[GPS]\ndx=591.28\ndy=81.35\ndz=396.39\ndm=9.822\nrotx=-1.477\nroty=0.0736\n"
               "rotz=1.458\ngrid=BETA2007.gsb\n");
     // Korvan opened the dialog; GPS2GK opens later and loads the method from GPS.ini.
-    EXPECT_EQ(korvan.windowTitle(), QStringLiteral("Korvan \u2013 DHDN \u2013 BeTA2007"));
+    EXPECT_EQ(FullTitle(korvan), QStringLiteral("Korvan \u2013 DHDN \u2013 BeTA2007"));
     settings_.gridName.clear();
     Forms::GPS2GK gps2gk(settings_);
-    EXPECT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK \u2013 DHDN \u2013 BeTA2007"));
+    EXPECT_EQ(FullTitle(gps2gk), QStringLiteral("GPS2GK \u2013 DHDN \u2013 BeTA2007"));
     EXPECT_EQ(settings_.gridName, "BETA2007.gsb");
     gps2gk.SetZone(4);
-    EXPECT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK \u2013 DHDN \u2013 BeTA2007 \u2013 Streifen 4"));
+    EXPECT_EQ(FullTitle(gps2gk),
+              QStringLiteral("GPS2GK \u2013 DHDN \u2013 BeTA2007 \u2013 Streifen 4"));
     gps2gk.SetZone(3);
     gps2gk.show();
 
@@ -121,8 +122,8 @@ TEST_F(GridMethodTest, TheDialogStoresTheMethodAndTheWindowsShowIt) {
         [&] { gps2gk.Cmd_Click(0); }));
     EXPECT_EQ(settings_.gridName, "");
     EXPECT_EQ(Settings::FindProfileValue(Testing::ReadBytes(settings_.iniPath), "GPS", "grid"), "");
-    EXPECT_EQ(korvan.windowTitle(), QStringLiteral("Korvan"));
-    EXPECT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK"));
+    EXPECT_EQ(FullTitle(korvan), QStringLiteral("Korvan"));
+    EXPECT_EQ(FullTitle(gps2gk), QStringLiteral("GPS2GK"));
 }
 
 TEST_F(GridMethodTest, LeavingTheDialogOtherwiseStoresNoMethod) {
@@ -233,10 +234,9 @@ TEST_F(GridMethodTest, TheHeightCaptionSaysUnchangedWhileTheGridIsInForce) {
 
     ASSERT_TRUE(AnswerModal<Forms::FEinstell>(
         [](Forms::FEinstell& dialog) {
-            EXPECT_EQ(dialog.windowTitle(),
-                      QStringLiteral("Datum-Shift-Parameter Bessel -> WGS84"));
+            EXPECT_EQ(FullTitle(dialog), QStringLiteral("Datum-Shift-Parameter Bessel -> WGS84"));
             dialog.Option1[1]->click();
-            EXPECT_EQ(dialog.windowTitle(),
+            EXPECT_EQ(FullTitle(dialog),
                       QStringLiteral("Datum-Shift-Parameter DHDN -> ETRS89 (BeTA2007)"));
             dialog.Cmd_Click(0);
         },
@@ -266,11 +266,10 @@ TEST_F(GridMethodTest, TheHeightCaptionSaysUnchangedWhileTheGridIsInForce) {
 
     ASSERT_TRUE(AnswerModal<Forms::FEinstell>(
         [](Forms::FEinstell& dialog) {
-            EXPECT_EQ(dialog.windowTitle(),
+            EXPECT_EQ(FullTitle(dialog),
                       QStringLiteral("Datum-Shift-Parameter DHDN -> ETRS89 (BeTA2007)"));
             dialog.Option1[0]->click();
-            EXPECT_EQ(dialog.windowTitle(),
-                      QStringLiteral("Datum-Shift-Parameter Bessel -> WGS84"));
+            EXPECT_EQ(FullTitle(dialog), QStringLiteral("Datum-Shift-Parameter Bessel -> WGS84"));
             dialog.Cmd_Click(0);
         },
         [&] { korvan.Cmd_Click(0); }));

@@ -83,7 +83,7 @@ TEST_F(SystemChoicesTest, TheDatumMenuConvertsTheEastAndIsKept) {
     EXPECT_EQ(Trimmed(Results(utm)),
               (std::array<QString, 3>{"385366.456", "5798046.298", "100.000"}));
     EXPECT_EQ(
-        utm.windowTitle(),
+        FullTitle(utm),
         QStringLiteral("UTM \u2013 42/83 \u2013 EPSG 1775 \u2013 GK \u2192 UTM \u2013 Zone 33"));
     EXPECT_EQ(SettingsValue("datum"), "42/83");
     EXPECT_EQ(utm.LbCaption[2]->text(), QStringLiteral("Höhe (unverändert)"));
@@ -92,11 +92,11 @@ TEST_F(SystemChoicesTest, TheDatumMenuConvertsTheEastAndIsKept) {
     Forms::Korvan korvan(settings_);
     EXPECT_EQ(settings_.choices.datum, "42/83");
     EXPECT_TRUE(korvan.MenuDatum[1]->isChecked());
-    EXPECT_EQ(korvan.windowTitle(), QStringLiteral("Korvan \u2013 42/83 \u2013 EPSG 1775"));
+    EXPECT_EQ(FullTitle(korvan), QStringLiteral("Korvan \u2013 42/83 \u2013 EPSG 1775"));
 
     // Back to DHDN: the seed's title, and the key says so.
     korvan.MenuDatum[0]->trigger();
-    EXPECT_EQ(korvan.windowTitle(), QStringLiteral("Korvan"));
+    EXPECT_EQ(FullTitle(korvan), QStringLiteral("Korvan"));
     EXPECT_EQ(SettingsValue("datum"), "DHDN");
 }
 
@@ -110,14 +110,14 @@ TEST_F(SystemChoicesTest, TheOfficialMethodTakesTheStatesGridAndSaysWhich) {
         [](Forms::FEinstell& dialog) {
             dialog.Option1[2]->click();
             EXPECT_FALSE(dialog.Text1[0]->isEnabled());
-            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Datum-Shift amtlich -> ETRS89"));
+            EXPECT_EQ(FullTitle(dialog), QStringLiteral("Datum-Shift amtlich -> ETRS89"));
             dialog.Cmd_Click(0);
         },
         [&] { utm.Cmd_Click(0); }));
     EXPECT_TRUE(settings_.choices.official);
     EXPECT_EQ(SettingsValue("method"), "amtlich");
-    EXPECT_EQ(utm.windowTitle(), QStringLiteral("UTM \u2013 DHDN \u2013 amtlich \u2013 GK \u2192 "
-                                                "UTM \u2013 Zone automatisch"));
+    EXPECT_EQ(FullTitle(utm), QStringLiteral("UTM \u2013 DHDN \u2013 amtlich \u2013 GK \u2192 "
+                                             "UTM \u2013 Zone automatisch"));
 
     Type(utm, {"3477000", "5553000", "100"});
     MessageRecorder messages;
@@ -125,15 +125,16 @@ TEST_F(SystemChoicesTest, TheOfficialMethodTakesTheStatesGridAndSaysWhich) {
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_EQ(Trimmed(Results(utm)),
               (std::array<QString, 3>{"476934.313", "5551218.623", "100.000"}));
-    EXPECT_EQ(utm.windowTitle(), QStringLiteral("UTM \u2013 DHDN \u2013 amtlich: BeTA2007 \u2013 GK "
-                                                "\u2192 UTM \u2013 Zone 32"));
+    EXPECT_EQ(FullTitle(utm), QStringLiteral("UTM \u2013 DHDN \u2013 amtlich: BeTA2007 \u2013 GK "
+                                             "\u2192 UTM \u2013 Zone 32"));
 
     utm.MenuState[7]->trigger();  // Hessen; computes at once
     EXPECT_EQ(SettingsValue("bundesland"), "HE");
     EXPECT_EQ(Trimmed(Results(utm)),
               (std::array<QString, 3>{"476934.311", "5551218.624", "100.000"}));
-    EXPECT_EQ(utm.windowTitle(), QStringLiteral("UTM \u2013 DHDN \u2013 HE \u2013 amtlich: HeTA2010 "
-                                                "\u2013 GK \u2192 UTM \u2013 Zone 32"));
+    EXPECT_TRUE(TitleFits(utm)) << utm.windowTitle().toStdString();
+    EXPECT_EQ(FullTitle(utm), QStringLiteral("UTM \u2013 DHDN \u2013 HE \u2013 amtlich: HeTA2010 "
+                                             "\u2013 GK \u2192 UTM \u2013 Zone 32"));
     utm.MenuState[0]->trigger();
 
     // The parameter dialog chooses the state beside the official method, and shows it again.
@@ -148,8 +149,8 @@ TEST_F(SystemChoicesTest, TheOfficialMethodTakesTheStatesGridAndSaysWhich) {
         [&] { utm.Cmd_Click(0); }));
     EXPECT_EQ(SettingsValue("bundesland"), "HE");
     utm.Cmd_Click(4);
-    EXPECT_EQ(utm.windowTitle(), QStringLiteral("UTM \u2013 DHDN \u2013 HE \u2013 amtlich: HeTA2010 "
-                                                "\u2013 GK \u2192 UTM \u2013 Zone 32"));
+    EXPECT_EQ(FullTitle(utm), QStringLiteral("UTM \u2013 DHDN \u2013 HE \u2013 amtlich: HeTA2010 "
+                                             "\u2013 GK \u2192 UTM \u2013 Zone 32"));
     ASSERT_TRUE(AnswerModal<Forms::FEinstell>(
         [](Forms::FEinstell& dialog) {
             EXPECT_EQ(dialog.StateBox->currentText(), QStringLiteral("Hessen"));
@@ -235,7 +236,7 @@ TEST_F(SystemChoicesTest, AUsersGridIsOfferedWithItsAreaAndConvertsAsItself) {
         },
         [&] { korvan->Cmd_Click(0); }));
     EXPECT_EQ(SettingsValue("grid"), "eigenes_gitter.tif");
-    EXPECT_EQ(korvan->windowTitle(), QStringLiteral("Korvan \u2013 DHDN \u2013 eigenes_gitter"));
+    EXPECT_EQ(FullTitle(*korvan), QStringLiteral("Korvan \u2013 DHDN \u2013 eigenes_gitter"));
     MessageRecorder messages;
     korvan->Cmd_Click(4);
     EXPECT_TRUE(messages.Messages().empty());
@@ -258,7 +259,7 @@ TEST_F(SystemChoicesTest, AnUnknownDatumInTheSettingsFileIsReported) {
     EXPECT_TRUE(messages.Messages()[0].text.contains(
         QStringLiteral("datum = \u201E42/38\u201C, verwendet: DHDN")))
         << messages.Messages()[0].text.toStdString();
-    EXPECT_EQ(korvan->windowTitle(), QStringLiteral("Korvan"));
+    EXPECT_EQ(FullTitle(*korvan), QStringLiteral("Korvan"));
 }
 
 // The file dialog starts from the choices in force and converts with its own.

@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <charconv>
 #include <clocale>
@@ -21,6 +23,8 @@
 #include "forms/Korvan.hpp"
 #include "forms/UtmWindow.hpp"
 #include "settings/Settings.hpp"
+
+#include "forms/WindowTools.hpp"
 
 namespace FormsTesting {
 
@@ -168,6 +172,27 @@ bool ConvertToTheEnd(Forms::FileConversion& dialog) {
     dialog.show();
     dialog.ConvertButton->click();
     return WaitForTheEnd(dialog);
+}
+
+QString FullTitle(const QWidget& window) {
+    QString title = window.windowTitle();
+    // The separators closed up, then the words shortened, undone in the other order.
+    title.replace(QStringLiteral(" \u2013 "), QStringLiteral("\u2013"));
+    title.replace(QStringLiteral("\u2013"), QStringLiteral(" \u2013 "));
+    title.replace(QStringLiteral("\u2192"), QStringLiteral(" \u2192 "));
+    title.replace(QStringLiteral("  \u2192  "), QStringLiteral(" \u2192 "));
+    title.replace(QStringLiteral("amtl. "), QStringLiteral("amtlich: "));
+    title.replace(QStringLiteral("Str. "), QStringLiteral("Streifen "));
+    title.replace(QRegularExpression(QStringLiteral("\\bauto$")), QStringLiteral("automatisch"));
+    return title;
+}
+
+bool TitleFits(const QWidget& window) {
+    const QString title = window.windowTitle();
+    const bool fits = QFontMetrics(QApplication::font()).horizontalAdvance(title) <=
+                      window.width() - Forms::TitleBarReserve;
+    const bool shortest = !title.contains(QStringLiteral(" \u2013 "));
+    return fits || shortest;
 }
 
 }  // namespace FormsTesting

@@ -169,4 +169,12 @@ struct NearResults {
 [[nodiscard]] testing::AssertionResult ResultsAreNear(const Forms::ConversionWindow& window,
                                                       const NearResults& near);
 
+/// A window's title as it reads in full, undoing the shortening that fits it into its title
+/// bar (Forms::FittedTitle), so that a test names what it says whatever the font's widths.
+[[nodiscard]] QString FullTitle(const QWidget& window);
+
+/// Whether a window's title fits its title bar (see Forms::TitleBarReserve), or is already as
+/// short as the fitting makes it.
+[[nodiscard]] bool TitleFits(const QWidget& window);
+
 }  // namespace FormsTesting
