@@ -186,10 +186,10 @@ Steps StepsOf(const Method& method, State state, Datum datum, std::optional<Datu
     const bool gridOfOtherSide = row != nullptr && row->datum != datum && otherSide == row->datum;
     if (method.UsesGrid() && !gridOfOtherSide) {
         if (row != nullptr && row->datum != datum) {
-            Fail(ErrorNumber::InvalidArgument,
-                 "das Gitter " + std::string(row->name) + " gilt für " +
-                     std::string(RowOf(row->datum).name) + ", nicht für " +
-                     std::string(RowOf(datum).name));
+            Fail(ErrorNumber::InvalidArgument, "das Gitter " + std::string(row->name) +
+                                                   " gilt für " +
+                                                   std::string(RowOf(row->datum).name) +
+                                                   ", nicht für " + std::string(RowOf(datum).name));
         }
         steps.Add({StepKind::Grid, row, &method.gridPath});
     } else if (datum == Datum::Dhdn) {
@@ -234,9 +234,14 @@ auto FirstThatHolds(const Steps& steps, const TransformationRow*& used, Attempt 
             used = step->row;
             return attempt(*step);
         } catch (const RuntimeError& error) {
-            if (step + 1 == steps.end() ||
-                error.Number() != static_cast<std::int32_t>(ErrorNumber::OutsideGrid))
-                throw;
+            const bool outside =
+                error.Number() == static_cast<std::int32_t>(ErrorNumber::OutsideGrid);
+            if (outside && step + 1 == steps.end() && step->row != nullptr) {
+                // Which grid: with a state chosen it need not be the one the user thinks of.
+                throw RuntimeError(error.Number(),
+                                   error.Description() + " (" + std::string(step->row->name) + ")");
+            }
+            if (step + 1 == steps.end() || !outside) throw;
         }
     }
 }

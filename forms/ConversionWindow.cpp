@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -219,8 +220,11 @@ QString ConversionWindow::TitleText() const {
     if (const QString method = MethodTitlePart(settings_, usedTransformation_); !method.isEmpty())
         parts += method;
     parts += TitleNotes();
-    // The title bar's font is the system's; the window's own is near enough to it.
-    return FittedTitle(parts, QFontMetrics(QApplication::font()), width() - TitleBarReserve);
+    // The title bar's font is the system's; the window's own, in bold as many window managers
+    // draw titles, measures no narrower than it.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return FittedTitle(parts, QFontMetrics(font), width() - TitleBarReserve);
 }
 
 Convert::Direction ConversionWindow::FileDirection() const {

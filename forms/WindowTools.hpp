@@ -24,9 +24,9 @@ class QWidget;
 
 namespace Forms {
 
-/// How much of a conversion window's width its title bar keeps for the icon and the close
-/// button, the only one of its fixed frame, in the window's own pixels (Windows 10 at 100 %:
-/// 46 px for the button, about 30 px for the icon, and the margins).
+/// How much of a conversion window's width its title bar keeps for the icon and the buttons, in
+/// the window's own pixels (Windows 10 at 100 %: 46 px for the close button, the only one of a
+/// fixed frame, and about 30 px for the icon; openbox: three buttons of about 20 px).
 inline constexpr int TitleBarReserve = 90;
 
 /// The title of `parts`, joined by " – ", in no more than `room` pixels of `metrics`: as it is

@@ -542,13 +542,13 @@ class ZoneTest : public WindowTest, public ::testing::WithParamInterface<ZoneCas
 TEST_P(ZoneTest, TheZoneMenuPicksTheZoneAndTheTitleNamesIt) {
     const ZoneCase& c = GetParam();
     Forms::GPS2GK gps2gk(settings_);
-    ASSERT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK")) << "zone 3 at every start";
+    ASSERT_EQ(FullTitle(gps2gk), QStringLiteral("GPS2GK")) << "zone 3 at every start";
     for (int k = 0; k < 3; ++k) gps2gk.Text1[k]->setText(c.inputs[k]);
 
     gps2gk.MenuZoneItem[c.item]->trigger();
     gps2gk.Cmd_Click(4);
 
-    EXPECT_EQ(gps2gk.windowTitle(), c.title);
+    EXPECT_EQ(FullTitle(gps2gk), c.title);
     EXPECT_TRUE(gps2gk.MenuZoneItem[c.item]->isChecked());
     EXPECT_EQ(Results(gps2gk), c.results);
 }
@@ -585,7 +585,7 @@ TEST_F(ZoneMenuTest, TheWindowsMenuOffersTheZonesOneTickedAtATime) {
 
     EXPECT_EQ(gps2gk.Zone(), 5);
     for (int k = 0; k < 5; ++k) EXPECT_EQ(gps2gk.MenuZoneItem[k]->isChecked(), k == 3) << k;
-    EXPECT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK – Streifen 5"));
+    EXPECT_EQ(FullTitle(gps2gk), QStringLiteral("GPS2GK – Streifen 5"));
 }
 
 // ---- The zone kept in GPS.ini --------------------------------------------------------------
@@ -630,7 +630,7 @@ TEST_F(SavedZoneTest, TheMenuKeepsTheZoneForTheNextWindowAndLeavesTheParametersA
     {
         Forms::GPS2GK gps2gk(settings_);
         EXPECT_EQ(gps2gk.Zone(), 4);
-        EXPECT_EQ(gps2gk.windowTitle(), QStringLiteral("GPS2GK – Streifen 4"));
+        EXPECT_EQ(FullTitle(gps2gk), QStringLiteral("GPS2GK – Streifen 4"));
         gps2gk.MenuZoneItem[4]->trigger();  // automatic
     }
     Forms::GPS2GK gps2gk(settings_);

@@ -212,7 +212,7 @@ TEST_F(GridMethodTest, AMissingGridOrAPointOutsideItGoesToTheErrorBox) {
     ASSERT_EQ(messages.Messages().size(), 2u);
     EXPECT_EQ(messages.Messages()[0].text,
               QStringLiteral("Folgender Fehler erfolgte:\r\nDer Punkt liegt außerhalb des "
-                             "Gitters\r\n Errornummer:1002\r\nin: Tov"));
+                             "Gitters (BeTA2007)\r\n Errornummer:1002\r\nin: Tov"));
     const QString& missing = messages.Messages()[1].text;
     EXPECT_TRUE(missing.contains(QStringLiteral(" Errornummer:1003\r\n"))) << missing.toStdString();
     // The places looked at, each system its own (their order is the grid suite's matter).

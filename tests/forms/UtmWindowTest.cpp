@@ -58,7 +58,7 @@ TEST_F(UtmWindowTest, EnterConvertsGaussKruegerToUtmInTheZoneOfTheLongitude) {
     QTest::keyClick(w.Text1[1], Qt::Key_Return);
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_EQ(Results(w), kZone32);
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("UTM – GK → UTM – Zone 32"));
+    EXPECT_EQ(FullTitle(w), QStringLiteral("UTM – GK → UTM – Zone 32"));
 }
 
 TEST_F(UtmWindowTest, TheZoneMenuForcesAZoneAndThePrefixShowsItConvertingAtOnce) {
@@ -67,7 +67,7 @@ TEST_F(UtmWindowTest, TheZoneMenuForcesAZoneAndThePrefixShowsItConvertingAtOnce)
     w.MenuZoneItem[1]->trigger();  // 33
     EXPECT_EQ(Results(w)[0], QStringLiteral("   171503.227"));
     EXPECT_EQ(Results(w)[1], QStringLiteral("  6003220.770"));
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("UTM – GK → UTM – Zone 33"));
+    EXPECT_EQ(FullTitle(w), QStringLiteral("UTM – GK → UTM – Zone 33"));
 
     w.MenuZoneItem[0]->trigger();  // 32
     EXPECT_EQ(Results(w), kZone32);
@@ -107,7 +107,7 @@ TEST_F(UtmWindowTest, SwitchingTheDirectionKeepsThePointAndConvertsItBack) {
     EXPECT_EQ(Results(w), (std::array<QString, 3>{QStringLiteral("  3564087.917"),
                                                   QStringLiteral("  5993949.047"),
                                                   QStringLiteral("       28.583")}));
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("UTM – UTM → GK – Zone 32"));
+    EXPECT_EQ(FullTitle(w), QStringLiteral("UTM – UTM → GK – Zone 32"));
     EXPECT_TRUE(messages.Messages().empty());
 }
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLocale>
@@ -189,8 +190,10 @@ QString FullTitle(const QWidget& window) {
 
 bool TitleFits(const QWidget& window) {
     const QString title = window.windowTitle();
-    const bool fits = QFontMetrics(QApplication::font()).horizontalAdvance(title) <=
-                      window.width() - Forms::TitleBarReserve;
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const bool fits =
+        QFontMetrics(bold).horizontalAdvance(title) <= window.width() - Forms::TitleBarReserve;
     const bool shortest = !title.contains(QStringLiteral(" \u2013 "));
     return fits || shortest;
 }
