@@ -126,7 +126,9 @@ ComputedPoint GPS2GK::ComputePoint(const std::array<double, 3>& inputs) const {
     Core::Route route;
     const Core::Point out = Core::ConvertPoint(conversion, inputs, grids, route);
     return {Core::FixedTexts(conversion.to, out), std::array<double, 2>{inputs[0], inputs[1]},
-            PlausibilityHint(Core::GaussKruegerPlausibility(out[0], out[1]), false), route.to};
+            WithStateHint(PlausibilityHint(Core::GaussKruegerPlausibility(out[0], out[1]), false),
+                          conversion, route),
+            route.to};
 }
 
 NumberBox* GPS2GK::BoxOfError(std::int32_t number) const {

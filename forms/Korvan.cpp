@@ -51,9 +51,11 @@ ComputedPoint Korvan::ComputePoint(const std::array<double, 3>& inputs) const {
     Core::GridCache grids;
     Core::Route route;
     const Core::Point out = Core::ConvertPoint(conversion, inputs, grids, route);
-    return {Core::FixedTexts(conversion.to, out), std::array<double, 2>{out[0], out[1]},
-            PlausibilityHint(Core::GaussKruegerPlausibility(inputs[0], inputs[1]), true),
-            route.from};
+    return {
+        Core::FixedTexts(conversion.to, out), std::array<double, 2>{out[0], out[1]},
+        WithStateHint(PlausibilityHint(Core::GaussKruegerPlausibility(inputs[0], inputs[1]), true),
+                      conversion, route),
+        route.from};
 }
 
 }  // namespace Forms

@@ -170,8 +170,10 @@ ComputedPoint UtmWindow::ComputePoint(const std::array<double, 3>& inputs) const
     const Core::Point& gaussKrueger = fromUtm_ ? out : inputs;
     return {Core::FixedTexts(conversion.to, out),
             std::array<double, 2>{geographic[0], geographic[1]},
-            PlausibilityHint(Core::GaussKruegerPlausibility(gaussKrueger[0], gaussKrueger[1]),
-                             !fromUtm_),
+            WithStateHint(
+                PlausibilityHint(Core::GaussKruegerPlausibility(gaussKrueger[0], gaussKrueger[1]),
+                                 !fromUtm_),
+                conversion, route),
             fromUtm_ ? route.to : route.from};
 }
 

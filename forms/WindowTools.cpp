@@ -158,6 +158,16 @@ QString PlausibilityHint(Core::Plausibility plausibility, bool typed) {
                        "Meridianstreifen prüfen.");
 }
 
+QString WithStateHint(QString hint, const Core::Conversion& conversion, const Core::Route& route) {
+    const Core::StateRow* state = Core::RowOf(conversion.state);
+    if (!hint.isEmpty() || !route.farOutsideState || state == nullptr) return hint;
+    return QStringLiteral("Der Punkt liegt weit außerhalb von ") +
+           QString::fromUtf8(state->name.data(), static_cast<qsizetype>(state->name.size())) +
+           QStringLiteral(
+               ", dem gewählten Bundesland – bitte das Bundesland prüfen "
+               "(Kontextmenü).");
+}
+
 QString AboutText(const Settings::InForce& settings) {
     QString text = QStringLiteral("Korvan ") + Utf8(KorvanVersion) +
                    QStringLiteral("\nUmrechnung zwischen Gauß-Krüger (DHDN) und WGS84/ETRS89\n\n") +

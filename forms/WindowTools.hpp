@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 
+#include "core/Conversion.hpp"
 #include "core/Plausibility.hpp"
 #include "settings/Settings.hpp"
 
@@ -33,8 +34,7 @@ inline constexpr int TitleBarReserve = 90;
 /// when it fits, else with the words shortened ("amtlich:" to "amtl.", "automatisch" to "auto",
 /// "Streifen" to "Str."), else with the separators closed up too. The meaning stays: no part
 /// is left out, whatever the room.
-[[nodiscard]] QString FittedTitle(const QStringList& parts, const QFontMetrics& metrics,
-                                  int room);
+[[nodiscard]] QString FittedTitle(const QStringList& parts, const QFontMetrics& metrics, int room);
 
 /// A result as the user's spreadsheet reads it: the point made the decimal separator of the
 /// locale in force (QLocale(), which is the system's locale, as the program sets no other), so a
@@ -72,6 +72,11 @@ void ShowOnMap(double latitude, double longitude, QWidget* owner);
 /// area; empty for a point within it. `typed` tells whether the user typed the Gauss-Krüger
 /// point (then swapped coordinates are worth suggesting) or the window computed it.
 [[nodiscard]] QString PlausibilityHint(Core::Plausibility plausibility, bool typed);
+
+/// `hint`, or when it is empty and the point lies far outside the state chosen (see
+/// Core::Route::farOutsideState), the hint that says so, naming the state.
+[[nodiscard]] QString WithStateHint(QString hint, const Core::Conversion& conversion,
+                                    const Core::Route& route);
 
 /// The About box's text: version, the method of `settings` with its file, its settings file,
 /// and the licences of Qt and PROJ.

@@ -132,6 +132,15 @@ TEST_F(SystemChoicesTest, TheOfficialMethodTakesTheStatesGridAndSaysWhich) {
     EXPECT_EQ(SettingsValue("bundesland"), "HE");
     EXPECT_EQ(Trimmed(Results(utm)),
               (std::array<QString, 3>{"476934.311", "5551218.624", "100.000"}));
+    EXPECT_TRUE(utm.Lb[0]->Hint().isEmpty());
+    // Göttingen with Hessen chosen: converted through HeTA2010 as asked, and the results say
+    // that the point is no point of Hessen.
+    Type(utm, {"3564528.751", "5710873.143", "100"});
+    utm.Cmd_Click(4);
+    EXPECT_TRUE(utm.Lb[0]->Hint().contains(QStringLiteral("weit außerhalb von Hessen")))
+        << utm.Lb[0]->Hint().toStdString();
+    Type(utm, {"3477000", "5553000", "100"});
+    utm.Cmd_Click(4);
     EXPECT_TRUE(TitleFits(utm)) << utm.windowTitle().toStdString();
     EXPECT_EQ(FullTitle(utm), QStringLiteral("UTM \u2013 DHDN \u2013 HE \u2013 amtlich: HeTA2010 "
                                              "\u2013 GK \u2192 UTM \u2013 Zone 32"));
