@@ -20,6 +20,20 @@ Choices ChoicesInForce(const Settings::InForce& settings) {
     return choices;
 }
 
+std::optional<int> SavedGaussKruegerZone() {
+    const std::optional<std::string> text = Settings::LoadWindowSetting("GPS2GK", "zone");
+    if (!text) return 3;
+    if (*text == "auto") return std::nullopt;
+    for (int zone = LowestOfferedZone; zone <= HighestOfferedZone; ++zone) {
+        if (std::to_string(zone) == *text) return zone;
+    }
+    return 3;
+}
+
+std::string GaussKruegerZoneText(std::optional<int> zone) {
+    return zone ? std::to_string(*zone) : std::string("auto");
+}
+
 std::vector<Core::Datum> GaussKruegerDatums(const Core::Conversion& point) {
     std::vector<Core::Datum> datums;
     if (point.from == Core::System::GaussKrueger) datums.push_back(point.fromGk.datum);
@@ -54,8 +68,9 @@ std::vector<std::string> ChoiceNotices(const Core::Conversion& point) {
     for (const Core::Datum datum : GaussKruegerDatums(point)) {
         const std::string datumName(Core::RowOf(datum).name);
         if (state != nullptr && !Core::StateUsesDatum(point.state, datum)) {
-            notices.push_back("Warnung: " + std::string(state->name) + " führt sein Kataster nicht in " +
-                              datumName + "; Bundesland und Bezugssystem prüfen");
+            notices.push_back("Warnung: " + std::string(state->name) +
+                              " führt sein Kataster nicht in " + datumName +
+                              "; Bundesland und Bezugssystem prüfen");
         }
         if (!point.method.official) continue;
         const Core::OfficialChoice official =

@@ -7,6 +7,7 @@
 // the windows, the file dialog and korvan-convert, gives them to a conversion through
 // ApplyChoices alone, so that the same settings give the same results everywhere.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,18 @@ struct Choices {
 
 /// The choices GPS.ini holds (the settings in force).
 [[nodiscard]] Choices ChoicesInForce(const Settings::InForce& settings);
+
+/// The zone of Gauss-Krüger results as the window GPS2GK keeps it in GPS.ini (section "GPS2GK",
+/// key "zone": "2" to "5", or "auto" for the zone nearest to each point): 3 when the file, the
+/// key or a known value is missing. korvan-convert's wgs2gk and utm2gk take it too.
+[[nodiscard]] std::optional<int> SavedGaussKruegerZone();
+
+/// What GPS2GK keeps for `zone` ("4", "auto").
+[[nodiscard]] std::string GaussKruegerZoneText(std::optional<int> zone);
+
+/// The zones GPS2GK offers.
+inline constexpr int LowestOfferedZone = 2;
+inline constexpr int HighestOfferedZone = 5;
 
 /// Gives `point` the method, the state and the heights of `choices`, with the grids of this
 /// machine that they need, and the datum to each Gauss-Krüger side unless `systemsNamed` (the

@@ -239,6 +239,7 @@ const std::array<Option, 23> kOptions{{
      }},
     {"", "--zone", true, [](Parse& p, std::string_view v) {
          p.zoneGiven = true;
+         p.cl.zoneGiven = true;
          return ReadZone(p, "--zone", v, kLowestZone, kHighestZone,
                          std::to_string(kLowestZone) + " bis " + std::to_string(kHighestZone),
                          p.cl.zone);
@@ -546,9 +547,9 @@ std::string HelpText() {
            "                       Transformation (HE: HeTA2010, SL: SeTa2016, BW: BWTA2017\n"
            "                       wenn vorhanden, SN: NTv2_SN wenn vorhanden), und Punkte\n"
            "                       weit außerhalb werden gemeldet\n"
-           "  --zone N|auto        Zone für wgs2gk: 3 (Vorgabe, wie im Fenster), eine andere\n"
-           "                       3°-Zone N, oder auto: die nächstgelegene je Punkt\n"
-           "                       (gilt auch für utm2gk)\n"
+           "  --zone N|auto        Zone für wgs2gk: ohne die Option die des Fensters GPS2GK\n"
+           "                       (GPS.ini, sonst 3); eine andere 3°-Zone N, oder auto:\n"
+           "                       die nächstgelegene je Punkt (gilt auch für utm2gk)\n"
            "  --utm-zone N|auto    UTM-Zone der Ergebnisse: auto (Vorgabe) die Zone der\n"
            "                       Länge des Punkts (6° breit; außer Zone 32 mit der Zone\n"
            "                       vorn: 33389917.833), oder N (32, 33) auch für Punkte\n"

@@ -36,16 +36,17 @@ struct CommandLine {
     /// command (the direction is then theirs).
     const Core::SystemRow* fromSystem = nullptr;
     const Core::SystemRow* toSystem = nullptr;
-    bool official = false;            ///< --method official
-    bool helmertOnly = false;         ///< --method helmert: GPS.ini's grid key is passed over
+    bool official = false;              ///< --method official
+    bool helmertOnly = false;           ///< --method helmert: GPS.ini's grid key is passed over
     std::optional<bool> normalHeights;  ///< --heights dhhn2016 (true) or ellipsoidal
     std::optional<Core::State> state;   ///< --state CODE, or none
-    std::optional<int> zone = 3;      ///< std::nullopt for --zone auto
-    std::optional<int> utmZone;       ///< --utm-zone; std::nullopt for auto
-    bool utmZonePrefix = false;       ///< --utm-prefix
-    unsigned threads = 0;             ///< 0: one per core
-    std::string output;               ///< empty: standard output
-    std::vector<std::string> inputs;  ///< "-" is standard input; none means standard input
+    std::optional<int> zone = 3;        ///< std::nullopt for --zone auto
+    bool zoneGiven = false;             ///< --zone was given (else GPS.ini's GPS2GK zone holds)
+    std::optional<int> utmZone;         ///< --utm-zone; std::nullopt for auto
+    bool utmZonePrefix = false;         ///< --utm-prefix
+    unsigned threads = 0;               ///< 0: one per core
+    std::string output;                 ///< empty: standard output
+    std::vector<std::string> inputs;    ///< "-" is standard input; none means standard input
     bool showParameters = false;
     bool help = false;
     bool version = false;

@@ -47,9 +47,10 @@ extern "C" void OnInterrupt(int signal) {
 
 // Where each choice in force came from: GPS.ini (its place), an option, or the defaults.
 struct Origins {
-    std::string method, datum, state, heights;
+    std::string method, datum, state, heights, zone;
     // Which of them an option gave: those the user typed need no word of their own.
-    bool methodGiven = false, datumGiven = false, stateGiven = false, heightsGiven = false;
+    bool methodGiven = false, datumGiven = false, stateGiven = false, heightsGiven = false,
+         zoneGiven = false;
 };
 
 // The text that says which settings file the values came from.
@@ -57,7 +58,8 @@ std::string SettingsOrigin(const Settings::LoadedSettings& loaded) {
     const Settings::SettingsPlace& place = loaded.place;
     if (loaded.unreadableFile) return "Vorgabewerte (" + place.readFrom + " nicht lesbar)";
     // An installed program whose user has saved nothing yet.
-    if (place.readFrom != place.file) return place.readFrom + " (bis " + place.file + " angelegt ist)";
+    if (place.readFrom != place.file)
+        return place.readFrom + " (bis " + place.file + " angelegt ist)";
     if (Platform::Exists(place.file)) return place.file;
     return "Vorgabewerte (keine " + place.file + ")";
 }
@@ -72,7 +74,10 @@ Convert::Choices ChooseChoices(const Convert::CommandLine& cl, Origins& origins)
                  Settings::UnreadableValuesText(loaded.place.readFrom, loaded.unreadable));
     }
     const std::string file = SettingsOrigin(loaded);
-    origins = {file, file, file, file};
+    origins = {file, file, file, file, file};
+    origins.zoneGiven = cl.zoneGiven || cl.toSystem != nullptr;
+    if (cl.zoneGiven) origins.zone = "--zone";
+    if (cl.toSystem != nullptr) origins.zone = "--to";
     Convert::Choices choices = Convert::ChoicesInForce(loaded.settings);
     const auto method = [&](std::string origin) {
         choices.grid.clear();
@@ -146,13 +151,18 @@ std::string ChoicesText(const Core::Conversion& point, const Origins& origins,
            origins.method + ")\n" + indent + "Höhen:             " +
            (normal ? std::string("Normalhöhen DHHN2016 über GCG2016")
                    : std::string("wie das Verfahren sie gibt")) +
-           " (" + origins.heights + ")\n";
+           " (" + origins.heights + ")\n" +
+           (point.to == Core::System::GaussKrueger
+                ? indent + "Streifen (GK):     " +
+                      (point.gkZone ? std::to_string(*point.gkZone) : std::string("automatisch")) +
+                      " (" + origins.zone + ")\n"
+                : std::string());
 }
 
 // Which choices differ from the defaults of a program without GPS.ini.
 struct Departures {
-    bool datum, state, method, heights;
-    [[nodiscard]] bool Any() const { return datum || state || method || heights; }
+    bool datum, state, method, heights, zone;
+    [[nodiscard]] bool Any() const { return datum || state || method || heights || zone; }
 };
 
 Departures FromDefaults(const Core::Conversion& point) {
@@ -160,7 +170,8 @@ Departures FromDefaults(const Core::Conversion& point) {
     return {std::any_of(datums.begin(), datums.end(),
                         [](Core::Datum d) { return d != Core::Datum::Dhdn; }),
             point.state != Core::State::None, point.method.official || point.method.UsesGrid(),
-            point.heights != Core::Heights::AsGiven};
+            point.heights != Core::Heights::AsGiven,
+            point.to == Core::System::GaussKrueger && point.gkZone != std::optional<int>(3)};
 }
 
 // Whether a choice other than its default acts without an option that asked for it: one made
@@ -168,14 +179,16 @@ Departures FromDefaults(const Core::Conversion& point) {
 bool SettingsActUnseen(const Core::Conversion& point, const Origins& origins) {
     const Departures d = FromDefaults(point);
     return (d.datum && !origins.datumGiven) || (d.state && !origins.stateGiven) ||
-           (d.method && !origins.methodGiven) || (d.heights && !origins.heightsGiven);
+           (d.method && !origins.methodGiven) || (d.heights && !origins.heightsGiven) ||
+           (d.zone && !origins.zoneGiven);
 }
 
 std::string MethodText(const Core::Method& method, const std::string& grid,
                        const std::string& origin) {
     if (method.official) {
-        std::string text = "Amtliche Transformation: die des Bundeslands, ohne Bundesland die "
-                           "bundesweite\n";
+        std::string text =
+            "Amtliche Transformation: die des Bundeslands, ohne Bundesland die "
+            "bundesweite\n";
         for (const Core::FoundGrid& found : method.grids) {
             if (found.row != nullptr)
                 text += "Gitter:     " + std::string(found.row->name) + " " + found.path + "\n";
@@ -228,7 +241,8 @@ Convert::FileRunOptions RunOptions(const Convert::CommandLine& cl,
         options.conversion.point.from = row.from;
         options.conversion.point.to = row.to;
     }
-    options.conversion.point.gkZone = cl.zone;
+    // Without --zone, the zone of GPS2GK, as GPS.ini keeps it.
+    options.conversion.point.gkZone = cl.zoneGiven ? cl.zone : Convert::SavedGaussKruegerZone();
     options.conversion.point.utmZone = cl.utmZone;
     options.conversion.point.utmZonePrefix = cl.utmZonePrefix;
     // With the zone found for each point, a point outside the zone that a reader assumes

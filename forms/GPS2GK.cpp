@@ -10,6 +10,7 @@
 #include "ResultLabel.hpp"
 #include "UtmWindow.hpp"
 #include "WindowTools.hpp"
+#include "convert/Choices.hpp"
 #include "geodesy/RuntimeError.hpp"
 #include "settings/AngleText.hpp"
 #include "settings/NumberText.hpp"
@@ -55,20 +56,10 @@ const std::array<ZoneItem, 5> kZoneItems{{
 }};
 // clang-format on
 
-// GPS.ini keeps the zone last picked: section "GPS2GK", key "zone", "2" to "5" or "auto".
+// GPS.ini keeps the zone last picked: section "GPS2GK", key "zone", "2" to "5" or "auto"
+// (read with korvan-convert's, Convert::SavedGaussKruegerZone).
 constexpr std::string_view kZoneSection = "GPS2GK";
 constexpr std::string_view kZoneKey = "zone";
-
-// A file without the key, or with a value of no zone of the menu, keeps zone 3.
-std::optional<int> SavedZone() {
-    const std::optional<std::string> text = Settings::LoadWindowSetting(kZoneSection, kZoneKey);
-    if (!text) return 3;
-    if (*text == "auto") return std::nullopt;
-    for (const ZoneItem& item : kZoneItems) {
-        if (item.zone && std::to_string(*item.zone) == *text) return item.zone;
-    }
-    return 3;
-}
 
 }  // namespace
 
@@ -80,8 +71,7 @@ GPS2GK::GPS2GK(Settings::InForce& settings, QWidget* parent)
             SetZone(zone);
             // The window works on without it; the next one starts in 3.
             static_cast<void>(Settings::SaveWindowSetting(
-                kZoneSection, kZoneKey, zone ? std::to_string(*zone) : std::string("auto"),
-                SettingsInForce()));
+                kZoneSection, kZoneKey, Convert::GaussKruegerZoneText(zone), SettingsInForce()));
         });
     addAction(MakeSeparator(*this));
     addAction(MenuZone->menuAction());
@@ -94,7 +84,7 @@ GPS2GK::GPS2GK(Settings::InForce& settings, QWidget* parent)
             }
             UtmWindow::OpenWith({Lb[0]->Number(), Lb[1]->Number(), Lb[2]->Number()}, *this);
         });
-    SetZone(SavedZone());
+    SetZone(Convert::SavedGaussKruegerZone());
     // The base class took the direction for Gauss-Krüger → WGS84.
     ShowHeightCaptions();
 }

@@ -708,8 +708,9 @@ TEST_F(Program, TheOfficialMethodIsTheStates) {
     // Chosen by an option, the method needs no word of its own.
     EXPECT_FALSE(Contains(run.err, "Einstellungen")) << run.err;
 
-    const Result hessen = Run(
-        {"gk2utm", "--method", "official", "--state", "HE", "--utm-zone", "32"}, frankfurt + goettingen);
+    const Result hessen =
+        Run({"gk2utm", "--method", "official", "--state", "HE", "--utm-zone", "32"},
+            frankfurt + goettingen);
     EXPECT_EQ(hessen.status, 0) << hessen.err;
     EXPECT_EQ(Lines(hessen.out).at(0), "   476934.311   5551218.624       100.000");  // HeTA2010
     EXPECT_TRUE(Contains(hessen.err, "Transformationen: HeTA2010 2 Punkte")) << hessen.err;
@@ -748,6 +749,21 @@ TEST_F(Program, GpsIniDatumAndHeightsHoldForTheCommands) {
     EXPECT_TRUE(Contains(bySettings.out, "52.3957976100")) << bySettings.out;
     EXPECT_TRUE(Contains(bySettings.err, "Bezugssystem (GK): 42/83")) << bySettings.err;
     EXPECT_TRUE(Contains(bySettings.err, "Normalhöhen DHHN2016")) << bySettings.err;
+}
+
+// The zone GPS2GK keeps in GPS.ini holds for wgs2gk as in the window, named on standard error;
+// --zone overrides it. Frankfurt (50.11° N, 8.68° E) in zone 4 and zone 3.
+TEST_F(Program, TheZoneOfGps2gkHoldsForWgs2gk) {
+    const std::string frankfurt = "50.11 8.68 100\n";
+    const Result zone3 = Run({"wgs2gk"}, frankfurt);
+    Testing::WriteBytes(program_.parent_path() / "GPS.ini", "[GPS2GK]\nzone=4\n");
+    const Result bySettings = Run({"wgs2gk"}, frankfurt);
+    EXPECT_EQ(bySettings.status, 0) << bySettings.err;
+    EXPECT_EQ(bySettings.out.substr(0, 3), "  4") << bySettings.out;  // 4262643.823
+    EXPECT_TRUE(Contains(bySettings.err, "Streifen (GK):     4")) << bySettings.err;
+    const Result byOption = Run({"wgs2gk", "--zone", "3"}, frankfurt);
+    EXPECT_EQ(byOption.out, zone3.out);
+    EXPECT_EQ(byOption.err, "");
 }
 
 // A grid cut off (here BeTA2007's NTv2 file, short of its data) is refused by name, in "Gitter"
