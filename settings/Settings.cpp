@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -37,6 +38,16 @@ bool SameLetters(std::string_view a, std::string_view b) {
                       [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
+// The value of `values` that `value` names, in any letter case.
+template <std::size_t N>
+std::optional<std::string_view> OneOf(const std::array<std::string_view, N>& values,
+                                      std::string_view value) {
+    const auto known = std::find_if(values.begin(), values.end(),
+                                    [&](std::string_view v) { return SameLetters(v, value); });
+    if (known == values.end()) return std::nullopt;
+    return *known;
+}
+
 // A choice's value as found, with its default and a word of warning when it is none of the
 // values the key takes: a misspelt datum must not quietly turn into DHDN.
 void ReadChoices(const std::string& text, SettingsFileContent& content) {
@@ -47,9 +58,7 @@ void ReadChoices(const std::string& text, SettingsFileContent& content) {
     if (const auto found = FindProfileValue(text, IniSection, DatumKey)) {
         content.choiceKeys.datum = true;
         const std::string_view value = TrimGridName(*found);
-        const auto known = std::find_if(DatumValues.begin(), DatumValues.end(),
-                                        [&](std::string_view d) { return SameLetters(d, value); });
-        if (known != DatumValues.end()) {
+        if (const auto known = OneOf(DatumValues, value)) {
             choices.datum = *known;
         } else {
             unknown(DatumKey, value, choices.datum);
@@ -58,9 +67,7 @@ void ReadChoices(const std::string& text, SettingsFileContent& content) {
     if (const auto found = FindProfileValue(text, IniSection, StateKey)) {
         content.choiceKeys.state = true;
         const std::string_view value = TrimGridName(*found);
-        const auto known = std::find_if(StateCodes.begin(), StateCodes.end(),
-                                        [&](std::string_view c) { return SameLetters(c, value); });
-        if (known != StateCodes.end()) {
+        if (const auto known = OneOf(StateCodes, value)) {
             choices.state = *known;
         } else if (!value.empty()) {
             unknown(StateKey, value, "nicht angegeben");
